@@ -1,0 +1,4 @@
+#pragma once
+
+// Marks a declaration of the framework layer as part of its shared library's interface.
+#define FRAMEWORK_API __attribute__((visibility("default")))

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "framework/cstring.h"
+#include "host/export.h"
+#include "host/variable.h"
+
+class CQX_Setup;
+
+// A list of doubles in the parameter's selected unit, bound to a drive variable that gives the
+// units, the limits and the internal unit.
+class HOST_API CQX_ArrayParameter {
+ public:
+  // Builds an empty parameter for the setup, bound to no variable yet.
+  explicit CQX_ArrayParameter(CQX_Setup& setup);
+
+  // Binds the parameter to a variable, selects its default unit and empties the values.
+  void Bind(const CQX_Variable& variable);
+  // Returns the bound variable.
+  const CQX_Variable& GetVariable() const { return m_Variable; }
+
+  int GetValuesCount() const { return static_cast<int>(m_Values.size()); }
+  // Resizes the list; new values are 0. SetValuesCount(0) empties it.
+  void SetValuesCount(int count);
+  double GetValue(int i) const { return m_Values[static_cast<std::size_t>(i)]; }
+  void SetValue(int i, double v) { m_Values[static_cast<std::size_t>(i)] = v; }
+  // Inserts v before index i; i equal to the count appends.
+  void InsertValueAt(int i, double v);
+  // Removes n values from index i on.
+  void RemoveValueAt(int i, int n);
+  // Gives direct access to the values, in the selected unit, for filling in bulk.
+  std::vector<double>& Values() { return m_Values; }
+  const std::vector<double>& Values() const { return m_Values; }
+
+  // Returns the lower and upper limit in the selected unit.
+  double GetMin() const;
+  double GetMax() const;
+  // Converts v in place from the selected unit to the internal unit.
+  void UnitToIU(double& v) const;
+  // Converts v in place from the internal unit to the selected unit.
+  void IUToUnit(double& v) const;
+  // Returns value i in the internal unit.
+  double GetValueInInternalUnit(int i) const;
+
+  // Returns the drive variable's type.
+  tagVarType GetType() const { return m_Variable.GetType(); }
+  // Returns the name of the selected unit.
+  CString GetSelectedUnit() const;
+  int GetSelectedUnitIndex() const { return m_nUnit; }
+  // Makes unit index the selected one; the values are converted and keep their meaning.
+  void SelectUnit(int index);
+  // Makes unit index the selected one without touching the values, which are then read as
+  // values of that unit.
+  void SetUnitOfValues(int index) { m_nUnit = index; }
+
+  // Returns value i as display text in the selected unit.
+  CString PrintValue(int i) const;
+  // Returns value i as drive code text: in internal units, as the drive's type holds it.
+  CString PrintValueForKEX(int i) const;
+  // Loads values from data text, numbers separated by spaces; "0" gives the single value 0.
+  // Returns 1 when every number was read, else 0 with the values read so far.
+  int LoadData(const char* data);
+
+ private:
+  double ToIU(double v) const;
+
+  CQX_Setup* m_pSetup;
+  CQX_Variable m_Variable;
+  int m_nUnit = 0;
+  std::vector<double> m_Values;
+};
+
+// Parses data text into values: numbers separated by spaces or tabs. Returns an empty string on
+// success; otherwise the index of the value at fault is in failedIndex and the message says why
+// ("\"x\" is not a number" and the like, without the entry's name).
+HOST_API std::string ParseDataValues(std::string_view data, std::vector<double>& values,
+                                     std::size_t& failedIndex);

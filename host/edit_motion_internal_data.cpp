@@ -1,0 +1,108 @@
+#include "host/edit_motion_internal_data.h"
+
+#include <cmath>
+#include <string>
+
+#include "framework/fixed_text.h"
+#include "host/parameter_text.h"
+#include "host/setup.h"
+
+CQX_EditMotionInternalData::CQX_EditMotionInternalData(CQX_Setup& setup, CQX_Motion& motion)
+    : m_pSetup(&setup), m_pMotion(&motion) {}
+
+CQX_EditMotionInternalData::~CQX_EditMotionInternalData() = default;
+
+CString CQX_EditMotionInternalData::GetDataParamName(const char* variable, const char*,
+                                                     const char*) {
+  return CString(variable);
+}
+
+CString CQX_EditMotionInternalData::ReadRadioParam(const CString& text, const char* key,
+                                                   int& value, int minimum, int maximum) {
+  return ReadIntegerEntry(text, key, value, minimum, maximum, true);
+}
+
+void CQX_EditMotionInternalData::ReadOptionalRadioParam(const CString& text, const char* key,
+                                                        int& value, int minimum, int maximum) {
+  ReadIntegerEntry(text, key, value, minimum, maximum, false);
+}
+
+CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, const char* name,
+                                                       const char*, const char*,
+                                                       CQX_ArrayParameter& array) {
+  const std::string key = GetDataParamName(name, nullptr, nullptr).Str();
+  const std::string quoted = "Entry \"" + key + "\"";
+  CParameterEntry entry;
+  if (!FindParameterEntry(text.View(), key, entry)) {
+    return CString(quoted + " is missing.\r\n");
+  }
+  const CQX_Variable variable = m_pSetup->VariableOrPlaceholder(name);
+  if (!entry.m_bHasUnit) {
+    return CString(quoted + " has no unit; write it as " + key + "[unit] with one of " +
+                   variable.UnitList() + ".\r\n");
+  }
+  const int unit = variable.FindUnit(entry.m_Unit);
+  if (unit < 0) {
+    return CString(quoted + ": \"" + std::string(entry.m_Unit) + "\" is not a unit of " + key +
+                   " (" + variable.UnitList() + ").\r\n");
+  }
+  array.Bind(variable);
+  array.SetUnitOfValues(unit);
+  std::size_t failed = 0;
+  const std::string cause = ParseDataValues(entry.m_Value, array.Values(), failed);
+  if (!cause.empty()) {
+    array.SetValuesCount(0);
+    return CString(quoted + ", value " + std::to_string(failed) + ": " + cause + ".\r\n");
+  }
+  const double minimum = variable.GetMinIU();
+  const double maximum = variable.GetMaxIU();
+  const int count = array.GetValuesCount();
+  for (int i = 0; i < count; ++i) {
+    const double iu = array.GetValueInInternalUnit(i);
+    if (!(iu >= minimum && iu <= maximum)) {
+      std::string message = quoted + ", value " + std::to_string(i) + ": ";
+      AppendShortest(message, array.GetValue(i));
+      message += " is outside the limits ";
+      AppendShortest(message, array.GetMin());
+      message += " to ";
+      AppendShortest(message, array.GetMax());
+      message += " " + std::string(entry.m_Unit) + ".\r\n";
+      array.SetValuesCount(0);
+      return CString(message);
+    }
+  }
+  return CString();
+}
+
+void CQX_EditMotionInternalData::WriteRadioParam(CString& text, const char* key, int value) {
+  AppendIntegerEntry(text, key, value);
+}
+
+void CQX_EditMotionInternalData::WriteArrayDataParam(CString& text,
+                                                     const CQX_ArrayParameter& array) {
+  std::string& out = text.Str();
+  const auto& values = array.Values();
+  out.reserve(out.size() + 32 + values.size() * 12);
+  out += GetDataParamName(array.GetVariable().GetName().c_str(), nullptr, nullptr).View();
+  out += '[';
+  out += array.GetSelectedUnit().View();
+  out += "]=";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i != 0) {
+      out += ' ';
+    }
+    AppendShortest(out, values[i]);
+  }
+  out += "\r\n";
+}
+
+void CQX_EditMotionInternalData::InitializeArrayDataParam(CQX_ArrayParameter& array,
+                                                          const char* variable, const char*,
+                                                          const char*) {
+  array.Bind(m_pSetup->VariableOrPlaceholder(variable));
+}
+
+CString CQX_EditMotionInternalData::GetDefaultUnit(const char* name, const char*, const char*) {
+  const CQX_Variable variable = m_pSetup->VariableOrPlaceholder(name);
+  return CString(variable.GetUnits()[static_cast<std::size_t>(variable.GetDefaultUnitIndex())].m_strName);
+}

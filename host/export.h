@@ -1,0 +1,4 @@
+#pragma once
+
+// Marks a declaration of the host kernel layer as part of its shared library's interface.
+#define HOST_API __attribute__((visibility("default")))

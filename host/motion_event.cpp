@@ -1,0 +1,99 @@
+#include "host/motion_event.h"
+
+#include <climits>
+#include <string>
+
+#include "host/parameter_text.h"
+
+CMotionEvent::CMotionEvent(CQX_Setup& setup, CQX_Motion& motion)
+    : m_pSetup(&setup), m_pMotion(&motion) {}
+
+CMotionEvent::~CMotionEvent() = default;
+
+int CMotionEvent::ReadParameters(const CString& text, CString& message) {
+  CString errors;
+  const int highestKind =
+      (m_wFlags & EVENT_FLAG_MOTION_COMPLETE) ? EVENT_MOTION_COMPLETE : EVENT_POSITION;
+  errors += ReadIntegerEntry(text, "EventType", m_nKind, 0, highestKind, true);
+  // The kind decides which entries follow; without a kind there is nothing more to read.
+  if (!errors.IsEmpty()) {
+    message = errors;
+    return 0;
+  }
+  switch (m_nKind) {
+    case EVENT_AFTER_DELAY:
+      errors += ReadIntegerEntry(text, "EventDelay", m_nDelay, 0, INT_MAX, true);
+      break;
+    case EVENT_INPUT:
+      errors += ReadIntegerEntry(text, "EventInput", m_nInput, 0, 15, true);
+      errors += ReadIntegerEntry(text, "EventLevel", m_nLevel, 0, 1, true);
+      break;
+    case EVENT_POSITION:
+      errors += ReadIntegerEntry(text, "EventPosition", m_nPosition, INT_MIN, INT_MAX, true);
+      errors += ReadIntegerEntry(text, "EventDirection", m_nDirection, 0, 1, true);
+      break;
+    default:
+      break;
+  }
+  if (errors.IsEmpty()) {
+    return 1;
+  }
+  message = errors;
+  return 0;
+}
+
+void CMotionEvent::WriteParameters(CString& text) {
+  AppendIntegerEntry(text, "EventType", m_nKind);
+  switch (m_nKind) {
+    case EVENT_AFTER_DELAY:
+      AppendIntegerEntry(text, "EventDelay", m_nDelay);
+      break;
+    case EVENT_INPUT:
+      AppendIntegerEntry(text, "EventInput", m_nInput);
+      AppendIntegerEntry(text, "EventLevel", m_nLevel);
+      break;
+    case EVENT_POSITION:
+      AppendIntegerEntry(text, "EventPosition", m_nPosition);
+      AppendIntegerEntry(text, "EventDirection", m_nDirection);
+      break;
+    default:
+      break;
+  }
+}
+
+int CMotionEvent::IsEditable() const { return m_nKind == EVENT_MOTION_COMPLETE ? 0 : 1; }
+
+int CMotionEvent::Edit() { return 0; }
+
+int CMotionEvent::ChangeType(int /*flags*/) { return 0; }
+
+CString CMotionEvent::GetDescription(int /*flags*/) const {
+  switch (m_nKind) {
+    case EVENT_AFTER_DELAY:
+      return CString("After a delay of " + std::to_string(m_nDelay) + " time units");
+    case EVENT_INPUT:
+      return CString("When digital input " + std::to_string(m_nInput) + " goes " +
+                     (m_nLevel ? "high" : "low"));
+    case EVENT_POSITION:
+      return CString(std::string("When the motor position ") +
+                     (m_nDirection ? "falls below " : "rises above ") +
+                     std::to_string(m_nPosition) + " IU");
+    default:
+      return CString("When the previous motion is complete");
+  }
+}
+
+CString CMotionEvent::GenerateMLCode() const {
+  switch (m_nKind) {
+    case EVENT_AFTER_DELAY:
+      return CString("  !RT " + std::to_string(m_nDelay) + ";\r\n");
+    case EVENT_INPUT:
+      return CString("  !IN#" + std::to_string(m_nInput) + " " + std::to_string(m_nLevel) +
+                     ";\r\n");
+    case EVENT_POSITION:
+      return CString(std::string(m_nDirection ? "  !PN " : "  !PP ") +
+                     std::to_string(m_nPosition) + ";\r\n");
+    default:
+      return CString("  !MC;\r\n");
+  }
+}

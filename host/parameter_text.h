@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "framework/cstring.h"
+#include "host/export.h"
+
+// One entry of parameter text, "NAME=VALUE" or "NAME[UNIT]=VALUE", as views into the text.
+struct HOST_API CParameterEntry {
+  std::string_view m_Name;
+  std::string_view m_Unit;
+  bool m_bHasUnit = false;
+  std::string_view m_Value;
+};
+
+// Finds the first entry whose name is name. Lines may end in CR LF or LF; blank lines are
+// skipped and spaces around names, units and values are trimmed. Lines without "=" are no entry.
+HOST_API bool FindParameterEntry(std::string_view text, std::string_view name,
+                                 CParameterEntry& entry);
+
+// Reads the whole-number entry key into value when it lies from minimum to maximum. Returns an
+// empty text on success; otherwise a message naming the key and the cause, ending in CR LF, and
+// value is left as it was. A missing entry is a problem only when required is set.
+HOST_API CString ReadIntegerEntry(const CString& text, const char* key, int& value, int minimum,
+                                  int maximum, bool required);
+
+// Appends "key=value" and CR LF.
+HOST_API void AppendIntegerEntry(CString& text, const char* key, long long value);

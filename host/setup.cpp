@@ -1,0 +1,269 @@
+#include "host/setup.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <numbers>
+
+#include "framework/atomic_file.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kKnownKeys = "motionController, options, variables, scaling";
+
+std::vector<std::string> DefaultVariableNames() { return {"ATIME", "TPOS", "TSPD", "IQ", "UQREF"}; }
+
+std::map<std::string, int, std::less<>> DefaultOptions() {
+  return {{"IsClosedPosition", 1},
+          {"IsClosedSpeed", 1},
+          {"IsClosedCurrent", 1},
+          {"IsStepperOpenLoop", 0}};
+}
+
+std::string Shown(const json& value) {
+  std::string text = value.dump();
+  if (text.size() > 40) {
+    text = text.substr(0, 37) + "...";
+  }
+  return text;
+}
+
+[[noreturn]] void Refuse(const std::string& file, const std::string& where, const std::string& cause) {
+  throw CSetupError(file + ": " + where + ": " + cause);
+}
+
+double PositiveNumber(const std::string& file, const std::string& key, const json& value) {
+  if (!value.is_number() || !(value.get<double>() > 0) || !std::isfinite(value.get<double>())) {
+    Refuse(file, "key " + key, "expected a positive number, got " + Shown(value));
+  }
+  return value.get<double>();
+}
+
+}  // namespace
+
+std::vector<std::string> KnownVariableNames() { return DefaultVariableNames(); }
+
+bool BuildKnownVariable(const std::string& name, const CQX_Scaling& s, CQX_Variable& variable) {
+  constexpr double kInt32Min = -2147483648.0;
+  constexpr double kInt32Max = 2147483647.0;
+  constexpr double kTwoPi = 2.0 * std::numbers::pi;
+  const double T = s.m_dSamplingPeriod;
+  const double counts = s.m_dEncoderCounts;
+  if (name == "ATIME") {
+    variable = CQX_Variable(name, VT_INT32, 0.0, kInt32Max,
+                            {{"IU", 1.0}, {"ms", 0.001 / T}, {"s", 1.0 / T}}, 1);
+  } else if (name == "TPOS") {
+    variable = CQX_Variable(
+        name, VT_INT32, kInt32Min, kInt32Max,
+        {{"IU", 1.0}, {"rot", counts}, {"deg", counts / 360.0}, {"rad", counts / kTwoPi}}, 1);
+  } else if (name == "TSPD") {
+    // A speed unit is one position unit per time unit, held as 16.16 fixed point.
+    variable = CQX_Variable(name, VT_FIXED, -32768.0, 2147483647.0 / 65536.0,
+                            {{"IU", 1.0},
+                             {"rpm", counts * T / 60.0},
+                             {"rot/s", counts * T},
+                             {"rad/s", counts * T / kTwoPi}},
+                            1);
+  } else if (name == "IQ") {
+    variable = CQX_Variable(name, VT_INT16, -32768.0, 32767.0,
+                            {{"IU", 1.0}, {"A", 1.0 / s.m_dCurrentPerIU}}, 1);
+  } else if (name == "UQREF") {
+    variable = CQX_Variable(name, VT_INT16, -32768.0, 32767.0,
+                            {{"IU", 1.0}, {"V", 1.0 / s.m_dVoltagePerIU}}, 1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+CQX_Setup::CQX_Setup() : m_Options(DefaultOptions()) { SetVariables(DefaultVariableNames()); }
+
+void CQX_Setup::SetVariables(const std::vector<std::string>& names) {
+  m_VariableNames = names;
+  m_Variables.clear();
+  for (const std::string& name : names) {
+    CQX_Variable variable;
+    if (BuildKnownVariable(name, m_Scaling, variable)) {
+      m_Variables.push_back(std::move(variable));
+    }
+  }
+}
+
+int CQX_Setup::GetIntOption(const char* name) const {
+  const auto it = m_Options.find(std::string_view(name));
+  return it == m_Options.end() ? 0 : it->second;
+}
+
+const CQX_Variable* CQX_Setup::FindVariable(const char* name, int /*ofDrive*/) const {
+  for (const CQX_Variable& variable : m_Variables) {
+    if (variable.GetName() == name) {
+      return &variable;
+    }
+  }
+  return nullptr;
+}
+
+CQX_Variable CQX_Setup::VariableOrPlaceholder(const char* name) const {
+  const CQX_Variable* variable = FindVariable(name, 1);
+  return variable ? *variable : CQX_Variable::Placeholder(name);
+}
+
+CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& error) {
+    // The parser's own text quotes what it read, line breaks and all; the message keeps only
+    // its cause and gives the place as line and column.
+    std::string cause = error.what();
+    const auto colon = cause.find(": ", cause.find("parse error"));
+    cause = colon == std::string::npos ? "syntax error" : cause.substr(colon + 2);
+    cause = cause.substr(0, cause.find("; last read"));
+    std::size_t line = 1;
+    std::size_t column = 1;
+    const std::size_t end = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
+    for (std::size_t i = 0; i < end; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    throw CSetupError(file + ": line " + std::to_string(line) + ", column " +
+                      std::to_string(column) + ": " + cause);
+  }
+  if (!root.is_object()) {
+    Refuse(file, "top level", "expected an object, got " + Shown(root));
+  }
+
+  CQX_Setup setup;
+  std::vector<std::string> names = DefaultVariableNames();
+  for (const auto& [key, value] : root.items()) {
+    if (key == "motionController") {
+      if (!value.is_boolean()) {
+        Refuse(file, "key \"motionController\"", "expected true or false, got " + Shown(value));
+      }
+      setup.m_bMotionController = value.get<bool>();
+    } else if (key == "options") {
+      if (!value.is_object()) {
+        Refuse(file, "key \"options\"", "expected an object, got " + Shown(value));
+      }
+      for (const auto& [option, number] : value.items()) {
+        const std::string where = "key \"options\".\"" + option + "\"";
+        if (!number.is_number_integer() ||
+            number.get<long long>() < std::numeric_limits<int>::min() ||
+            number.get<long long>() > std::numeric_limits<int>::max()) {
+          Refuse(file, where, "expected a whole number, got " + Shown(number));
+        }
+        setup.m_Options[option] = static_cast<int>(number.get<long long>());
+      }
+    } else if (key == "variables") {
+      if (!value.is_array()) {
+        Refuse(file, "key \"variables\"", "expected an array of names, got " + Shown(value));
+      }
+      names.clear();
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string where = "key \"variables\"[" + std::to_string(i) + "]";
+        const json& item = value[i];
+        if (!item.is_string()) {
+          Refuse(file, where, "expected a variable name, got " + Shown(item));
+        }
+        const std::string name = item.get<std::string>();
+        CQX_Variable probe;
+        if (!BuildKnownVariable(name, CQX_Scaling{}, probe)) {
+          std::string known;
+          for (const std::string& k : DefaultVariableNames()) {
+            known += known.empty() ? k : ", " + k;
+          }
+          Refuse(file, where, "unknown variable \"" + name + "\" (known: " + known + ")");
+        }
+        for (const std::string& earlier : names) {
+          if (earlier == name) {
+            Refuse(file, where, "\"" + name + "\" is listed twice");
+          }
+        }
+        names.push_back(name);
+      }
+    } else if (key == "scaling") {
+      if (!value.is_object()) {
+        Refuse(file, "key \"scaling\"", "expected an object, got " + Shown(value));
+      }
+      for (const auto& [field, number] : value.items()) {
+        const std::string where = "\"scaling\".\"" + field + "\"";
+        if (field == "samplingPeriod") {
+          setup.m_Scaling.m_dSamplingPeriod = PositiveNumber(file, where, number);
+        } else if (field == "encoderCounts") {
+          setup.m_Scaling.m_dEncoderCounts = PositiveNumber(file, where, number);
+        } else if (field == "currentPerIU") {
+          setup.m_Scaling.m_dCurrentPerIU = PositiveNumber(file, where, number);
+        } else if (field == "voltagePerIU") {
+          setup.m_Scaling.m_dVoltagePerIU = PositiveNumber(file, where, number);
+        } else {
+          Refuse(file, "key " + where,
+                 "unknown key (known: samplingPeriod, encoderCounts, currentPerIU, voltagePerIU)");
+        }
+      }
+    } else {
+      Refuse(file, "key \"" + key + "\"", std::string("unknown key (known: ") + kKnownKeys + ")");
+    }
+  }
+  setup.SetVariables(names);
+  return setup;
+}
+
+CQX_Setup CQX_Setup::FromFile(const std::string& path) {
+  std::string text;
+  const std::string failure = ReadWholeFile(path, text);
+  if (!failure.empty()) {
+    throw CSetupError(failure);
+  }
+  return FromJson(text, path);
+}
+
+std::vector<std::string> CQX_Setup::PresetNames() {
+  return {"default", "motion-controller", "speed-voltage", "torque-only"};
+}
+
+CQX_Setup CQX_Setup::Preset(const std::string& name, bool& found) {
+  CQX_Setup setup;
+  found = true;
+  if (name == "default") {
+  } else if (name == "motion-controller") {
+    setup.m_bMotionController = true;
+  } else if (name == "speed-voltage") {
+    setup.m_Options["IsClosedPosition"] = 0;
+    setup.m_Options["IsClosedCurrent"] = 0;
+    setup.SetVariables({"ATIME", "TPOS", "TSPD", "UQREF"});
+  } else if (name == "torque-only") {
+    setup.m_Options["IsClosedPosition"] = 0;
+    setup.m_Options["IsClosedSpeed"] = 0;
+    setup.SetVariables({"ATIME", "IQ"});
+  } else {
+    found = false;
+  }
+  return setup;
+}
+
+CQX_Setup CQX_Setup::Load(const std::string& fileOrPreset) {
+  struct stat info {};
+  if (stat(fileOrPreset.c_str(), &info) == 0) {
+    return FromFile(fileOrPreset);
+  }
+  bool found = false;
+  CQX_Setup setup = Preset(fileOrPreset, found);
+  if (!found) {
+    std::string names;
+    for (const std::string& preset : PresetNames()) {
+      names += names.empty() ? preset : ", " + preset;
+    }
+    throw CSetupError("setup \"" + fileOrPreset +
+                      "\": no such file, and not a built-in setup (" + names + ")");
+  }
+  return setup;
+}

@@ -1,0 +1,18 @@
+#include "model/internal_data.h"
+
+#include "host/setup.h"
+
+CInternalData::CInternalData(CQX_Setup& setup, CQX_Motion& motion)
+    : CQX_EditMotionInternalData(setup, motion),
+      m_nType(CONTOURING_POSITION),
+      m_nStartPoint(0),
+      m_Time(setup),
+      m_Reference(setup),
+      m_nExecute(0),
+      m_Event(setup, motion) {
+  if (setup.IsMotionController() != 0) {
+    m_Event.m_wFlags &= static_cast<std::uint16_t>(~std::uint16_t{1});
+  }
+}
+
+CInternalData::~CInternalData() = default;

@@ -1,0 +1,87 @@
+#include "host/messages.h"
+#include "host/motion.h"
+#include "model/internal_data.h"
+
+int CInternalData::ReadParameters(const CString& text, CString& errors) {
+  errors.Empty();
+  CString message = ReadRadioParam(text, "Type", m_nType, 0, 3);
+  if (message.IsEmpty() && IsContouringType(m_nType) &&
+      !IsTypeAvailable(*m_pSetup, static_cast<ContouringType>(m_nType))) {
+    message = FormatHostMessage(IDS_BAD_PARAMETER, "Type");
+    message += "\r\n";
+    m_nType = CONTOURING_NONE;
+  }
+  errors += message;
+
+  ReadOptionalRadioParam(text, "StartPoint", m_nStartPoint, 0, 1);
+
+  message = ReadArrayDataParam(text, "ATIME", nullptr, nullptr, m_Time);
+  if (message.IsEmpty()) {
+    if (m_Time.GetValuesCount() < 1) {
+      message = FormatHostMessage(IDS_BAD_PARAMETER, "ATIME");
+    } else if (IsContouringType(m_nType)) {
+      const char* variable = ReferenceVariable(m_nType);
+      message = ReadArrayDataParam(text, variable, nullptr, nullptr, m_Reference);
+      if (message.IsEmpty()) {
+        const bool sameCount = m_Reference.GetValuesCount() == m_Time.GetValuesCount();
+        const bool startsAtZero = m_Time.GetValueInInternalUnit(0) == 0.0;
+        const bool referenceFree = !IsRelativeType(m_nType);
+        if (!sameCount || !startsAtZero ||
+            !(referenceFree || m_Reference.GetValueInInternalUnit(0) == 0.0)) {
+          message = FormatHostMessage(IDS_BAD_PARAMETER, variable);
+        }
+      }
+    }
+  }
+  if (!message.IsEmpty()) {
+    errors += message;
+    ResetPoints();
+  }
+
+  errors += ReadRadioParam(text, "Execute", m_nExecute, 0, 1);
+
+  message.Empty();
+  if (m_nExecute == 1 && m_Event.ReadParameters(text, message) == 0) {
+    errors += message;
+  }
+  return errors.IsEmpty() ? 1 : 0;
+}
+
+void CInternalData::WriteParameters(CString& text) {
+  WriteRadioParam(text, "Type", m_nType);
+  if (IsRelativeType(m_nType)) {
+    WriteRadioParam(text, "StartPoint", m_nStartPoint);
+  }
+  WriteArrayDataParam(text, m_Time);
+  WriteArrayDataParam(text, m_Reference);
+  WriteRadioParam(text, "Execute", m_nExecute);
+  if (m_nExecute == 1) {
+    m_Event.WriteParameters(text);
+  }
+}
+
+CString CInternalData::BuildDefaultParameters() {
+  CString text;
+  int type = CONTOURING_VOLTAGE;
+  for (int candidate = CONTOURING_POSITION; candidate < CONTOURING_VOLTAGE; ++candidate) {
+    if (IsTypeAvailable(*m_pSetup, static_cast<ContouringType>(candidate))) {
+      type = candidate;
+      break;
+    }
+  }
+  WriteRadioParam(text, "Type", type);
+  const char* variable = ReferenceVariable(type);
+  m_pMotion->AddToElemParameters(text, GetDataParamName(variable, nullptr, nullptr),
+                                 GetDefaultUnit(variable, nullptr, nullptr), "0");
+  m_pMotion->AddToElemParameters(text, GetDataParamName("ATIME", nullptr, nullptr),
+                                 GetDefaultUnit("ATIME", nullptr, nullptr), "0");
+  WriteRadioParam(text, "Execute", 0);
+  return text;
+}
+
+void CInternalData::ResetPoints() {
+  InitializeArrayDataParam(m_Time, "ATIME", nullptr, nullptr);
+  m_Time.LoadData("0");
+  InitializeArrayDataParam(m_Reference, ReferenceVariable(m_nType), nullptr, nullptr);
+  m_Reference.LoadData("0");
+}
