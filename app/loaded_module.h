@@ -1,0 +1,40 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "plugin/exports.h"
+
+// A contouring module loaded by file name, with its seven entry points found by name.
+class LoadedModule {
+ public:
+  // Loads the module at path. Throws ModuleError when it cannot be loaded or lacks an entry.
+  explicit LoadedModule(const std::string& path);
+  ~LoadedModule();
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+
+  // Returns the module's file name as given.
+  const std::string& Path() const { return m_strPath; }
+
+  GetClassNameFn GetClassName = nullptr;
+  GetNameFn GetName = nullptr;
+  GetOrderIDFn GetOrderID = nullptr;
+  IsEnabledFn IsEnabled = nullptr;
+  GetDefaultParametersFn GetDefaultParameters = nullptr;
+  TranslateMotionSequenceFn TranslateMotionSequence = nullptr;
+  EditMotionSequenceFn EditMotionSequence = nullptr;
+
+ private:
+  std::string m_strPath;
+  void* m_pHandle = nullptr;
+};
+
+// A module that cannot be loaded or lacks an entry point; the message names the file.
+class ModuleError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Returns the file name of the module installed beside the running program.
+std::string DefaultModulePath();

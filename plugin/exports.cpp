@@ -1,0 +1,52 @@
+#include "plugin/exports.h"
+
+#include "model/contouring_type.h"
+#include "model/internal_data.h"
+
+namespace {
+
+constexpr const char kClassName[] = "Motion";
+constexpr const char kName[] = "Contouring";
+constexpr int kOrderID = 4272;
+
+}  // namespace
+
+CONTOURING_EXPORT const char* GetClassName() { return kClassName; }
+
+CONTOURING_EXPORT const char* GetName() { return kName; }
+
+CONTOURING_EXPORT int GetOrderID() { return kOrderID; }
+
+CONTOURING_EXPORT int IsEnabled(CQX_Setup* setup) { return IsContouringAvailable(*setup) ? 1 : 0; }
+
+CONTOURING_EXPORT void GetDefaultParameters(CQX_Setup* setup, CQX_Motion* motion,
+                                            CString& parameters) {
+  CInternalData data(*setup, *motion);
+  parameters = data.BuildDefaultParameters();
+}
+
+CONTOURING_EXPORT int TranslateMotionSequence(CQX_Setup* setup, CQX_Motion* motion,
+                                              CString& parameters, CString& code) {
+  CInternalData data(*setup, *motion);
+  code.Empty();
+  CString errors;
+  if (data.ReadParameters(parameters, errors) == 0) {
+    code = errors;
+    return 0;
+  }
+  int index = 0;
+  errors = data.CheckPoints(index);
+  if (!errors.IsEmpty()) {
+    code = errors;
+    return 0;
+  }
+  code = data.GenerateCode();
+  return 1;
+}
+
+CONTOURING_EXPORT int EditMotionSequence(CQX_Setup* /*setup*/, CQX_Motion* /*motion*/,
+                                         CString& /*parameters*/) {
+  // The editor is not built into this module yet: the dialog never opens, which counts as
+  // a dialog that failed to open and leaves the parameters as they were.
+  return 0;
+}

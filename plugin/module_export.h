@@ -1,0 +1,4 @@
+#pragma once
+
+// Marks one of the module's exported entry points: by name, undecorated, with C linkage.
+#define CONTOURING_EXPORT extern "C" __attribute__((visibility("default")))

@@ -1,0 +1,55 @@
+#include "framework/fixed_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+struct FixedCase {
+  std::int64_t value;
+  const char* text;
+};
+
+class FixedTextTest : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedTextTest, PrintsFiveDecimalsWithHalvesAwayFromZero) {
+  std::string out;
+  AppendFixed5(out, GetParam().value);
+  EXPECT_EQ(out, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FixedTextTest,
+    ::testing::Values(FixedCase{0, "0.00000"}, FixedCase{1, "0.00002"}, FixedCase{-1, "-0.00002"},
+                      FixedCase{1024, "0.01563"}, FixedCase{-1024, "-0.01563"},
+                      FixedCase{3072, "0.04688"}, FixedCase{-3072, "-0.04688"},
+                      FixedCase{6553600, "100.00000"}, FixedCase{-4369067, "-66.66667"},
+                      FixedCase{-4369062, "-66.66660"}, FixedCase{218454, "3.33334"},
+                      FixedCase{218452, "3.33331"}, FixedCase{65535, "0.99998"},
+                      FixedCase{65536 * 2 - 1, "1.99998"}, FixedCase{2147483647, "32767.99998"},
+                      FixedCase{-2147483648LL, "-32768.00000"},
+                      FixedCase{INT64_MAX, "140737488355327.99998"},
+                      FixedCase{INT64_MIN, "-140737488355328.00000"}));
+
+// Away from the halves, the result must be what printf's "%.5f" gives for the exact value.
+TEST(FixedTextRandom, MatchesPrintfAwayFromHalves) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<std::int64_t> values(-(std::int64_t{1} << 40),
+                                                     std::int64_t{1} << 40);
+  for (int i = 0; i < 200000; ++i) {
+    const std::int64_t value = values(random);
+    const std::uint64_t fraction = static_cast<std::uint64_t>(value < 0 ? -value : value) & 0xFFFF;
+    if ((fraction * 100000) % 65536 == 32768) {
+      continue;
+    }
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.5f", static_cast<double>(value) / 65536.0);
+    std::string out;
+    AppendFixed5(out, value);
+    ASSERT_EQ(out, expected) << value;
+  }
+}
+
+}  // namespace

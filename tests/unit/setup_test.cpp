@@ -1,0 +1,178 @@
+#include "host/setup.h"
+
+#include <gtest/gtest.h>
+
+#include "host/array_parameter.h"
+#include "host/value.h"
+
+namespace {
+
+struct BadSetupCase {
+  const char* name;
+  const char* json;
+  const char* message;
+};
+
+class BadSetupTest : public ::testing::TestWithParam<BadSetupCase> {};
+
+TEST_P(BadSetupTest, IsRefusedWithFileKeyAndCause) {
+  try {
+    CQX_Setup::FromJson(GetParam().json, "drive.json");
+    FAIL() << "accepted";
+  } catch (const CSetupError& error) {
+    EXPECT_EQ(std::string(error.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, BadSetupTest,
+    ::testing::Values(
+        BadSetupCase{"syntax", "{\n  \"motionController\": tru\n}",
+                     "drive.json: line 2, column 26: syntax error while parsing value - invalid "
+                     "literal"},
+        BadSetupCase{"truncated", "{\"options\": {",
+                     "drive.json: line 1, column 14: syntax error while parsing object key - "
+                     "unexpected end of input; expected string literal"},
+        BadSetupCase{"top_level", "[1, 2]",
+                     "drive.json: top level: expected an object, got [1,2]"},
+        BadSetupCase{"controller_type", "{\"motionController\": 1}",
+                     "drive.json: key \"motionController\": expected true or false, got 1"},
+        BadSetupCase{"options_type", "{\"options\": []}",
+                     "drive.json: key \"options\": expected an object, got []"},
+        BadSetupCase{"option_fraction", "{\"options\": {\"IsClosedSpeed\": 1.5}}",
+                     "drive.json: key \"options\".\"IsClosedSpeed\": expected a whole number, got "
+                     "1.5"},
+        BadSetupCase{"option_huge", "{\"options\": {\"IsClosedSpeed\": 4294967296}}",
+                     "drive.json: key \"options\".\"IsClosedSpeed\": expected a whole number, got "
+                     "4294967296"},
+        BadSetupCase{"variables_type", "{\"variables\": \"ATIME\"}",
+                     "drive.json: key \"variables\": expected an array of names, got \"ATIME\""},
+        BadSetupCase{"variable_unknown", "{\"variables\": [\"ATIME\", \"APOS\"]}",
+                     "drive.json: key \"variables\"[1]: unknown variable \"APOS\" (known: ATIME, "
+                     "TPOS, TSPD, IQ, UQREF)"},
+        BadSetupCase{"variable_twice", "{\"variables\": [\"TPOS\", \"TPOS\"]}",
+                     "drive.json: key \"variables\"[1]: \"TPOS\" is listed twice"},
+        BadSetupCase{"variable_number", "{\"variables\": [7]}",
+                     "drive.json: key \"variables\"[0]: expected a variable name, got 7"},
+        BadSetupCase{"scaling_negative", "{\"scaling\": {\"samplingPeriod\": -0.001}}",
+                     "drive.json: key \"scaling\".\"samplingPeriod\": expected a positive number, "
+                     "got -0.001"},
+        BadSetupCase{"scaling_zero", "{\"scaling\": {\"encoderCounts\": 0}}",
+                     "drive.json: key \"scaling\".\"encoderCounts\": expected a positive number, "
+                     "got 0"},
+        BadSetupCase{"scaling_unknown", "{\"scaling\": {\"gearRatio\": 2}}",
+                     "drive.json: key \"scaling\".\"gearRatio\": unknown key (known: "
+                     "samplingPeriod, encoderCounts, currentPerIU, voltagePerIU)"},
+        BadSetupCase{"key_unknown", "{\"motioncontroller\": true}",
+                     "drive.json: key \"motioncontroller\": unknown key (known: motionController, "
+                     "options, variables, scaling)"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(SetupTest, MissingFileAndUnknownPresetAreNamed) {
+  EXPECT_THROW(
+      {
+        try {
+          CQX_Setup::Load("/nonexistent/drive.json");
+        } catch (const CSetupError& error) {
+          EXPECT_STREQ(error.what(),
+                       "setup \"/nonexistent/drive.json\": no such file, and not a built-in setup "
+                       "(default, motion-controller, speed-voltage, torque-only)");
+          throw;
+        }
+      },
+      CSetupError);
+}
+
+TEST(SetupTest, DefaultSetupHasTheDriveVariablesWithTheirTypesAndLimits) {
+  const CQX_Setup setup;
+  EXPECT_EQ(setup.IsMotionController(), 0);
+  EXPECT_NE(setup.GetIntOption("IsClosedPosition"), 0);
+  EXPECT_NE(setup.GetIntOption("IsClosedSpeed"), 0);
+  EXPECT_NE(setup.GetIntOption("IsClosedCurrent"), 0);
+  EXPECT_EQ(setup.GetIntOption("IsStepperOpenLoop"), 0);
+  EXPECT_EQ(setup.GetIntOption("NoSuchOption"), 0);
+
+  struct Expected {
+    const char* name;
+    tagVarType type;
+    double min;
+    double max;
+    const char* units;
+  };
+  for (const Expected& e : {Expected{"ATIME", VT_INT32, 0, 2147483647.0, "IU, ms, s"},
+                            Expected{"TPOS", VT_INT32, -2147483648.0, 2147483647.0, "IU, rot, deg, rad"},
+                            Expected{"TSPD", VT_FIXED, -32768.0, 2147483647.0 / 65536.0,
+                                     "IU, rpm, rot/s, rad/s"},
+                            Expected{"IQ", VT_INT16, -32768.0, 32767.0, "IU, A"},
+                            Expected{"UQREF", VT_INT16, -32768.0, 32767.0, "IU, V"}}) {
+    const CQX_Variable* variable = setup.FindVariable(e.name, 1);
+    ASSERT_NE(variable, nullptr) << e.name;
+    EXPECT_EQ(variable->GetType(), e.type) << e.name;
+    EXPECT_EQ(variable->GetMinIU(), e.min) << e.name;
+    EXPECT_EQ(variable->GetMaxIU(), e.max) << e.name;
+    EXPECT_EQ(variable->UnitList(), e.units) << e.name;
+    EXPECT_EQ(variable->GetUnits()[0].m_dToIU, 1.0) << e.name;
+  }
+  EXPECT_EQ(setup.FindVariable("UNKNOWN", 1), nullptr);
+  EXPECT_EQ(setup.VariableOrPlaceholder("UNKNOWN").UnitList(), "IU");
+}
+
+TEST(SetupTest, OptionsMergeOverTheDefaultsAndVariablesReplaceThem) {
+  const CQX_Setup setup = CQX_Setup::FromJson(
+      R"({"options": {"IsClosedSpeed": 0}, "variables": ["ATIME", "IQ"],
+          "scaling": {"samplingPeriod": 0.0005}})",
+      "drive.json");
+  EXPECT_NE(setup.GetIntOption("IsClosedPosition"), 0);
+  EXPECT_EQ(setup.GetIntOption("IsClosedSpeed"), 0);
+  EXPECT_EQ(setup.FindVariable("TPOS", 1), nullptr);
+  ASSERT_NE(setup.FindVariable("ATIME", 1), nullptr);
+  // With a 0.5 ms time unit, one millisecond is two time units.
+  EXPECT_EQ(setup.FindVariable("ATIME", 1)->GetUnits()[1].m_dToIU, 2.0);
+}
+
+// Physical units convert through the scaling; a value within rounding noise of a whole time
+// unit is taken as that unit, so that truncation does not lose one.
+TEST(ArrayParameterTest, PhysicalUnitsConvertWithoutLosingAUnitToRounding) {
+  CQX_Setup setup;
+  CQX_ArrayParameter time(setup);
+  time.Bind(*setup.FindVariable("ATIME", 1));
+  time.SetUnitOfValues(2);  // s
+  time.Values() = {0.0, 0.29, 1.5, 0.0004};
+  EXPECT_EQ(time.GetValueInInternalUnit(1), 290.0);
+  EXPECT_EQ(time.GetValueInInternalUnit(2), 1500.0);
+  EXPECT_NEAR(time.GetValueInInternalUnit(3), 0.4, 1e-12);
+  time.SelectUnit(1);  // ms keeps the meaning of every value
+  EXPECT_EQ(time.GetSelectedUnit(), "ms");
+  EXPECT_NEAR(time.GetValue(1), 290.0, 1e-9);
+  EXPECT_EQ(time.GetMax(), 2147483647.0);
+}
+
+struct ValueCase {
+  tagVarType type;
+  double in;
+  double out;
+};
+
+class ValueTest : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueTest, HoldsTheValueAtTheTypesPrecision) {
+  CQX_Value value;
+  value.SetValue(GetParam().type, GetParam().in);
+  EXPECT_EQ(value.GetValue(GetParam().type), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounding, ValueTest,
+    ::testing::Values(ValueCase{VT_INT16, 2.5, 3.0}, ValueCase{VT_INT16, -2.5, -3.0},
+                      ValueCase{VT_INT16, 2.4999, 2.0}, ValueCase{VT_INT16, 40000.0, 32767.0},
+                      ValueCase{VT_INT16, -1e300, -32768.0},
+                      ValueCase{VT_INT16, std::numeric_limits<double>::infinity(), 32767.0},
+                      ValueCase{VT_INT16, std::numeric_limits<double>::quiet_NaN(), 0.0},
+                      ValueCase{VT_INT32, -0.0, 0.0}, ValueCase{VT_UINT16, -3.0, 0.0},
+                      ValueCase{VT_INT32, 3e9, 2147483647.0},
+                      ValueCase{VT_FIXED, 1.0 / 131072.0, 1.0 / 65536.0},
+                      ValueCase{VT_FIXED, 0.1, 6554.0 / 65536.0},
+                      ValueCase{VT_FIXED, 40000.0, 2147483647.0 / 65536.0},
+                      ValueCase{VT_DOUBLE, 0.1, 0.1}));
+
+}  // namespace
