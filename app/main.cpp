@@ -19,7 +19,7 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"contour: contouring motions for servo and stepper drives"};
+  CLI::App app{"contour: contouring motions for servo and stepper drives", "contour"};
   app.require_subcommand(1);
 
   CommonOptions options;

@@ -1,0 +1,4 @@
+# The host's support code that needs no module loaded: reading resources out of module files.
+add_library(contour_app_support STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/module_resources.cpp
+)
