@@ -8,13 +8,14 @@ CONTOUR=$1
 CASE=$2
 SRC=$3
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+OUT=$(mktemp -d)
+trap 'rm -rf "$WORK" "$OUT"' EXIT
 export CONTOUR SRC WORK
 cd "$WORK"
 if [ -f "$CASE/input" ]; then
   cp "$CASE/input" "$WORK/input"
 fi
-bash -c "$(cat "$CASE/cmd")" >"$WORK/.stdout" 2>"$WORK/.stderr"
+bash -c "$(cat "$CASE/cmd")" >"$OUT/stdout" 2>"$OUT/stderr"
 status=$?
 failed=0
 expected_status=$(cat "$CASE/status" 2>/dev/null || echo 0)
@@ -22,16 +23,16 @@ if [ "$status" != "$expected_status" ]; then
   echo "exit status $status, expected $expected_status"
   failed=1
 fi
-if ! cmp -s "$WORK/.stdout" "$CASE/stdout"; then
+if ! cmp -s "$OUT/stdout" "$CASE/stdout"; then
   echo "standard output differs:"
-  diff <(cat -A "$CASE/stdout") <(cat -A "$WORK/.stdout")
+  diff <(cat -A "$CASE/stdout") <(cat -A "$OUT/stdout")
   failed=1
 fi
 expected_stderr="$CASE/stderr"
 [ -f "$expected_stderr" ] || expected_stderr=/dev/null
-if ! cmp -s "$WORK/.stderr" "$expected_stderr"; then
+if ! cmp -s "$OUT/stderr" "$expected_stderr"; then
   echo "standard error differs:"
-  diff <(cat -A "$expected_stderr") <(cat -A "$WORK/.stderr")
+  diff <(cat -A "$expected_stderr") <(cat -A "$OUT/stderr")
   failed=1
 fi
 if [ -f "$CASE/check" ] && ! bash -e "$CASE/check"; then

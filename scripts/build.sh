@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds one preset (default: "default"). Warnings are errors under CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=${1:-default}
+werror=OFF
+if [ "${CI:-}" = "true" ]; then
+  werror=ON
+fi
+cmake --preset "$preset" -DCONTOUR_WERROR="$werror" >/dev/null
+cmake --build --preset "$preset" -j"$(nproc)"
