@@ -42,6 +42,16 @@ int main(int argc, char** argv) {
   AddCommonOptions(*defaults, options);
   defaults->add_option("-o,--output", outputPath, "Write the parameter text to this file");
 
+  CLI::App* edit = app.add_subcommand("edit", "Edit a motion in the editor");
+  AddCommonOptions(*edit, options);
+  bool headless = false;
+  std::string scriptPath;
+  edit->add_flag("--headless", headless, "Run the editor without a window");
+  edit->add_option("--script", scriptPath,
+                   "With --headless: the user actions to play, one a line");
+  edit->add_option("FILE", inputPath, "The motion's parameter text; a missing file starts anew")
+      ->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -56,6 +66,9 @@ int main(int argc, char** argv) {
     }
     if (translate->parsed()) {
       return RunTranslate(options, inputPath, outputPath);
+    }
+    if (edit->parsed()) {
+      return RunEdit(options, headless, scriptPath, inputPath);
     }
     return RunDefaults(options, outputPath);
   } catch (const CSetupError& error) {

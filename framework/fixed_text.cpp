@@ -1,6 +1,17 @@
 #include "framework/fixed_text.h"
 
 #include <charconv>
+#include <cstring>
+
+namespace {
+
+// The two-digit numbers 00 to 99, back to back, for writing decimals a pair at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
 
 void AppendFixed5(std::string& out, std::int64_t value) {
   const bool negative = value < 0;
@@ -17,22 +28,24 @@ void AppendFixed5(std::string& out, std::int64_t value) {
     decimals = 0;
     ++whole;
   }
+  // Holds a sign, at most 15 whole digits (the magnitude is below 2^48), a point and five
+  // decimals.
   char buffer[32];
-  char* end = buffer + sizeof buffer;
-  char* p = end;
-  for (int i = 0; i < 5; ++i) {
-    *--p = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
-  }
-  *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
+  char* p = buffer;
   if (negative) {
-    *--p = '-';
+    *p++ = '-';
   }
-  out.append(p, end);
+  p = std::to_chars(p, buffer + sizeof buffer, whole).ptr;
+  *p++ = '.';
+  // The five decimals are written as one digit and two pairs from a table, which takes fewer
+  // divisions than a digit at a time; this formatter writes every increment of drive code.
+  const auto first = static_cast<unsigned>(decimals / 10000u);
+  const auto rest = static_cast<unsigned>(decimals % 10000u);
+  p[0] = static_cast<char>('0' + first);
+  std::memcpy(p + 1, kDigitPairs + 2 * (rest / 100u), 2);
+  std::memcpy(p + 3, kDigitPairs + 2 * (rest % 100u), 2);
+  p += 5;
+  out.append(buffer, p);
 }
 
 void AppendInteger(std::string& out, std::int64_t value) {

@@ -1,7 +1,9 @@
 #include "host/array_parameter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "framework/fixed_text.h"
@@ -118,13 +120,60 @@ int CQX_ArrayParameter::LoadData(const char* data) {
   return ParseDataValues(data ? data : "", m_Values, failed).empty() ? 1 : 0;
 }
 
+namespace {
+
+// Returns whether c separates the numbers of data text.
+bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+
+// Returns an upper bound of the number of values in data text: every value but the last ends at
+// a separator, and every value and separator takes at least one byte. Reserving this many
+// values up front spares the list the copies of repeated growth on long point lists.
+std::size_t CountValuesAtMost(std::string_view data) {
+  std::size_t separators = 0;
+  for (const char c : data) {
+    separators += IsSeparator(c) ? 1 : 0;
+  }
+  return std::min(separators + 1, data.size() / 2 + 1);
+}
+
+// The most digits that the whole-number reading below takes: any such number is below 2^53, so
+// converting it to a double is exact.
+constexpr int kMaxExactDigits = 15;
+
+// Reads a plain whole number, an optional '-' and 1 to kMaxExactDigits digits that run up to a
+// separator or the end, from p into v and returns where it stops; returns null for any other
+// token, which std::from_chars then reads. A whole number of that size is exactly a double, so
+// the value is the one std::from_chars gives, negative zero included, at a fraction of the cost.
+const char* ReadWholeNumber(const char* p, const char* end, double& v) {
+  const bool negative = p != end && *p == '-';
+  const char* digit = negative ? p + 1 : p;
+  std::int64_t whole = 0;
+  int digits = 0;
+  while (digit != end && *digit >= '0' && *digit <= '9') {
+    if (++digits > kMaxExactDigits) {
+      return nullptr;
+    }
+    whole = whole * 10 + (*digit - '0');
+    ++digit;
+  }
+  if (digits == 0 || (digit != end && !IsSeparator(*digit))) {
+    return nullptr;
+  }
+  const double magnitude = static_cast<double>(whole);
+  v = negative ? -magnitude : magnitude;
+  return digit;
+}
+
+}  // namespace
+
 std::string ParseDataValues(std::string_view data, std::vector<double>& values,
                             std::size_t& failedIndex) {
   values.clear();
+  values.reserve(CountValuesAtMost(data));
   const char* p = data.data();
   const char* const end = p + data.size();
   for (;;) {
-    while (p != end && (*p == ' ' || *p == '\t')) {
+    while (p != end && IsSeparator(*p)) {
       ++p;
     }
     if (p == end) {
@@ -135,14 +184,23 @@ std::string ParseDataValues(std::string_view data, std::vector<double>& values,
       ++p;
     }
     double v = 0;
+    if (const char* stop = ReadWholeNumber(p, end, v)) {
+      values.push_back(v);
+      p = stop;
+      continue;
+    }
     const auto [stop, error] = std::from_chars(p, end, v);
     const char* tokenEnd = stop;
-    while (tokenEnd != end && *tokenEnd != ' ' && *tokenEnd != '\t') {
+    while (tokenEnd != end && !IsSeparator(*tokenEnd)) {
       ++tokenEnd;
     }
     if (stop == p || stop != tokenEnd) {
       failedIndex = values.size();
-      return "\"" + std::string(start, tokenEnd) + "\" is not a number";
+      // Appending piece by piece keeps GCC's -Wrestrict from a false alarm on operator+.
+      std::string message = "\"";
+      message.append(start, tokenEnd);
+      message += "\" is not a number";
+      return message;
     }
     if (error == std::errc::result_out_of_range) {
       failedIndex = values.size();

@@ -1,5 +1,7 @@
 #include "plugin/exports.h"
 
+#include "editor/editor_dlg.h"
+#include "framework/window_styles.h"
 #include "model/contouring_type.h"
 #include "model/internal_data.h"
 
@@ -44,9 +46,8 @@ CONTOURING_EXPORT int TranslateMotionSequence(CQX_Setup* setup, CQX_Motion* moti
   return 1;
 }
 
-CONTOURING_EXPORT int EditMotionSequence(CQX_Setup* /*setup*/, CQX_Motion* /*motion*/,
-                                         CString& /*parameters*/) {
-  // The editor is not built into this module yet: the dialog never opens, which counts as
-  // a dialog that failed to open and leaves the parameters as they were.
-  return 0;
+CONTOURING_EXPORT int EditMotionSequence(CQX_Setup* setup, CQX_Motion* motion,
+                                         CString& parameters) {
+  CEditorDlg dialog(*setup, *motion, parameters, nullptr);
+  return dialog.DoModal() == IDOK ? 1 : 0;
 }

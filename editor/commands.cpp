@@ -1,0 +1,128 @@
+#include "editor/editor_dlg.h"
+#include "framework/ui_backend.h"
+
+namespace {
+
+constexpr const char* kNoType = "Choose a contouring type before you confirm the motion.";
+
+}  // namespace
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CEditorDlg, CQX_EditMotionDlg)
+  ON_BN_CLICKED(1013, OnPrevPoint)
+  ON_BN_CLICKED(1014, OnNextPoint)
+  ON_BN_CLICKED(1000, OnRemovePoint)
+  ON_BN_CLICKED(1001, OnUpdatePoint)
+  ON_BN_CLICKED(1002, OnInsertPoint)
+  ON_BN_CLICKED(1003, OnImportFromFile)
+  ON_EN_KILLFOCUS(1009, OnKillFocusPointEdit)
+  ON_EN_KILLFOCUS(1010, OnKillFocusPointEdit)
+  ON_BN_CLICKED(1004, OnTypePosition)
+  ON_BN_CLICKED(1005, OnTypeSpeed)
+  ON_BN_CLICKED(1006, OnTypeTorque)
+  ON_BN_CLICKED(1007, OnTypeVoltage)
+  ON_CBN_SELENDOK(1017, OnTimeUnitChanged)
+  ON_CBN_SELENDOK(1018, OnReferenceUnitChanged)
+  ON_BN_CLICKED(1503, OnChangeEvent)
+  ON_BN_CLICKED(1504, OnEditEvent)
+  ON_MESSAGE(WM_GRAPHPOINTMOVED, OnGraphPointMoved)
+END_MESSAGE_MAP()
+// clang-format on
+
+BOOL CEditorDlg::OnInitDialog() {
+  bool available[4];
+  for (int type = 0; type < 4; ++type) {
+    available[type] = IsTypeAvailable(*m_Data.m_pSetup, static_cast<ContouringType>(type));
+  }
+  if (IsContouringType(m_Data.m_nType) && !available[m_Data.m_nType]) {
+    m_Data.m_nType = CONTOURING_NONE;
+  }
+  m_nCurPoint = 0;
+  SetUpGraph();
+  if (m_Data.m_Time.GetValuesCount() == 0 ||
+      m_Data.m_Time.GetValuesCount() != m_Data.m_Reference.GetValuesCount()) {
+    m_Data.ResetPoints();
+  }
+  CQX_EditMotionDlg::OnInitDialog();
+  EnableChild(1004, available[CONTOURING_POSITION]);
+  EnableChild(1005, available[CONTOURING_SPEED]);
+  EnableChild(1006, available[CONTOURING_TORQUE]);
+  EnableChild(1007, available[CONTOURING_VOLTAGE]);
+  FocusTimeEdit();
+  m_Graph.SubclassDlgItem(1016, this, &m_Filter);
+  RefreshGraph();
+  return FALSE;
+}
+
+void CEditorDlg::OnOK() {
+  CWnd* focus = CWnd::GetFocus();
+  if (focus == GetDlgItem(1010)) {
+    OnInsertPoint();
+    return;
+  }
+  if (focus == GetDlgItem(1009)) {
+    FocusReferenceEdit();
+    return;
+  }
+  m_bInOnOK = 1;
+  UpdateData(TRUE);
+  // A record without a type would be written with a type that reading refuses; the user is
+  // asked to choose one first.
+  if (!IsContouringType(m_Data.m_nType)) {
+    AfxMessageBox(CString(kNoType), MB_OK, 0);
+    m_bInOnOK = 0;
+    return;
+  }
+  const CString message = m_Data.CheckPoints(m_nCurPoint);
+  if (message.IsEmpty()) {
+    EndDialog(IDOK);
+    m_pParameters->Empty();
+    GetInternalData()->WriteParameters(*m_pParameters);
+  } else {
+    AfxMessageBox(message, MB_OK, 0);
+    RefreshGraph();
+  }
+  m_bInOnOK = 0;
+}
+
+void CEditorDlg::ChangeType(int type) {
+  UpdateData(TRUE);
+  m_Data.m_nType = type;
+  m_Data.ResetPoints();
+  m_nCurPoint = 0;
+  RefreshGraph();
+}
+
+void CEditorDlg::OnTypePosition() { ChangeType(CONTOURING_POSITION); }
+
+void CEditorDlg::OnTypeSpeed() { ChangeType(CONTOURING_SPEED); }
+
+void CEditorDlg::OnTypeTorque() { ChangeType(CONTOURING_TORQUE); }
+
+void CEditorDlg::OnTypeVoltage() { ChangeType(CONTOURING_VOLTAGE); }
+
+void CEditorDlg::OnTimeUnitChanged() {
+  ChangeParameterUnit(m_Data.m_Time, m_nCurPoint, 1009, 1017);
+  RefreshGraph();
+}
+
+void CEditorDlg::OnReferenceUnitChanged() {
+  ChangeParameterUnit(m_Data.m_Reference, m_nCurPoint, 1010, 1018);
+  RefreshGraph();
+}
+
+void CEditorDlg::OnChangeEvent() {
+  UpdateData(TRUE);
+  if (m_Data.m_Event.ChangeType(0) != 0) {
+    UpdateData(FALSE);
+  }
+}
+
+void CEditorDlg::OnEditEvent() {
+  UpdateData(TRUE);
+  if (m_Data.m_Event.Edit() != 0) {
+    UpdateData(FALSE);
+  }
+}
+
+void CEditorDlg::OnKillFocusPointEdit() {}

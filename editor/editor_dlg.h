@@ -1,0 +1,80 @@
+#pragma once
+
+#include "host/edit_motion_dlg.h"
+#include "host/graph_kit.h"
+#include "model/internal_data.h"
+
+// The modal dialog in which the user edits one contouring motion: the type, the points (one at
+// a time, by dragging on the graph, or imported from a file), the start point and the execute
+// mode. OK checks the points and writes the record back into the parameter text.
+class CEditorDlg : public CQX_EditMotionDlg {
+ public:
+  CEditorDlg(CQX_Setup& setup, CQX_Motion& motion, CString& parameters, CWnd* pParent);
+  ~CEditorDlg() override;
+
+  CQX_EditMotionInternalData* GetInternalData() override { return &m_Data; }
+
+  // Brings the current point back into the list and fills the controls from the record.
+  BOOL ShowCurrentPoint();
+  // Gives the time edit the keyboard focus with all its text selected.
+  void FocusTimeEdit();
+  // Gives the reference edit the keyboard focus with all its text selected.
+  void FocusReferenceEdit();
+  // Rebuilds the curves from the record, redraws, marks the current point and fills the controls.
+  BOOL RefreshGraph();
+
+  // Clamps a value in the parameter's unit to its limits and rounds it through its drive type.
+  static void ClampAndRound(const CQX_ArrayParameter& parameter, double& value);
+  // Reads the time edit into a clamped, rounded time; FALSE for unreadable text or a negative time.
+  BOOL ReadTimeEdit(double& time);
+  // Reads the reference edit into a clamped, rounded reference; FALSE for unreadable text.
+  BOOL ReadReferenceEdit(double& reference);
+  // Parses one import line into a clamped, rounded point; FALSE when the line is not a point.
+  BOOL ParseImportLine(const char* line, double& time, double& reference);
+
+  // The record being edited.
+  CInternalData m_Data;
+  // The point shown in the edits and marked on the graph.
+  int m_nCurPoint;
+  CGraphWindow m_Graph;
+  CCurveArray m_Curves;
+  CGraphFilter m_Filter;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  void OnPrevPoint();
+  void OnNextPoint();
+  void OnInsertPoint();
+  void OnUpdatePoint();
+  void OnRemovePoint();
+  void OnImportFromFile();
+  void OnKillFocusPointEdit();
+  void OnTypePosition();
+  void OnTypeSpeed();
+  void OnTypeTorque();
+  void OnTypeVoltage();
+  void OnTimeUnitChanged();
+  void OnReferenceUnitChanged();
+  void OnChangeEvent();
+  void OnEditEvent();
+  LRESULT OnGraphPointMoved(WPARAM wParam, LPARAM lParam);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Sets the graph objects up: the two curves, the trajectory and the filter's settings.
+  void SetUpGraph();
+  // Makes type the record's type and resets the points.
+  void ChangeType(int type);
+  // Returns whether the reference of point 0 can be edited: for Torque and Voltage only.
+  bool IsFirstReferenceFree() const;
+  // Returns whether t lies strictly between the times of the neighbours of point c.
+  bool IsTimeBetweenNeighbours(int c, double t) const;
+  // Reads the time edit or the reference edit into a clamped, rounded value.
+  BOOL ReadPointEdit(int editId, const CQX_ArrayParameter& parameter, double& value);
+  // Moves the keyboard focus to the edit with all its text selected.
+  void FocusEdit(int editId);
+};

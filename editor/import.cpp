@@ -1,0 +1,108 @@
+#include <new>
+#include <string>
+
+#include "editor/editor_dlg.h"
+#include "framework/exceptions.h"
+#include "framework/file.h"
+#include "framework/file_dialog.h"
+#include "framework/number_scan.h"
+
+namespace {
+
+constexpr const char* kImportFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+
+}  // namespace
+
+BOOL CEditorDlg::ParseImportLine(const char* line, double& time, double& reference) {
+  const char* rest = ScanNumber(line, time);
+  if (rest == nullptr || ScanNumber(rest, reference) == nullptr) {
+    return FALSE;
+  }
+  if (time < 0) {
+    return FALSE;
+  }
+  ClampAndRound(m_Data.m_Time, time);
+  ClampAndRound(m_Data.m_Reference, reference);
+  return TRUE;
+}
+
+void CEditorDlg::OnImportFromFile() {
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kImportFilter,
+                     this);
+  if (dialog.DoModal() != IDOK) {
+    return;
+  }
+  CQX_ArrayParameter& times = m_Data.m_Time;
+  CQX_ArrayParameter& references = m_Data.m_Reference;
+  bool emptied = false;
+  int count = 0;
+  CFile file;
+  auto ensurePoint = [&]() {
+    if (emptied && count == 0) {
+      times.InsertValueAt(0, 0);
+      references.InsertValueAt(0, 0);
+    }
+  };
+  try {
+    file.Open(dialog.GetPathName().GetString(), CFile::modeRead | CFile::shareDenyWrite);
+    times.SetValuesCount(0);
+    references.SetValuesCount(0);
+    emptied = true;
+    std::string line;
+    for (;;) {
+      line.clear();
+      char byte = 0;
+      while (file.Read(&byte, 1) == 1) {
+        line += byte;
+        if (byte == '\n') {
+          break;
+        }
+      }
+      if (line.empty()) {
+        break;
+      }
+      for (char& c : line) {
+        if (c == ',') {
+          c = '.';
+        }
+      }
+      double t = 0;
+      double r = 0;
+      if (!ParseImportLine(line.c_str(), t, r)) {
+        continue;
+      }
+      if (count == 0) {
+        times.InsertValueAt(0, 0);
+        count = 1;
+        if (t == 0) {
+          references.InsertValueAt(0, IsFirstReferenceFree() ? r : 0);
+          continue;
+        }
+        references.InsertValueAt(0, 0);
+      }
+      if (t > times.GetValue(count - 1)) {
+        times.InsertValueAt(count, t);
+        references.InsertValueAt(count, r);
+        ++count;
+      }
+    }
+    ensurePoint();
+    file.Close();
+  } catch (CException* error) {
+    file.Close();
+    error->ReportError();
+    error->Delete();
+    ensurePoint();
+  } catch (const std::bad_alloc&) {
+    file.Close();
+    CMemoryException().ReportError();
+    // The two arrays grow one after the other; a failure between them leaves one longer.
+    if (times.GetValuesCount() != references.GetValuesCount()) {
+      times.SetValuesCount(count);
+      references.SetValuesCount(count);
+    }
+    ensurePoint();
+  }
+  m_nCurPoint = 0;
+  RefreshGraph();
+}

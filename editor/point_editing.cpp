@@ -1,0 +1,179 @@
+#include "editor/editor_dlg.h"
+#include "framework/number_scan.h"
+#include "framework/ui_backend.h"
+#include "host/value.h"
+
+namespace {
+
+constexpr const char* kIncorrectTime = "Incorrect time value!";
+
+}  // namespace
+
+void CEditorDlg::ClampAndRound(const CQX_ArrayParameter& parameter, double& value) {
+  if (parameter.GetMin() > value) {
+    value = parameter.GetMin();
+  } else if (value > parameter.GetMax()) {
+    value = parameter.GetMax();
+  }
+  parameter.UnitToIU(value);
+  CQX_Value held;
+  held.SetValue(parameter.GetType(), value);
+  value = held.GetValue(parameter.GetType());
+  parameter.IUToUnit(value);
+}
+
+BOOL CEditorDlg::ReadPointEdit(int editId, const CQX_ArrayParameter& parameter, double& value) {
+  const CString text = GetChildText(editId);
+  if (ScanNumber(text.GetString(), value) == nullptr) {
+    return FALSE;
+  }
+  ClampAndRound(parameter, value);
+  return TRUE;
+}
+
+BOOL CEditorDlg::ReadTimeEdit(double& time) {
+  if (!ReadPointEdit(1009, m_Data.m_Time, time)) {
+    return FALSE;
+  }
+  return time >= 0 ? TRUE : FALSE;
+}
+
+BOOL CEditorDlg::ReadReferenceEdit(double& reference) {
+  return ReadPointEdit(1010, m_Data.m_Reference, reference);
+}
+
+bool CEditorDlg::IsFirstReferenceFree() const {
+  return m_Data.m_nType == CONTOURING_TORQUE || m_Data.m_nType == CONTOURING_VOLTAGE;
+}
+
+bool CEditorDlg::IsTimeBetweenNeighbours(int c, double t) const {
+  const int n = m_Data.m_Time.GetValuesCount();
+  return t > m_Data.m_Time.GetValue(c - 1) && (c == n - 1 || t < m_Data.m_Time.GetValue(c + 1));
+}
+
+void CEditorDlg::OnPrevPoint() {
+  --m_nCurPoint;
+  ShowCurrentPoint();
+  m_Graph.SelectPoint(0, m_nCurPoint);
+  FocusTimeEdit();
+}
+
+void CEditorDlg::OnNextPoint() {
+  ++m_nCurPoint;
+  ShowCurrentPoint();
+  m_Graph.SelectPoint(0, m_nCurPoint);
+  FocusTimeEdit();
+}
+
+void CEditorDlg::OnInsertPoint() {
+  double t = 0;
+  double r = 0;
+  if (ReadTimeEdit(t) && ReadReferenceEdit(r)) {
+    if (t == 0) {
+      m_nCurPoint = 0;
+      if (IsFirstReferenceFree()) {
+        m_Data.m_Reference.SetValue(0, r);
+        m_Curves.GetAt(1)->SetAt(0, r);
+      }
+    } else {
+      const int count = m_Data.m_Time.GetValuesCount();
+      int i = 0;
+      while (i < count && m_Data.m_Time.GetValue(i) < t) {
+        ++i;
+      }
+      if (i < count && m_Data.m_Time.GetValue(i) == t) {
+        m_Data.m_Reference.SetValue(i, r);
+        m_Curves.GetAt(1)->SetAt(i, r);
+      } else {
+        m_Data.m_Time.InsertValueAt(i, t);
+        m_Data.m_Reference.InsertValueAt(i, r);
+        m_Curves.GetAt(0)->InsertAt(i, t, 1);
+        m_Curves.GetAt(1)->InsertAt(i, r, 1);
+      }
+      m_nCurPoint = i;
+    }
+  }
+  RefreshGraph();
+  FocusTimeEdit();
+}
+
+void CEditorDlg::OnUpdatePoint() {
+  double t = 0;
+  double r = 0;
+  if (m_nCurPoint >= 0 && ReadTimeEdit(t) && ReadReferenceEdit(r)) {
+    const int c = m_nCurPoint;
+    if (c == 0) {
+      if (IsFirstReferenceFree()) {
+        m_Data.m_Reference.SetValue(0, r);
+        m_Curves.GetAt(1)->SetAt(0, r);
+      }
+    } else if (IsTimeBetweenNeighbours(c, t)) {
+      m_Data.m_Time.SetValue(c, t);
+      m_Data.m_Reference.SetValue(c, r);
+      m_Curves.GetAt(0)->SetAt(c, t);
+      m_Curves.GetAt(1)->SetAt(c, r);
+    } else {
+      AfxMessageBox(CString(kIncorrectTime), MB_OK, 0);
+    }
+  }
+  RefreshGraph();
+  FocusTimeEdit();
+}
+
+void CEditorDlg::OnRemovePoint() {
+  if (m_nCurPoint <= 0) {
+    return;
+  }
+  const int n = m_Data.m_Time.GetValuesCount();
+  if (n - 1 <= 1) {
+    m_Graph.SelectPoint(0, -1);
+  }
+  m_Data.m_Time.RemoveValueAt(m_nCurPoint, 1);
+  m_Data.m_Reference.RemoveValueAt(m_nCurPoint, 1);
+  m_Curves.GetAt(0)->RemoveAt(m_nCurPoint, 1);
+  m_Curves.GetAt(1)->RemoveAt(m_nCurPoint, 1);
+  if (m_nCurPoint == n - 1) {
+    --m_nCurPoint;
+  }
+  RefreshGraph();
+  FocusTimeEdit();
+}
+
+LRESULT CEditorDlg::OnGraphPointMoved(WPARAM /*wParam*/, LPARAM lParam) {
+  const auto bits = static_cast<std::uintptr_t>(lParam);
+  if (LOWORD(bits) != 0) {
+    return 0;
+  }
+  const int index = static_cast<int>(HIWORD(bits));
+  // The graph reports only its own points; a notice about any other index is ignored, so that
+  // no array is read or written out of its range.
+  if (index >= m_Data.m_Time.GetValuesCount() || index >= m_Curves.GetAt(0)->GetSize()) {
+    return 0;
+  }
+  m_nCurPoint = index;
+  CCurve* times = m_Curves.GetAt(0);
+  CCurve* references = m_Curves.GetAt(1);
+  if (m_nCurPoint == 0) {
+    times->SetAt(0, m_Data.m_Time.GetValue(0));
+    if (IsFirstReferenceFree()) {
+      m_Data.m_Reference.SetValue(0, references->GetAt(0));
+    }
+    references->SetAt(0, m_Data.m_Reference.GetValue(0));
+    RefreshGraph();
+    return 0;
+  }
+  const int c = m_nCurPoint;
+  double t = times->GetAt(c);
+  const double r = references->GetAt(c);
+  ClampAndRound(m_Data.m_Time, t);
+  if (IsTimeBetweenNeighbours(c, t)) {
+    m_Data.m_Time.SetValue(c, t);
+    m_Data.m_Reference.SetValue(c, r);
+    times->SetAt(c, m_Data.m_Time.GetValue(c));
+    references->SetAt(c, m_Data.m_Reference.GetValue(c));
+  } else {
+    AfxMessageBox(CString(kIncorrectTime), MB_OK, 0);
+  }
+  RefreshGraph();
+  return 0;
+}

@@ -1,0 +1,124 @@
+#include "framework/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "framework/exceptions.h"
+#include "framework/ui_backend.h"
+#include "framework/window_styles.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+class RealFileSystem : public IFileSystem {
+ public:
+  int OpenForReading(const char* path) override {
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+      return -1;
+    }
+    // A folder opens on this system but cannot be read as a file: refuse it as opening fails.
+    struct stat info {};
+    if (fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+      close(descriptor);
+      errno = EISDIR;
+      return -1;
+    }
+    return descriptor;
+  }
+  long Read(int descriptor, void* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = read(descriptor, buffer, size);
+      if (got >= 0 || errno != EINTR) {
+        return static_cast<long>(got);
+      }
+    }
+  }
+  void Close(int descriptor) override { close(descriptor); }
+};
+
+RealFileSystem g_RealFileSystem;
+IFileSystem* g_pFileSystem = &g_RealFileSystem;
+
+}  // namespace
+
+IFileSystem::~IFileSystem() = default;
+
+void SetFileSystem(IFileSystem* fileSystem) {
+  g_pFileSystem = fileSystem ? fileSystem : &g_RealFileSystem;
+}
+
+CException::~CException() = default;
+
+void CException::ReportError() const { AfxMessageBox(GetErrorMessage(), MB_OK); }
+
+CFileException::CFileException(Operation operation, CString fileName, int error)
+    : m_nOperation(operation), m_strFileName(std::move(fileName)), m_lOsError(error) {}
+
+CString CFileException::GetErrorMessage() const {
+  std::string text = m_nOperation == opening ? "Cannot open the file \"" : "Cannot read the file \"";
+  text += m_strFileName.View();
+  text += "\": ";
+  text += std::strerror(m_lOsError);
+  text += '.';
+  return CString(std::move(text));
+}
+
+CString CMemoryException::GetErrorMessage() const { return CString("Out of memory."); }
+
+CFile::CFile(const char* fileName, unsigned flags) { Open(fileName, flags); }
+
+CFile::~CFile() { Close(); }
+
+void CFile::Open(const char* fileName, unsigned flags) {
+  Close();
+  m_strName = CString(fileName);
+  const int descriptor = g_pFileSystem->OpenForReading(fileName);
+  if (descriptor < 0) {
+    throw new CFileException(CFileException::opening, m_strName, errno);
+  }
+  if ((flags & shareDenyWrite) != 0 && g_pFileSystem == &g_RealFileSystem) {
+    // The system has no share modes; its advisory lock keeps out writers that ask for it.
+    flock(descriptor, LOCK_SH | LOCK_NB);
+  }
+  m_nDescriptor = descriptor;
+  m_Buffer = std::make_unique<char[]>(kBufferSize);
+  m_nBufferStart = m_nBufferEnd = 0;
+}
+
+unsigned CFile::Read(void* buffer, unsigned count) {
+  auto* out = static_cast<char*>(buffer);
+  unsigned done = 0;
+  while (done < count) {
+    if (m_nBufferStart == m_nBufferEnd) {
+      const long got = g_pFileSystem->Read(m_nDescriptor, m_Buffer.get(), kBufferSize);
+      if (got < 0) {
+        throw new CFileException(CFileException::reading, m_strName, errno);
+      }
+      if (got == 0) {
+        break;
+      }
+      m_nBufferStart = 0;
+      m_nBufferEnd = static_cast<std::size_t>(got);
+    }
+    const std::size_t take = std::min<std::size_t>(count - done, m_nBufferEnd - m_nBufferStart);
+    std::memcpy(out + done, m_Buffer.get() + m_nBufferStart, take);
+    m_nBufferStart += take;
+    done += static_cast<unsigned>(take);
+  }
+  return done;
+}
+
+void CFile::Close() {
+  if (m_nDescriptor >= 0) {
+    g_pFileSystem->Close(m_nDescriptor);
+    m_nDescriptor = -1;
+  }
+  m_Buffer.reset();
+}

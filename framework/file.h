@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "framework/cstring.h"
+#include "framework/export.h"
+
+// The system calls a file is read through; tests put a layer here that injects faults.
+class FRAMEWORK_API IFileSystem {
+ public:
+  virtual ~IFileSystem();
+  // Opens path for reading; returns a descriptor, or -1 with errno set.
+  virtual int OpenForReading(const char* path) = 0;
+  // Reads up to size bytes; returns the count, 0 at the end, or -1 with errno set.
+  virtual long Read(int descriptor, void* buffer, std::size_t size) = 0;
+  // Closes the descriptor.
+  virtual void Close(int descriptor) = 0;
+};
+
+// Makes the file system that files use (null: the real one). Not owned.
+FRAMEWORK_API void SetFileSystem(IFileSystem* fileSystem);
+
+// A file opened for reading. Others may read it while it is open; writers that take the
+// system's advisory lock are kept out. Reads are buffered.
+class FRAMEWORK_API CFile {
+ public:
+  // Read-only access; with shareDenyWrite others may read but not write.
+  enum OpenFlags { modeRead = 0x0000, shareDenyWrite = 0x0020 };
+
+  CFile() = default;
+  // Opens the file; throws CFileException (by pointer) when it cannot.
+  CFile(const char* fileName, unsigned flags);
+  ~CFile();
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  // Opens the file; throws CFileException (by pointer) when it cannot.
+  void Open(const char* fileName, unsigned flags);
+  // Reads up to count bytes into buffer; returns how many, 0 at the end. Throws CFileException
+  // (by pointer) when reading fails.
+  unsigned Read(void* buffer, unsigned count);
+  // Closes the file; safe to call when it is not open.
+  void Close();
+  // Returns the name the file was opened with.
+  CString GetFilePath() const { return m_strName; }
+
+ private:
+  int m_nDescriptor = -1;
+  CString m_strName;
+  std::unique_ptr<char[]> m_Buffer;
+  std::size_t m_nBufferStart = 0;
+  std::size_t m_nBufferEnd = 0;
+};

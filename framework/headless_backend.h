@@ -1,0 +1,48 @@
+#pragma once
+
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framework/ui_backend.h"
+
+// One user action of a script.
+struct ScriptAction {
+  enum Kind { click, type, focus, enter, escape, select, drag, graphMessage, openFile, dump };
+  Kind m_nKind = dump;
+  int m_nID = 0;
+  std::string m_strText;
+  double m_dX = 0;
+  double m_dY = 0;
+  long long m_nValue = 0;
+  // The script line it came from, for messages.
+  int m_nLine = 0;
+};
+
+// Reads a script: one action a line, "#" starts a comment. Returns an empty string on success,
+// else a message naming the line and the cause.
+FRAMEWORK_API std::string ParseScript(const std::string& text, std::vector<ScriptAction>& actions);
+
+// A backend without a display: it runs dialogs from a script of user actions and prints what a
+// user would see (message boxes, ignored actions, dumps of the dialog's state) to out.
+class FRAMEWORK_API CHeadlessBackend : public IUiBackend {
+ public:
+  CHeadlessBackend(std::vector<ScriptAction> actions, std::ostream& out);
+
+  void RunModal(CDialog& dialog) override;
+  int MessageBox(CWnd* owner, const CString& text, UINT type) override;
+  bool OpenFile(CWnd* owner, const CString& filter, DWORD flags, CString& path) override;
+  void Invalidate(CWnd& window) override;
+  void FocusChanged(CWnd& window) override;
+
+  // Returns how many actions are left.
+  std::size_t ActionsLeft() const { return m_Actions.size(); }
+
+ private:
+  void Apply(const ScriptAction& action, CDialog& dialog);
+
+  std::deque<ScriptAction> m_Actions;
+  std::ostream& m_Out;
+  std::deque<std::string> m_FileAnswers;
+};

@@ -1,0 +1,94 @@
+#include "framework/number_scan.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Tells, for a number too large or too small for a double, which of the two it is: its decimal
+// exponent (that of its first nonzero digit) is negative for a tiny one.
+bool IsTiny(const char* begin, const char* end) {
+  long exponent = 0;
+  long leading = 0;
+  bool seenPoint = false;
+  bool seenNonzero = false;
+  const char* p = begin;
+  for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+    if (*p == '.') {
+      seenPoint = true;
+    } else if (!seenNonzero && *p == '0') {
+      leading += seenPoint ? -1 : 0;
+    } else if (!seenNonzero) {
+      seenNonzero = true;
+      leading += seenPoint ? -1 : 0;
+    } else if (!seenPoint) {
+      ++leading;
+    }
+  }
+  if (p != end) {
+    ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') {
+      ++p;
+    }
+    for (; p != end; ++p) {
+      exponent = exponent > 100000 ? exponent : exponent * 10 + (*p - '0');
+    }
+    exponent = negative ? -exponent : exponent;
+  }
+  return exponent + leading < 0;
+}
+
+}  // namespace
+
+const char* ScanNumber(const char* text, double& value) {
+  const char* p = text;
+  while (IsSpace(*p)) {
+    ++p;
+  }
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  const char* digits = p;
+  int count = 0;
+  while (IsDigit(*p)) {
+    ++p;
+    ++count;
+  }
+  if (*p == '.') {
+    ++p;
+    while (IsDigit(*p)) {
+      ++p;
+      ++count;
+    }
+  }
+  if (count == 0) {
+    return nullptr;
+  }
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-') {
+      ++e;
+    }
+    if (IsDigit(*e)) {
+      while (IsDigit(*e)) {
+        ++e;
+      }
+      p = e;
+    }
+  }
+  double magnitude = 0;
+  const auto [end, error] = std::from_chars(digits, p, magnitude);
+  if (error == std::errc::result_out_of_range) {
+    magnitude = IsTiny(digits, p) ? 0.0 : std::numeric_limits<double>::infinity();
+  } else if (end != p) {
+    return nullptr;
+  }
+  value = negative ? -magnitude : magnitude;
+  return p;
+}

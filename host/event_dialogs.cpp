@@ -1,0 +1,215 @@
+#include "host/event_dialogs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <climits>
+#include <string>
+
+#include "framework/dialog.h"
+#include "framework/ui_backend.h"
+#include "framework/window_styles.h"
+#include "host/motion_event.h"
+
+namespace {
+
+constexpr int IDD_EVENT_TYPE = 30100;
+constexpr int IDD_EVENT_EDIT = 30101;
+
+constexpr std::uint32_t kControl = WS_CHILD | WS_VISIBLE;
+constexpr std::uint32_t kRadio = kControl | BS_AUTORADIOBUTTON;
+constexpr std::uint32_t kEdit = kControl | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr std::uint32_t kButton = kControl | WS_TABSTOP;
+
+constexpr DialogItemTemplate kTypeItems[] = {
+    {100, "BUTTON", "After a &delay", 10, 10, 180, 10, kRadio | WS_GROUP, 0},
+    {101, "BUTTON", "When a digital &input changes", 10, 24, 180, 10, kRadio, 0},
+    {102, "BUTTON", "When the motor &position passes a value", 10, 38, 180, 10, kRadio, 0},
+    {103, "BUTTON", "When the previous &motion is complete", 10, 52, 180, 10, kRadio, 0},
+    {IDOK, "BUTTON", "OK", 40, 72, 50, 14, kButton | BS_DEFPUSHBUTTON | WS_GROUP, 0},
+    {IDCANCEL, "BUTTON", "Cancel", 110, 72, 50, 14, kButton | BS_PUSHBUTTON, 0},
+};
+constexpr DialogTemplate kTypeTemplate = {
+    IDD_EVENT_TYPE, "Change Event", 200, 94, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    "MS Sans Serif", 8, kTypeItems, static_cast<int>(std::size(kTypeItems))};
+
+constexpr DialogItemTemplate kEditItems[] = {
+    {210, "STATIC", "", 10, 12, 100, 8, kControl | SS_LEFT, 0},
+    {200, "EDIT", "", 115, 10, 70, 14, kEdit, 0},
+    {211, "STATIC", "", 10, 30, 100, 8, kControl | SS_LEFT, 0},
+    {201, "EDIT", "", 115, 28, 70, 14, kEdit, 0},
+    {IDOK, "BUTTON", "OK", 40, 52, 50, 14, kButton | BS_DEFPUSHBUTTON, 0},
+    {IDCANCEL, "BUTTON", "Cancel", 110, 52, 50, 14, kButton | BS_PUSHBUTTON, 0},
+};
+constexpr DialogTemplate kEditTemplate = {
+    IDD_EVENT_EDIT, "Edit Event", 200, 74, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    "MS Sans Serif", 8, kEditItems, static_cast<int>(std::size(kEditItems))};
+
+// The host's dialogs are found while the host library is loaded.
+const CDialogTemplateRegistration g_TypeRegistration(kTypeTemplate);
+const CDialogTemplateRegistration g_EditRegistration(kEditTemplate);
+
+class CEventTypeDlg : public CDialog {
+ public:
+  explicit CEventTypeDlg(CMotionEvent& event) : CDialog(IDD_EVENT_TYPE, nullptr), m_Event(event) {}
+
+  int m_nKind = 0;
+
+ protected:
+  BOOL OnInitDialog() override {
+    m_nKind = m_Event.m_nKind;
+    CDialog::OnInitDialog();
+    if (CWnd* complete = GetDlgItem(103)) {
+      complete->EnableWindow((m_Event.m_wFlags & EVENT_FLAG_MOTION_COMPLETE) != 0);
+    }
+    return TRUE;
+  }
+  void DoDataExchange(CDataExchange* pDX) override {
+    for (int kind = 0; kind <= EVENT_MOTION_COMPLETE; ++kind) {
+      CWnd* radio = GetDlgItem(100 + kind);
+      if (pDX->m_bSaveAndValidate) {
+        if (radio->GetCheck() != 0) {
+          m_nKind = kind;
+        }
+      } else {
+        radio->SetCheck(kind == m_nKind ? 1 : 0);
+      }
+    }
+  }
+
+ private:
+  CMotionEvent& m_Event;
+};
+
+// Reads a whole number from minimum to maximum; false for anything else.
+bool ReadWhole(const CString& text, int minimum, int maximum, int& value) {
+  std::string_view digits = text.View();
+  while (!digits.empty() && digits.front() == ' ') {
+    digits.remove_prefix(1);
+  }
+  while (!digits.empty() && digits.back() == ' ') {
+    digits.remove_suffix(1);
+  }
+  long long number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+      number < minimum || number > maximum) {
+    return false;
+  }
+  value = static_cast<int>(number);
+  return true;
+}
+
+class CEventEditDlg : public CDialog {
+ public:
+  explicit CEventEditDlg(CMotionEvent& event)
+      : CDialog(IDD_EVENT_EDIT, nullptr), m_Event(event) {}
+
+  // The values the user confirmed: first and second, by the event's kind.
+  int m_nFirst = 0;
+  int m_nSecond = 0;
+
+ protected:
+  struct Field {
+    const char* label;
+    int minimum;
+    int maximum;
+  };
+
+  BOOL OnInitDialog() override {
+    switch (m_Event.m_nKind) {
+      case EVENT_AFTER_DELAY:
+        m_First = {"&Delay (time units)", 0, INT_MAX};
+        m_nFirst = m_Event.m_nDelay;
+        break;
+      case EVENT_INPUT:
+        m_First = {"&Input (0 to 15)", 0, 15};
+        m_Second = {"&Level (0 low, 1 high)", 0, 1};
+        m_nFirst = m_Event.m_nInput;
+        m_nSecond = m_Event.m_nLevel;
+        break;
+      default:
+        m_First = {"&Position (IU)", INT_MIN, INT_MAX};
+        m_Second = {"&Direction (0 above, 1 below)", 0, 1};
+        m_nFirst = m_Event.m_nPosition;
+        m_nSecond = m_Event.m_nDirection;
+        break;
+    }
+    GetDlgItem(210)->SetWindowText(CString(m_First.label));
+    const bool two = m_Second.label != nullptr;
+    GetDlgItem(211)->SetWindowText(CString(two ? m_Second.label : ""));
+    GetDlgItem(211)->ShowWindow(two);
+    GetDlgItem(201)->ShowWindow(two);
+    return CDialog::OnInitDialog();
+  }
+  void DoDataExchange(CDataExchange* pDX) override {
+    if (!pDX->m_bSaveAndValidate) {
+      GetDlgItem(200)->SetWindowText(CString(std::to_string(m_nFirst)));
+      GetDlgItem(201)->SetWindowText(CString(std::to_string(m_nSecond)));
+    }
+  }
+  void OnOK() override {
+    int first = 0;
+    int second = 0;
+    if (!ReadWhole(GetDlgItem(200)->GetWindowText(), m_First.minimum, m_First.maximum, first)) {
+      AfxMessageBox(Range(m_First), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    if (m_Second.label != nullptr &&
+        !ReadWhole(GetDlgItem(201)->GetWindowText(), m_Second.minimum, m_Second.maximum, second)) {
+      AfxMessageBox(Range(m_Second), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    m_nFirst = first;
+    m_nSecond = second;
+    EndDialog(IDOK);
+  }
+
+ private:
+  static CString Range(const Field& field) {
+    std::string label = field.label;
+    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+    return CString(label + ": enter a whole number from " + std::to_string(field.minimum) +
+                   " to " + std::to_string(field.maximum) + ".");
+  }
+
+  CMotionEvent& m_Event;
+  Field m_First{nullptr, 0, 0};
+  Field m_Second{nullptr, 0, 0};
+};
+
+}  // namespace
+
+int RunEventTypeDialog(CMotionEvent& event) {
+  CEventTypeDlg dialog(event);
+  if (dialog.DoModal() != IDOK || dialog.m_nKind == event.m_nKind) {
+    return 0;
+  }
+  event.m_nKind = dialog.m_nKind;
+  return 1;
+}
+
+int RunEventEditDialog(CMotionEvent& event) {
+  if (!event.IsEditable()) {
+    return 0;
+  }
+  CEventEditDlg dialog(event);
+  if (dialog.DoModal() != IDOK) {
+    return 0;
+  }
+  int* first = &event.m_nDelay;
+  int* second = nullptr;
+  if (event.m_nKind == EVENT_INPUT) {
+    first = &event.m_nInput;
+    second = &event.m_nLevel;
+  } else if (event.m_nKind == EVENT_POSITION) {
+    first = &event.m_nPosition;
+    second = &event.m_nDirection;
+  }
+  const bool changed = *first != dialog.m_nFirst || (second != nullptr && *second != dialog.m_nSecond);
+  *first = dialog.m_nFirst;
+  if (second != nullptr) {
+    *second = dialog.m_nSecond;
+  }
+  return changed ? 1 : 0;
+}

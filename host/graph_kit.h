@@ -1,0 +1,148 @@
+#pragma once
+
+#include <vector>
+
+#include "framework/cstring.h"
+#include "framework/win_types.h"
+#include "framework/wnd.h"
+#include "host/export.h"
+
+// The graph window's notice to its parent that the user moved a point: lParam's low word is
+// the trajectory (0), its high word the point's index; wParam carries nothing.
+inline constexpr UINT WM_GRAPHPOINTMOVED = WM_USER + 101;
+
+// The entries of the graph kit's 32-colour palette.
+enum tagColorRef16 {
+  CR16_BLACK = 0,
+  CR16_WHITE = 15,
+  CR16_CURVE_BLUE = 16,
+  CR16_GRID_GREY = 20,
+  CR16_MARK_RED = 27,
+  CR16_COUNT = 32,
+};
+
+// Returns the colour of a palette entry as 0x00BBGGRR.
+HOST_API COLORREF RGB16(int entry);
+
+// An array of doubles.
+class HOST_API CFloatArray {
+ public:
+  // Makes the array hold n values; new ones are 0. The grow step is not used.
+  void SetSize(int n, int growBy = -1);
+  int GetSize() const { return static_cast<int>(m_Values.size()); }
+  void SetAt(int i, double v) { m_Values[static_cast<std::size_t>(i)] = v; }
+  double GetAt(int i) const { return m_Values[static_cast<std::size_t>(i)]; }
+  double operator[](int i) const { return GetAt(i); }
+  // Inserts count copies of v before index i.
+  void InsertAt(int i, double v, int count = 1);
+  // Removes count values from index i on.
+  void RemoveAt(int i, int count = 1);
+
+ private:
+  std::vector<double> m_Values;
+};
+
+// A named array of values that the graph plots along one axis.
+class HOST_API CCurve : public CFloatArray {
+ public:
+  // The arguments are the curve's kind and unit index, both unused here.
+  CCurve(int kind, int unit);
+  virtual ~CCurve();
+
+  CString m_strName;
+};
+
+// An array of curves that owns them.
+class HOST_API CCurveArray {
+ public:
+  CCurveArray() = default;
+  ~CCurveArray();
+  CCurveArray(const CCurveArray&) = delete;
+  CCurveArray& operator=(const CCurveArray&) = delete;
+
+  // Puts curve at index i, growing the array; the array owns it from then on.
+  void SetAtGrow(int i, CCurve* curve);
+  CCurve* GetAt(int i) const;
+  int GetSize() const { return static_cast<int>(m_Curves.size()); }
+
+ private:
+  std::vector<CCurve*> m_Curves;
+};
+
+class CGraphFilter;
+
+// A trajectory: the curve m_nYCurve plotted against the curve m_nXCurve of its filter's array.
+class HOST_API CXYCurve {
+ public:
+  CXYCurve() = default;
+  virtual ~CXYCurve();
+
+  // Computes the extent of the plotted points into the limits below; empty curves give 0 to 1.
+  virtual void ComputeLimits();
+
+  COLORREF m_crColor = 0;
+  // How the trajectory is drawn; 2 draws lines between the points and a marker on each.
+  int m_nStyle = 0;
+  int m_nXCurve = 0;
+  int m_nYCurve = 1;
+  double m_dMinX = 0, m_dMaxX = 1, m_dMinY = 0, m_dMaxY = 1;
+  // The filter that holds the trajectory; set by CGraphFilter::Add.
+  CGraphFilter* m_pFilter = nullptr;
+};
+
+// The set of trajectories that a graph window shows, over one curve array.
+class HOST_API CGraphFilter {
+ public:
+  // The arguments are a units object and three texts, unused here.
+  CGraphFilter(void* units, const char* text1, const char* text2, const char* text3);
+  ~CGraphFilter();
+  CGraphFilter(const CGraphFilter&) = delete;
+  CGraphFilter& operator=(const CGraphFilter&) = delete;
+
+  // Adds a trajectory; the filter owns it from then on. Returns its index.
+  int Add(CXYCurve* curve);
+  int GetCount() const { return static_cast<int>(m_Curves.size()); }
+  CXYCurve* GetAt(int i) const { return m_Curves[static_cast<std::size_t>(i)]; }
+
+  // The curves that the trajectories' indices refer to; not owned.
+  CCurveArray* m_pCurves = nullptr;
+  // The label of the vertical axis.
+  CString m_strLabel;
+  // The colour of the marked point.
+  COLORREF m_crColor1 = 0;
+  // The colour of the grid.
+  COLORREF m_crColor2 = 0;
+
+ private:
+  std::vector<CXYCurve*> m_Curves;
+};
+
+// A window that plots the trajectories of a filter, marks one point, and lets the user drag a
+// point; after a drag it writes the point into the curves and tells its parent.
+class HOST_API CGraphWindow : public CWnd {
+ public:
+  // The arguments choose the kind of graph and its options, unused here.
+  CGraphWindow(int kind, int options);
+  ~CGraphWindow() override;
+
+  // Makes the dialog's control id this graph, showing filter.
+  BOOL SubclassDlgItem(UINT id, CWnd* parent, CGraphFilter* filter);
+  // Redraws the graph from the curves.
+  void RefreshWindow();
+  // Marks point index of trajectory curve; -1 clears the mark. Returns the previous mark.
+  int SelectPoint(int curve, int index);
+  // Told that the curve data changed: the limits of every trajectory are computed anew.
+  virtual void OnDataChanged();
+
+  // Returns the filter shown, or null before SubclassDlgItem.
+  CGraphFilter* GetFilter() const { return m_pFilter; }
+  // Returns the marked point, or -1.
+  int GetSelectedPoint() const { return m_nSelected; }
+
+  bool OnUserDrag(int index, double x, double y) override;
+  bool SendPointNotification(LPARAM lParam) override;
+
+ private:
+  CGraphFilter* m_pFilter = nullptr;
+  int m_nSelected = -1;
+};

@@ -1,0 +1,9 @@
+#include "framework/dialog_template.h"
+#include "res/dialog_template.h"
+
+namespace {
+
+// The framework finds the editor's template 214 while the module is loaded.
+const CDialogTemplateRegistration g_EditorTemplate(ContouringDialogTemplate());
+
+}  // namespace
