@@ -186,6 +186,8 @@ bool CWnd::OnUserDrag(int /*index*/, double /*x*/, double /*y*/) { return false;
 
 bool CWnd::SendPointNotification(LPARAM /*lParam*/) { return false; }
 
+bool CWnd::GetPlotView(PlotView& /*view*/) const { return false; }
+
 void CWnd::CreateAsControl(const DialogItemTemplate& item, CWnd* parent) {
   m_pItem = &item;
   m_nID = item.id;

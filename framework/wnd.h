@@ -6,6 +6,7 @@
 #include "framework/cstring.h"
 #include "framework/dialog_template.h"
 #include "framework/message_map.h"
+#include "framework/plot_view.h"
 
 // A window: a dialog or one of its controls. Controls keep their state here (text, check,
 // enabled, visible, an edit's selection, a combo's items and choice), so that dialog logic runs
@@ -73,6 +74,8 @@ class FRAMEWORK_API CWnd : public CCmdTarget {
   // Takes a point that the user dragged to (x, y) in a window that plots points; false for a
   // window that has no such point.
   virtual bool OnUserDrag(int index, double x, double y);
+  // Fills view with what the window plots; false for a window that plots nothing.
+  virtual bool GetPlotView(PlotView& view) const;
   // Sends the window's own notification about a point to its parent, with lParam as given;
   // false for a window that sends none.
   virtual bool SendPointNotification(LPARAM lParam);

@@ -134,3 +134,29 @@ bool CGraphWindow::SendPointNotification(LPARAM lParam) {
   m_pParent->SendMessage(WM_GRAPHPOINTMOVED, 0, lParam);
   return true;
 }
+
+bool CGraphWindow::GetPlotView(PlotView& view) const {
+  if (m_pFilter == nullptr || m_pFilter->GetCount() == 0 || m_pFilter->m_pCurves == nullptr) {
+    return false;
+  }
+  const CXYCurve* trajectory = m_pFilter->GetAt(0);
+  const CCurve* xs = m_pFilter->m_pCurves->GetAt(trajectory->m_nXCurve);
+  const CCurve* ys = m_pFilter->m_pCurves->GetAt(trajectory->m_nYCurve);
+  if (xs == nullptr || ys == nullptr) {
+    return false;
+  }
+  const int n = std::min(xs->GetSize(), ys->GetSize());
+  view.m_X.resize(static_cast<std::size_t>(n));
+  view.m_Y.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    view.m_X[static_cast<std::size_t>(i)] = xs->GetAt(i);
+    view.m_Y[static_cast<std::size_t>(i)] = ys->GetAt(i);
+  }
+  view.m_nSelected = m_nSelected;
+  view.m_strXLabel = xs->m_strName.Str();
+  view.m_strYLabel = m_pFilter->m_strLabel.Str();
+  view.m_crCurve = trajectory->m_crColor;
+  view.m_crMark = m_pFilter->m_crColor1;
+  view.m_crGrid = m_pFilter->m_crColor2;
+  return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/win_types.h"
+
+// What a window that plots a trajectory shows, for a backend to draw it from: the points, the
+// marked one, the axis labels and the colours (0x00BBGGRR).
+struct PlotView {
+  std::vector<double> m_X;
+  std::vector<double> m_Y;
+  // The marked point, or -1.
+  int m_nSelected = -1;
+  std::string m_strXLabel;
+  std::string m_strYLabel;
+  COLORREF m_crCurve = 0;
+  COLORREF m_crMark = 0;
+  COLORREF m_crGrid = 0;
+};
