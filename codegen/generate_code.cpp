@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "codegen/segment_rule.h"
@@ -7,13 +9,36 @@
 
 namespace {
 
+// Appends one segment line, "  SEG nU, x.xxxxx;" and CR LF. The part before the increment is
+// put together on the stack and appended at once, since the string's appends, not the
+// digits, are most of the cost of a line.
 void AppendSegmentLine(std::string& out, std::int64_t units, std::int64_t increment) {
-  out += "  SEG ";
+  static constexpr char kSeg[] = "  SEG ";
+  static constexpr char kUnit[] = "U, ";
+  // Holds "  SEG ", at most ten digits and "U, ".
+  char prefix[32];
+  char* p = std::copy(kSeg, kSeg + sizeof kSeg - 1, prefix);
   // The unit count is printed as an unsigned number, as the drive reads it.
-  AppendInteger(out, static_cast<std::uint32_t>(units));
-  out += "U, ";
+  p = std::to_chars(p, prefix + sizeof prefix, static_cast<std::uint32_t>(units)).ptr;
+  p = std::copy(kUnit, kUnit + sizeof kUnit - 1, p);
+  out.append(prefix, p);
   AppendFixed5(out, increment);
-  out += ";\r\n";
+  out.append(";\r\n", 3);
+}
+
+// Returns whether the array's values are already in internal units: its selected unit converts
+// by a factor of exactly 1, for which GetValueInInternalUnit returns a value unchanged. The
+// generator then reads the values directly instead of calling into the host per point.
+bool HoldsInternalUnits(const CQX_ArrayParameter& array) {
+  const auto& units = array.GetVariable().GetUnits();
+  const int index = array.GetSelectedUnitIndex();
+  return index >= 0 && static_cast<std::size_t>(index) < units.size() &&
+         units[static_cast<std::size_t>(index)].m_dToIU == 1.0;
+}
+
+// Returns value k of the array in internal units, read directly when direct is set.
+double InternalValue(const CQX_ArrayParameter& array, bool direct, int k) {
+  return direct ? array.Values()[static_cast<std::size_t>(k)] : array.GetValueInInternalUnit(k);
 }
 
 const char* ModeLine(int type) {
@@ -75,12 +100,16 @@ CString CInternalData::GenerateCode() const {
   // A segment takes at most two lines of about 30 bytes.
   out.reserve(out.size() + static_cast<std::size_t>(count) * 40 + 64);
   const bool fixed = m_Reference.GetType() == VT_FIXED;
-  std::int64_t previousTime = TimeToUnits(m_Time.GetValueInInternalUnit(0));
-  std::int64_t previousReference = ReferenceToFixed(m_Reference.GetValueInInternalUnit(0), fixed);
+  const bool directTime = HoldsInternalUnits(m_Time);
+  const bool directReference = HoldsInternalUnits(m_Reference);
+  std::int64_t previousTime = TimeToUnits(InternalValue(m_Time, directTime, 0));
+  std::int64_t previousReference =
+      ReferenceToFixed(InternalValue(m_Reference, directReference, 0), fixed);
   bool first = true;
   for (int k = 1; k < count; ++k) {
-    const std::int64_t time = TimeToUnits(m_Time.GetValueInInternalUnit(k));
-    const std::int64_t reference = ReferenceToFixed(m_Reference.GetValueInInternalUnit(k), fixed);
+    const std::int64_t time = TimeToUnits(InternalValue(m_Time, directTime, k));
+    const std::int64_t reference =
+        ReferenceToFixed(InternalValue(m_Reference, directReference, k), fixed);
     const std::int64_t units = time - previousTime;
     previousTime = time;
     // The point check refuses segments of no length; a record that skipped it gets no line

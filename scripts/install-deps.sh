@@ -7,6 +7,8 @@ packages=(
   cmake g++ make binutils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
+  qt6-base-dev libqcustomplot-dev libgl-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
