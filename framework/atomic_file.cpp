@@ -22,22 +22,40 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Creates the file that receives the new content. An unnamed file in the folder (O_TMPFILE)
+// leaves nothing behind when the process dies before it is linked; where the file system has
+// none, a named temporary file takes its place.
+int CreateTemporary(const std::string& folder, const std::string& path, std::string& named) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    named.clear();
+    return fd;
+  }
+  std::string pattern = FolderOf(path) + "/." + path.substr(path.rfind('/') + 1) + ".tmp-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int named_fd = mkstemp(name.data());
+  if (named_fd >= 0) {
+    named = name.data();
+  }
+  return named_fd;
+}
+
 }  // namespace
 
 std::string WriteFileAtomically(const std::string& path, std::string_view data) {
   const std::string folder = FolderOf(path);
-  std::string pattern = path + ".tmp-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
+  std::string named;
+  const int fd = CreateTemporary(folder, path, named);
   if (fd < 0) {
     return Failure(path, "write", errno);
   }
-  const std::string temporary(name.data());
   auto abandon = [&](const char* what) {
     const int error = errno;
     close(fd);
-    unlink(temporary.c_str());
+    if (!named.empty()) {
+      unlink(named.c_str());
+    }
     return Failure(path, what, error);
   };
 
@@ -70,14 +88,30 @@ std::string WriteFileAtomically(const std::string& path, std::string_view data) 
   if (fsync(fd) != 0) {
     return abandon("write");
   }
+  if (named.empty()) {
+    // The unnamed file gets a name only now that it is whole, then takes the target's place.
+    std::string pattern = folder + "/." + path.substr(path.rfind('/') + 1) + ".new-";
+    for (int attempt = 0; attempt < 100 && named.empty(); ++attempt) {
+      const std::string candidate = pattern + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        named = candidate;
+      } else if (errno != EEXIST) {
+        return abandon("write");
+      }
+    }
+    if (named.empty()) {
+      return abandon("write");
+    }
+  }
   if (close(fd) != 0) {
     const int error = errno;
-    unlink(temporary.c_str());
+    unlink(named.c_str());
     return Failure(path, "write", error);
   }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
+  if (rename(named.c_str(), path.c_str()) != 0) {
     const int error = errno;
-    unlink(temporary.c_str());
+    unlink(named.c_str());
     return Failure(path, "replace", error);
   }
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
