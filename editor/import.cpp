@@ -11,6 +11,10 @@ namespace {
 
 constexpr const char* kImportFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 
+// The largest file the import reads: the point list of a larger one would not fit the editor's
+// memory comfortably, and its count of points could pass the range of the list's indexes.
+constexpr long kMaxImportBytes = long{256} << 20;
+
 }  // namespace
 
 BOOL CEditorDlg::ParseImportLine(const char* line, double& time, double& reference) {
@@ -49,17 +53,15 @@ void CEditorDlg::OnImportFromFile() {
     references.SetValuesCount(0);
     emptied = true;
     std::string line;
+    long bytes = 0;
     for (;;) {
       line.clear();
-      char byte = 0;
-      while (file.Read(&byte, 1) == 1) {
-        line += byte;
-        if (byte == '\n') {
-          break;
-        }
-      }
-      if (line.empty()) {
+      if (!file.ReadLine(line)) {
         break;
+      }
+      bytes += static_cast<long>(line.size());
+      if (bytes > kMaxImportBytes) {
+        throw new CFileException(CFileException::tooLarge, dialog.GetPathName(), kMaxImportBytes);
       }
       for (char& c : line) {
         if (c == ',') {
@@ -95,12 +97,15 @@ void CEditorDlg::OnImportFromFile() {
     ensurePoint();
   } catch (const std::bad_alloc&) {
     file.Close();
-    CMemoryException().ReportError();
-    // The two arrays grow one after the other; a failure between them leaves one longer.
+    // The two arrays grow one after the other; a failure between them leaves one longer. Their
+    // spare room goes back, so that the report and the refresh after it have memory to use.
     if (times.GetValuesCount() != references.GetValuesCount()) {
       times.SetValuesCount(count);
       references.SetValuesCount(count);
     }
+    times.Values().shrink_to_fit();
+    references.Values().shrink_to_fit();
+    CMemoryException().ReportError();
     ensurePoint();
   }
   m_nCurPoint = 0;

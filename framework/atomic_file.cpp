@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -122,7 +124,12 @@ std::string WriteFileAtomically(const std::string& path, std::string_view data) 
   return {};
 }
 
-std::string ReadWholeFile(const std::string& path, std::string& data) {
+std::string TooLargeMessage(const std::string& name, std::size_t maxBytes) {
+  return name + " is larger than the limit of " + std::to_string(maxBytes) + " bytes (" +
+         std::to_string(maxBytes >> 20) + " MiB)";
+}
+
+std::string ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes) {
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) {
     return Failure(path, "read", errno);
@@ -133,6 +140,10 @@ std::string ReadWholeFile(const std::string& path, std::string& data) {
     return Failure(path, "read", EISDIR);
   }
   data.clear();
+  if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    close(fd);
+    return TooLargeMessage("\"" + path + "\"", maxBytes);
+  }
   if (info.st_size > 0) {
     data.reserve(static_cast<std::size_t>(info.st_size));
   }
@@ -149,6 +160,13 @@ std::string ReadWholeFile(const std::string& path, std::string& data) {
     }
     if (got == 0) {
       break;
+    }
+    // A file that grows while it is read, or one whose size the system does not tell, is
+    // held to the limit as well.
+    if (data.size() + static_cast<std::size_t>(got) > maxBytes) {
+      close(fd);
+      data.clear();
+      return TooLargeMessage("\"" + path + "\"", maxBytes);
     }
     data.append(buffer, static_cast<std::size_t>(got));
   }

@@ -11,6 +11,13 @@
 // the cause; on failure path is left as it was.
 FRAMEWORK_API std::string WriteFileAtomically(const std::string& path, std::string_view data);
 
-// Reads the whole file at path into data. Returns an empty string on success, else a message
-// that names the path and the cause.
-FRAMEWORK_API std::string ReadWholeFile(const std::string& path, std::string& data);
+// The largest input file that the programs read whole: 256 MiB.
+inline constexpr std::size_t kMaxInputBytes = std::size_t{256} << 20;
+
+// Reads the whole file at path into data, refusing one larger than maxBytes. Returns an empty
+// string on success, else a message that names the path and the cause.
+FRAMEWORK_API std::string ReadWholeFile(const std::string& path, std::string& data,
+                                        std::size_t maxBytes = kMaxInputBytes);
+
+// Returns the message for an input larger than maxBytes; name says what it is.
+FRAMEWORK_API std::string TooLargeMessage(const std::string& name, std::size_t maxBytes);

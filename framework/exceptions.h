@@ -19,15 +19,15 @@ class FRAMEWORK_API CException {
 class FRAMEWORK_API CFileException : public CException {
  public:
   // What was being done when the error happened.
-  enum Operation { opening, reading };
+  enum Operation { opening, reading, tooLarge };
 
-  CFileException(Operation operation, CString fileName, int error);
+  CFileException(Operation operation, CString fileName, long error);
   CString GetErrorMessage() const override;
 
   Operation m_nOperation;
   CString m_strFileName;
-  // The system's error number.
-  int m_lOsError;
+  // The system's error number; for tooLarge the limit in bytes.
+  long m_lOsError;
 };
 
 // Memory ran out.

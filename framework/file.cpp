@@ -58,14 +58,19 @@ CException::~CException() = default;
 
 void CException::ReportError() const { AfxMessageBox(GetErrorMessage(), MB_OK); }
 
-CFileException::CFileException(Operation operation, CString fileName, int error)
+CFileException::CFileException(Operation operation, CString fileName, long error)
     : m_nOperation(operation), m_strFileName(std::move(fileName)), m_lOsError(error) {}
 
 CString CFileException::GetErrorMessage() const {
+  if (m_nOperation == tooLarge) {
+    return CString("The file \"" + m_strFileName.Str() + "\" is larger than the limit of " +
+                   std::to_string(m_lOsError) + " bytes (" + std::to_string(m_lOsError >> 20) +
+                   " MiB).");
+  }
   std::string text = m_nOperation == opening ? "Cannot open the file \"" : "Cannot read the file \"";
   text += m_strFileName.View();
   text += "\": ";
-  text += std::strerror(m_lOsError);
+  text += std::strerror(static_cast<int>(m_lOsError));
   text += '.';
   return CString(std::move(text));
 }
@@ -113,6 +118,34 @@ unsigned CFile::Read(void* buffer, unsigned count) {
     done += static_cast<unsigned>(take);
   }
   return done;
+}
+
+bool CFile::ReadLine(std::string& line) {
+  bool any = false;
+  for (;;) {
+    if (m_nBufferStart == m_nBufferEnd) {
+      const long got = g_pFileSystem->Read(m_nDescriptor, m_Buffer.get(), kBufferSize);
+      if (got < 0) {
+        throw new CFileException(CFileException::reading, m_strName, errno);
+      }
+      if (got == 0) {
+        return any;
+      }
+      m_nBufferStart = 0;
+      m_nBufferEnd = static_cast<std::size_t>(got);
+    }
+    const char* start = m_Buffer.get() + m_nBufferStart;
+    const std::size_t available = m_nBufferEnd - m_nBufferStart;
+    const void* feed = std::memchr(start, '\n', available);
+    const std::size_t take =
+        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1 : available;
+    line.append(start, take);
+    m_nBufferStart += take;
+    any = true;
+    if (feed) {
+      return true;
+    }
+  }
 }
 
 void CFile::Close() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "framework/cstring.h"
 #include "framework/export.h"
@@ -40,6 +41,10 @@ class FRAMEWORK_API CFile {
   // Reads up to count bytes into buffer; returns how many, 0 at the end. Throws CFileException
   // (by pointer) when reading fails.
   unsigned Read(void* buffer, unsigned count);
+  // Appends the next line to line: the bytes up to and including a line feed, or up to the end
+  // of the file. Returns false when no byte was left. Throws CFileException (by pointer) when
+  // reading fails.
+  bool ReadLine(std::string& line);
   // Closes the file; safe to call when it is not open.
   void Close();
   // Returns the name the file was opened with.

@@ -1,0 +1,154 @@
+// The import under file faults: a file that cannot be opened, one that fails while it is read,
+// one over the size limit, and memory that runs out while the list fills. Each time the
+// message names the file and the cause, and the list ends as the import's failure rule says.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <sstream>
+
+#include "editor/editor_dlg.h"
+#include "framework/file.h"
+#include "framework/headless_backend.h"
+#include "record_builder.h"
+#include "res/dialog_template.h"
+
+namespace {
+
+const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
+
+// Serves content for any path, failing where it is told to.
+class ScriptedFileSystem : public IFileSystem {
+ public:
+  int openError = 0;
+  // Fails the read after this many reads (-1: never).
+  int failAfterReads = -1;
+  std::string content;
+  // Serves content again and again, without end.
+  bool endless = false;
+  // Memory runs out at the read after this many reads (-1: never).
+  int outOfMemoryAfterReads = -1;
+
+  int OpenForReading(const char*) override {
+    if (openError != 0) {
+      errno = openError;
+      return -1;
+    }
+    at = 0;
+    reads = 0;
+    return 7;
+  }
+  long Read(int, void* buffer, std::size_t size) override {
+    const int done = reads++;
+    if (outOfMemoryAfterReads >= 0 && done >= outOfMemoryAfterReads) {
+      throw std::bad_alloc();
+    }
+    if (failAfterReads >= 0 && done >= failAfterReads) {
+      errno = EIO;
+      return -1;
+    }
+    if (at == content.size() && endless) {
+      at = 0;
+    }
+    const std::size_t take = std::min(size, content.size() - at);
+    std::memcpy(buffer, content.data() + at, take);
+    at += take;
+    return static_cast<long>(take);
+  }
+  void Close(int) override {}
+
+ private:
+  std::size_t at = 0;
+  int reads = 0;
+};
+
+// Runs an import of /data/points.txt in the editor on text and returns what the run printed,
+// keeping only the lines that tell the outcome.
+std::string Import(const std::string& text, ScriptedFileSystem& files) {
+  std::vector<ScriptAction> actions;
+  EXPECT_EQ(ParseScript("open-file /data/points.txt\nclick 1003\ndump\n", actions), "");
+  std::ostringstream out;
+  CHeadlessBackend backend(actions, out);
+  SetUiBackend(&backend);
+  SetFileSystem(&files);
+  CQX_Setup setup;
+  CQX_Motion motion;
+  CString parameters(text);
+  CEditorDlg dialog(setup, motion, parameters, nullptr);
+  dialog.DoModal();
+  SetFileSystem(nullptr);
+  SetUiBackend(nullptr);
+  std::istringstream lines(out.str());
+  std::string kept;
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("message", 0) == 0 || line.rfind("current", 0) == 0 ||
+        line.rfind("points", 0) == 0 || line.rfind("curves", 0) == 0) {
+      kept += line + "\n";
+    }
+  }
+  return kept;
+}
+
+const std::string kTorque =
+    Lines({"Type=2", "ATIME[IU]=0 10 20", "IQ[IU]=5 6 7", "Execute=0"});
+
+struct FaultCase {
+  const char* name;
+  int openError;
+  int failAfterReads;
+  std::string content;
+  std::string expected;
+  int outOfMemoryAfterReads = -1;
+};
+
+class ImportFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(ImportFaultTest, ReportsTheFileAndLeavesAUsableList) {
+  ScriptedFileSystem files;
+  files.openError = GetParam().openError;
+  files.failAfterReads = GetParam().failAfterReads;
+  files.content = GetParam().content;
+  files.outOfMemoryAfterReads = GetParam().outOfMemoryAfterReads;
+  EXPECT_EQ(Import(kTorque, files), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ImportFaultTest,
+    ::testing::Values(
+        FaultCase{"open_missing", ENOENT, -1, "",
+                  "message \"Cannot open the file \\\"/data/points.txt\\\": No such file or "
+                  "directory.\"\ncurrent 0\npoints 0,5 10,6 20,7\ncurves 0,5 10,6 20,7\n"},
+        FaultCase{"open_denied", EACCES, -1, "",
+                  "message \"Cannot open the file \\\"/data/points.txt\\\": Permission "
+                  "denied.\"\ncurrent 0\npoints 0,5 10,6 20,7\ncurves 0,5 10,6 20,7\n"},
+        FaultCase{"read_fails_before_any_point", 0, 0, "0 1\n",
+                  "message \"Cannot read the file \\\"/data/points.txt\\\": Input/output "
+                  "error.\"\ncurrent 0\npoints 0,0\ncurves 0,0\n"},
+        FaultCase{"read_fails_after_some_points", 0, 1,
+                  std::string("0 1\n3 4\n") + std::string(70000, ' ') + "\n9 9\n",
+                  "message \"Cannot read the file \\\"/data/points.txt\\\": Input/output "
+                  "error.\"\ncurrent 0\npoints 0,1 3,4\ncurves 0,1 3,4\n"},
+        FaultCase{"read_to_the_end", 0, -1, "0 1\n3 4\n2 9\n8 -1",
+                  "current 0\npoints 0,1 3,4 8,-1\ncurves 0,1 3,4 8,-1\n"},
+        FaultCase{"memory_runs_out_while_the_list_fills", 0, -1,
+                  std::string("0 1\n3 4\n") + std::string(70000, ' ') + "\n9 9\n",
+                  "message \"Out of memory.\"\ncurrent 0\npoints 0,1 3,4\ncurves 0,1 3,4\n", 1},
+        FaultCase{"memory_runs_out_before_any_point", 0, -1, "0 1\n",
+                  "message \"Out of memory.\"\ncurrent 0\npoints 0,0\ncurves 0,0\n", 0}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(ImportLimitTest, AFileOverTheLimitKeepsThePointsReadSoFar) {
+  ScriptedFileSystem files;
+  files.content = "0 1\n1 2\n" + std::string(1 << 20, '#') + "\n";
+  files.endless = true;
+  const std::string out = Import(kTorque, files);
+  EXPECT_EQ(out.substr(0, out.find('\n')),
+            "message \"The file \\\"/data/points.txt\\\" is larger than the limit of 268435456 "
+            "bytes (256 MiB).\"");
+  EXPECT_NE(out.find("points 0,1 1,2\n"), std::string::npos) << out;
+}
+
+}  // namespace
