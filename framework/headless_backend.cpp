@@ -1,6 +1,7 @@
 #include "framework/headless_backend.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "framework/dialog.h"
@@ -17,9 +18,11 @@ bool ParseInteger(std::string_view text, long long& value) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
+// Reads a finite number: a point on a graph always has finite coordinates.
 bool ParseDouble(std::string_view text, double& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+  return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
+         std::isfinite(value);
 }
 
 // Splits off the first word of rest; rest keeps what follows, without the space after the word.
@@ -63,25 +66,25 @@ std::string ParseScript(const std::string& text, std::vector<ScriptAction>& acti
       return true;
     };
     if (verb == "click" || verb == "focus") {
-      action.m_nKind = verb == "click" ? ScriptAction::click : ScriptAction::focus;
+      action.m_nKind = verb == "click" ? ScriptAction::kClick : ScriptAction::kFocus;
       if (!id(action) || !rest.empty()) {
         return fail("expected a control id");
       }
     } else if (verb == "type" || verb == "select") {
-      action.m_nKind = verb == "type" ? ScriptAction::type : ScriptAction::select;
+      action.m_nKind = verb == "type" ? ScriptAction::kType : ScriptAction::kSelect;
       if (!id(action)) {
         return fail("expected a control id and a text");
       }
       action.m_strText = std::string(rest);
     } else if (verb == "enter" || verb == "escape" || verb == "dump") {
-      action.m_nKind = verb == "enter"    ? ScriptAction::enter
-                       : verb == "escape" ? ScriptAction::escape
-                                          : ScriptAction::dump;
+      action.m_nKind = verb == "enter"    ? ScriptAction::kEnter
+                       : verb == "escape" ? ScriptAction::kEscape
+                                          : ScriptAction::kDump;
       if (!Word(rest).empty()) {
         return fail("expected nothing after the action");
       }
     } else if (verb == "drag") {
-      action.m_nKind = ScriptAction::drag;
+      action.m_nKind = ScriptAction::kDrag;
       long long index = 0;
       if (!ParseInteger(Word(rest), index) || index < 0 || index > 65535 ||
           !ParseDouble(Word(rest), action.m_dX) || !ParseDouble(Word(rest), action.m_dY) ||
@@ -90,13 +93,13 @@ std::string ParseScript(const std::string& text, std::vector<ScriptAction>& acti
       }
       action.m_nValue = index;
     } else if (verb == "graph-message") {
-      action.m_nKind = ScriptAction::graphMessage;
+      action.m_nKind = ScriptAction::kGraphMessage;
       if (!ParseInteger(Word(rest), action.m_nValue) || action.m_nValue < 0 ||
           action.m_nValue > 0xFFFFFFFFLL || !Word(rest).empty()) {
         return fail("expected an lParam from 0 to 4294967295");
       }
     } else if (verb == "open-file") {
-      action.m_nKind = ScriptAction::openFile;
+      action.m_nKind = ScriptAction::kOpenFile;
       action.m_strText = std::string(rest);
       if (action.m_strText.empty()) {
         return fail("expected a path or \"cancel\"");
@@ -123,8 +126,11 @@ void CHeadlessBackend::RunModal(CDialog& dialog) {
     const ScriptAction action = m_Actions.front();
     m_Actions.pop_front();
     Apply(action, dialog);
+    OnActionApplied(dialog);
   }
 }
+
+void CHeadlessBackend::OnActionApplied(CDialog& /*dialog*/) {}
 
 void CHeadlessBackend::Apply(const ScriptAction& action, CDialog& dialog) {
   auto ignored = [&](const char* what) {
@@ -134,12 +140,12 @@ void CHeadlessBackend::Apply(const ScriptAction& action, CDialog& dialog) {
     return control != nullptr && control->IsWindowEnabled() && control->IsWindowVisible();
   };
   switch (action.m_nKind) {
-    case ScriptAction::click:
+    case ScriptAction::kClick:
       if (!dialog.ClickControl(action.m_nID)) {
         ignored("click");
       }
       break;
-    case ScriptAction::focus: {
+    case ScriptAction::kFocus: {
       CWnd* control = dialog.GetDlgItem(action.m_nID);
       if (!usable(control)) {
         ignored("focus");
@@ -148,7 +154,7 @@ void CHeadlessBackend::Apply(const ScriptAction& action, CDialog& dialog) {
       }
       break;
     }
-    case ScriptAction::type: {
+    case ScriptAction::kType: {
       CWnd* control = dialog.GetDlgItem(action.m_nID);
       if (!usable(control) || !control->IsEdit()) {
         ignored("type");
@@ -158,7 +164,7 @@ void CHeadlessBackend::Apply(const ScriptAction& action, CDialog& dialog) {
       }
       break;
     }
-    case ScriptAction::select: {
+    case ScriptAction::kSelect: {
       CWnd* control = dialog.GetDlgItem(action.m_nID);
       int item = -1;
       if (usable(control) && control->IsComboBox()) {
@@ -179,13 +185,13 @@ void CHeadlessBackend::Apply(const ScriptAction& action, CDialog& dialog) {
       }
       break;
     }
-    case ScriptAction::enter:
+    case ScriptAction::kEnter:
       dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
       break;
-    case ScriptAction::escape:
+    case ScriptAction::kEscape:
       dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
       break;
-    case ScriptAction::drag: {
+    case ScriptAction::kDrag: {
       bool taken = false;
       for (CWnd* control : dialog.GetControls()) {
         if (control->OnUserDrag(static_cast<int>(action.m_nValue), action.m_dX, action.m_dY)) {
@@ -198,7 +204,7 @@ void CHeadlessBackend::Apply(const ScriptAction& action, CDialog& dialog) {
       }
       break;
     }
-    case ScriptAction::graphMessage: {
+    case ScriptAction::kGraphMessage: {
       bool sent = false;
       for (CWnd* control : dialog.GetControls()) {
         if (control->SendPointNotification(static_cast<LPARAM>(action.m_nValue))) {
@@ -211,10 +217,10 @@ void CHeadlessBackend::Apply(const ScriptAction& action, CDialog& dialog) {
       }
       break;
     }
-    case ScriptAction::openFile:
+    case ScriptAction::kOpenFile:
       m_FileAnswers.push_back(action.m_strText);
       break;
-    case ScriptAction::dump: {
+    case ScriptAction::kDump: {
       std::string state;
       dialog.DumpState(state);
       m_Out << state;

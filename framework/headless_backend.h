@@ -9,8 +9,8 @@
 
 // One user action of a script.
 struct ScriptAction {
-  enum Kind { click, type, focus, enter, escape, select, drag, graphMessage, openFile, dump };
-  Kind m_nKind = dump;
+  enum Kind { kClick, kType, kFocus, kEnter, kEscape, kSelect, kDrag, kGraphMessage, kOpenFile, kDump };
+  Kind m_nKind = kDump;
   int m_nID = 0;
   std::string m_strText;
   double m_dX = 0;
@@ -38,6 +38,10 @@ class FRAMEWORK_API CHeadlessBackend : public IUiBackend {
 
   // Returns how many actions are left.
   std::size_t ActionsLeft() const { return m_Actions.size(); }
+
+ protected:
+  // Called after each action has been applied to the dialog, for a check of its state.
+  virtual void OnActionApplied(CDialog& dialog);
 
  private:
   void Apply(const ScriptAction& action, CDialog& dialog);

@@ -100,8 +100,10 @@ void CQX_EditMotionDlg::DumpState(std::string& out) const {
     }
     out += '\n';
   };
-  const auto [time, current] = shown(1009);
-  const auto [reference, unused] = shown(1010);
+  const std::pair<const CQX_ArrayParameter*, int> shownTime = shown(1009);
+  const CQX_ArrayParameter* time = shownTime.first;
+  const int current = shownTime.second;
+  const CQX_ArrayParameter* reference = shown(1010).first;
   out += "current " + std::to_string(current) + "\n";
   out += "points";
   if (time != nullptr && reference != nullptr) {

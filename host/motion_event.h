@@ -64,6 +64,6 @@ class HOST_API CMotionEvent {
   int m_nDirection = 0;
 
  private:
-  CQX_Setup* m_pSetup;
-  CQX_Motion* m_pMotion;
+  [[maybe_unused]] CQX_Setup* m_pSetup;
+  [[maybe_unused]] CQX_Motion* m_pMotion;
 };

@@ -137,6 +137,11 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
     }
     throw CSetupError(file + ": line " + std::to_string(line) + ", column " +
                       std::to_string(column) + ": " + cause);
+  } catch (const json::exception& error) {
+    // A number beyond the doubles is refused by the parser as out of range, not as syntax.
+    std::string cause = error.what();
+    const auto bracket = cause.find("] ");
+    throw CSetupError(file + ": " + (bracket == std::string::npos ? cause : cause.substr(bracket + 2)));
   }
   if (!root.is_object()) {
     Refuse(file, "top level", "expected an object, got " + Shown(root));

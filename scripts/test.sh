@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
-# Every test on a fresh machine: installs what is missing, builds and runs the whole suite.
+# Every test on a fresh machine: installs what is missing, builds, and runs the whole suite in
+# the default build and under the Address and UndefinedBehavior sanitizers, then runs each fuzz
+# target for a bounded time (FUZZ_SECONDS, default 60; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+jobs=$(nproc)
+
 bash scripts/build.sh default
-ctest --preset default -j"$(nproc)"
+ctest --preset default -j"$jobs"
+
+bash scripts/build.sh asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --preset asan -j"$jobs"
+
+if [ "${FUZZ_SECONDS:-60}" != 0 ]; then
+  bash scripts/fuzz.sh
+fi

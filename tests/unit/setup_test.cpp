@@ -33,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSetupCase{"truncated", "{\"options\": {",
                      "drive.json: line 1, column 14: syntax error while parsing object key - "
                      "unexpected end of input; expected string literal"},
+        BadSetupCase{"number_beyond_doubles", "{\"scaling\": {\"samplingPeriod\": 2e99992}}",
+                     "drive.json: number overflow parsing '2e99992'"},
         BadSetupCase{"top_level", "[1, 2]",
                      "drive.json: top level: expected an object, got [1,2]"},
         BadSetupCase{"controller_type", "{\"motionController\": 1}",

@@ -1,0 +1,65 @@
+// Whole import files through the headless editor: the list afterwards is always valid (point 0
+// at time 0, times strictly increasing, at least one point, equal lengths).
+
+#include <cstdint>
+#include <sstream>
+
+#include "fake_files.h"
+#include "framework/headless_backend.h"
+#include "host/motion.h"
+#include "host/setup.h"
+#include "invariants.h"
+#include "res/dialog_template.h"
+
+namespace {
+
+const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
+
+// Checks the list right after the import.
+class ImportChecker : public CHeadlessBackend {
+ public:
+  using CHeadlessBackend::CHeadlessBackend;
+
+ protected:
+  void OnActionApplied(CDialog& dialog) override {
+    auto& editor = dynamic_cast<CEditorDlg&>(dialog);
+    RequireEditorInvariants(editor);
+    const CQX_ArrayParameter& times = editor.m_Data.m_Time;
+    for (int i = 1; i < times.GetValuesCount(); ++i) {
+      FUZZ_REQUIRE(times.GetValue(i) > times.GetValue(i - 1));
+    }
+    if (IsRelativeType(editor.m_Data.m_nType)) {
+      FUZZ_REQUIRE(editor.m_Data.m_Reference.GetValue(0) == 0.0);
+    }
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  static CQX_Setup setup;
+  CQX_Motion motion;
+  static const char* const kTexts[] = {
+      "Type=0\nATIME[ms]=0 5\nTPOS[rot]=0 1\nExecute=0\n",
+      "Type=1\nATIME[IU]=0\nTSPD[IU]=0\nExecute=0\n",
+      "Type=2\nATIME[s]=0\nIQ[A]=1\nExecute=0\n",
+      "Type=3\nATIME[ms]=0\nUQREF[IU]=-5\nExecute=0\n",
+  };
+  FakeFileSystem files;
+  files.m_strContent.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::vector<ScriptAction> actions;
+  ParseScript("open-file points.txt\nclick 1003\n", actions);
+  std::ostringstream out;
+  ImportChecker backend(actions, out);
+  SetUiBackend(&backend);
+  SetFileSystem(&files);
+  CString parameters(kTexts[data[0] % 4]);
+  CEditorDlg dialog(setup, motion, parameters, nullptr);
+  dialog.DoModal();
+  SetFileSystem(nullptr);
+  SetUiBackend(nullptr);
+  return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "editor/editor_dlg.h"
+
+// Stops the run with a message when a condition that must always hold does not.
+#define FUZZ_REQUIRE(condition)                                                    \
+  do {                                                                             \
+    if (!(condition)) {                                                            \
+      std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                \
+    }                                                                              \
+  } while (0)
+
+// The editor's invariants between operations: equal array lengths, at least one point, point 0
+// at time 0, the current point within the list.
+inline void RequireEditorInvariants(const CEditorDlg& dialog) {
+  const int count = dialog.m_Data.m_Time.GetValuesCount();
+  FUZZ_REQUIRE(count >= 1);
+  FUZZ_REQUIRE(dialog.m_Data.m_Reference.GetValuesCount() == count);
+  FUZZ_REQUIRE(dialog.m_Data.m_Time.GetValue(0) == 0.0);
+  FUZZ_REQUIRE(dialog.m_nCurPoint >= 0 && dialog.m_nCurPoint < count);
+}

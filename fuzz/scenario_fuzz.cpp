@@ -1,0 +1,68 @@
+// Editor scripts on the headless backend: any sequence of user actions keeps the dialog's
+// invariants, and an OK writes text that reads back.
+
+#include <cstdint>
+#include <sstream>
+
+#include "fake_files.h"
+#include "framework/headless_backend.h"
+#include "host/motion.h"
+#include "host/setup.h"
+#include "invariants.h"
+#include "res/dialog_template.h"
+
+namespace {
+
+const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
+
+class InvariantChecker : public CHeadlessBackend {
+ public:
+  using CHeadlessBackend::CHeadlessBackend;
+
+ protected:
+  void OnActionApplied(CDialog& dialog) override {
+    if (auto* editor = dynamic_cast<CEditorDlg*>(&dialog)) {
+      RequireEditorInvariants(*editor);
+    }
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string script(reinterpret_cast<const char*>(data), size);
+  std::vector<ScriptAction> actions;
+  if (!ParseScript(script, actions).empty() || actions.size() > 300) {
+    return 0;
+  }
+  static CQX_Setup setup;
+  CQX_Motion motion;
+  FakeFileSystem files;
+  files.m_strContent = "0 0,5\n3 1\n7 -2\n7 4\n12 0\n";
+  std::ostringstream out;
+  InvariantChecker backend(actions, out);
+  SetUiBackend(&backend);
+  SetFileSystem(&files);
+  CString parameters("Type=2\nATIME[IU]=0 10 20\nIQ[IU]=5 6 7\nExecute=0\n");
+  int result = 0;
+  {
+    CEditorDlg dialog(setup, motion, parameters, nullptr);
+    result = dialog.DoModal() == IDOK ? 1 : 0;
+  }
+  SetFileSystem(nullptr);
+  SetUiBackend(nullptr);
+  if (result == 1) {
+    CInternalData record(setup, motion);
+    CString errors;
+    record.ReadParameters(parameters, errors);
+    int index = 0;
+    // What OK wrote passed the point check; reading it back may refuse only a dragged
+    // reference beyond its variable's limits, which the editor stores as dragged.
+    if (errors.IsEmpty()) {
+      FUZZ_REQUIRE(record.CheckPoints(index).IsEmpty());
+    } else {
+      FUZZ_REQUIRE(errors.Str().find("is outside the limits") != std::string::npos);
+    }
+  }
+  return 0;
+}
