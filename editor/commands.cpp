@@ -1,9 +1,37 @@
 #include "editor/editor_dlg.h"
+#include <string>
+#include <utility>
+
+#include "framework/fixed_text.h"
 #include "framework/ui_backend.h"
 
 namespace {
 
 constexpr const char* kNoType = "Choose a contouring type before you confirm the motion.";
+
+// Returns the first point whose value lies outside the parameter's limits, or -1.
+int FindValueOutsideLimits(const CQX_ArrayParameter& parameter) {
+  const double minimum = parameter.GetVariable().GetMinIU();
+  const double maximum = parameter.GetVariable().GetMaxIU();
+  for (int i = 0; i < parameter.GetValuesCount(); ++i) {
+    const double value = parameter.GetValueInInternalUnit(i);
+    if (!(value >= minimum && value <= maximum)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+CString OutsideLimitsMessage(const CQX_ArrayParameter& parameter, int point, const char* what) {
+  std::string text = "Point " + std::to_string(point) + ": the " + what + " ";
+  AppendShortest(text, parameter.GetValue(point));
+  text += " lies outside the limits ";
+  AppendShortest(text, parameter.GetMin());
+  text += " to ";
+  AppendShortest(text, parameter.GetMax());
+  text += " " + parameter.GetSelectedUnit().Str() + ".";
+  return CString(std::move(text));
+}
 
 }  // namespace
 
@@ -72,6 +100,20 @@ void CEditorDlg::OnOK() {
     AfxMessageBox(CString(kNoType), MB_OK, 0);
     m_bInOnOK = 0;
     return;
+  }
+  // A dragged reference is kept as dragged, even beyond its limits; written so, the text would
+  // not read back, and the points would be lost. OK shows the point instead.
+  for (const auto& [parameter, what] :
+       {std::pair<const CQX_ArrayParameter*, const char*>{&m_Data.m_Time, "time"},
+        std::pair<const CQX_ArrayParameter*, const char*>{&m_Data.m_Reference, "reference"}}) {
+    const int point = FindValueOutsideLimits(*parameter);
+    if (point >= 0) {
+      m_nCurPoint = point;
+      AfxMessageBox(OutsideLimitsMessage(*parameter, point, what), MB_OK, 0);
+      RefreshGraph();
+      m_bInOnOK = 0;
+      return;
+    }
   }
   const CString message = m_Data.CheckPoints(m_nCurPoint);
   if (message.IsEmpty()) {

@@ -54,15 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result == 1) {
     CInternalData record(setup, motion);
     CString errors;
-    record.ReadParameters(parameters, errors);
+    // What OK wrote reads back and passes the point check.
+    FUZZ_REQUIRE(record.ReadParameters(parameters, errors) == 1);
     int index = 0;
-    // What OK wrote passed the point check; reading it back may refuse only a dragged
-    // reference beyond its variable's limits, which the editor stores as dragged.
-    if (errors.IsEmpty()) {
-      FUZZ_REQUIRE(record.CheckPoints(index).IsEmpty());
-    } else {
-      FUZZ_REQUIRE(errors.Str().find("is outside the limits") != std::string::npos);
-    }
+    FUZZ_REQUIRE(record.CheckPoints(index).IsEmpty());
   }
   return 0;
 }
