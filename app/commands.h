@@ -27,9 +27,10 @@ int RunTranslate(const CommonOptions& options, const std::string& inputPath,
 // Writes the default parameter text of a new motion to outputPath or to standard output.
 int RunDefaults(const CommonOptions& options, const std::string& outputPath);
 
-// Runs the editor on the motion in filePath (a missing file starts from the defaults). With
-// scriptPath the headless backend plays the script's user actions; the dialog's result decides:
-// on OK the file is rewritten whole and the exit code is 0, otherwise it is left alone and the
-// exit code is 1.
+// Runs the editor on the motion in filePath (a missing file starts from the defaults). Headless,
+// the headless backend plays the user actions of the script at scriptPath; otherwise the editor
+// opens in a window, through the Qt backend loaded from beside the program, and without a display
+// the exit code is 2. The dialog's result decides: on OK the file is rewritten whole and the exit
+// code is 0, otherwise it is left alone and the exit code is 1.
 int RunEdit(const CommonOptions& options, bool headless, const std::string& scriptPath,
             const std::string& filePath);

@@ -1,12 +1,16 @@
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/commands.h"
 #include "app/loaded_module.h"
 #include "framework/atomic_file.h"
 #include "framework/headless_backend.h"
+#include "framework/qt/qt_backend.h"
 #include "host/motion.h"
 #include "host/setup.h"
 
@@ -26,25 +30,102 @@ class BackendScope {
   BackendScope& operator=(const BackendScope&) = delete;
 };
 
+// Returns whether a window can be opened: there is an X or Wayland display, or the user named
+// a Qt platform (offscreen, for example). Qt ends the program when it finds none, so this is
+// asked before Qt is loaded at all.
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Returns the file name of the window backend installed beside the running program.
+std::string WindowBackendPath() {
+  const std::string module = DefaultModulePath();
+  return module.substr(0, module.rfind('/') + 1) + "libcontour_qt.so";
+}
+
+// The window backend, loaded from its library for the length of one edit. The library stays
+// mapped after it is closed (Qt leaves handlers behind that run at exit), so closing it only
+// gives up the handle.
+class WindowBackend {
+ public:
+  WindowBackend() = default;
+  ~WindowBackend() {
+    m_pBackend.reset();
+    if (m_pHandle != nullptr) {
+      dlclose(m_pHandle);
+    }
+  }
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  // Loads the library at path and creates the backend; returns an empty string on success,
+  // else the message to show.
+  std::string Open(const std::string& path) {
+    m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (m_pHandle == nullptr) {
+      const char* cause = dlerror();
+      return "cannot load the editor window \"" + path + "\": " + (cause ? cause : "unknown error");
+    }
+    dlerror();
+    auto create = reinterpret_cast<CreateQtBackendFn>(dlsym(m_pHandle, kCreateQtBackendName));
+    if (create == nullptr) {
+      return "the editor window \"" + path + "\" has no entry point " + kCreateQtBackendName;
+    }
+    char error[512] = {};
+    m_pBackend.reset(create(&m_nArgc, m_Argv, error, static_cast<int>(sizeof error)));
+    if (m_pBackend == nullptr) {
+      return error[0] != '\0' ? std::string(error) : "the editor window cannot open";
+    }
+    return {};
+  }
+
+  // Returns the backend; only after Open succeeded.
+  IUiBackend& Get() { return *m_pBackend; }
+
+ private:
+  // The arguments that Qt sees: the program's name only, so that the editor's own options are
+  // never taken for Qt's. They live as long as the backend, as QApplication requires.
+  int m_nArgc = 1;
+  char m_Name[8] = "contour";
+  char* m_Argv[2] = {m_Name, nullptr};
+  void* m_pHandle = nullptr;
+  std::unique_ptr<IUiBackend> m_pBackend;
+};
+
 }  // namespace
 
 int RunEdit(const CommonOptions& options, bool headless, const std::string& scriptPath,
             const std::string& filePath) {
   CQX_Setup setup = CQX_Setup::Load(options.m_strSetup);
-  if (!headless || scriptPath.empty()) {
+  if (headless && scriptPath.empty()) {
+    return Fail(EXIT_USAGE, "--headless needs --script SCRIPT: the user actions to play");
+  }
+  if (!headless && !scriptPath.empty()) {
+    return Fail(EXIT_USAGE, "--script plays its actions without a window; add --headless");
+  }
+  if (!headless && !HasDisplay()) {
     return Fail(EXIT_USAGE,
-                "the editor window is not part of this build; run the editor with --headless "
+                "no display: the editor window needs one; set DISPLAY, or use --headless "
                 "--script SCRIPT");
   }
-  std::string scriptText;
-  std::string error = ReadWholeFile(scriptPath, scriptText);
-  if (!error.empty()) {
-    return Fail(EXIT_USAGE, error);
-  }
+  std::string error;
   std::vector<ScriptAction> actions;
-  error = ParseScript(scriptText, actions);
-  if (!error.empty()) {
-    return Fail(EXIT_USAGE, scriptPath + ": " + error);
+  if (headless) {
+    std::string scriptText;
+    error = ReadWholeFile(scriptPath, scriptText);
+    if (!error.empty()) {
+      return Fail(EXIT_USAGE, error);
+    }
+    error = ParseScript(scriptText, actions);
+    if (!error.empty()) {
+      return Fail(EXIT_USAGE, scriptPath + ": " + error);
+    }
   }
 
   LoadedModule module(options.m_strModule.empty() ? DefaultModulePath() : options.m_strModule);
@@ -60,14 +141,24 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
     }
   }
 
-  CHeadlessBackend backend(std::move(actions), std::cout);
   int result = 0;
-  {
-    BackendScope scope(backend);
+  if (headless) {
+    CHeadlessBackend backend(std::move(actions), std::cout);
+    {
+      BackendScope scope(backend);
+      result = module.EditMotionSequence(&setup, &motion, parameters);
+    }
+    std::cout << "result " << result << '\n';
+    std::cout.flush();
+  } else {
+    WindowBackend window;
+    error = window.Open(WindowBackendPath());
+    if (!error.empty()) {
+      return Fail(EXIT_USAGE, error);
+    }
+    BackendScope scope(window.Get());
     result = module.EditMotionSequence(&setup, &motion, parameters);
   }
-  std::cout << "result " << result << '\n';
-  std::cout.flush();
   if (result != 1) {
     return EXIT_JOB_FAILED;
   }

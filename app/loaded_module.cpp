@@ -39,7 +39,9 @@ LoadedModule::LoadedModule(const std::string& path) : m_strPath(path) {
   }
 }
 
-LoadedModule::~LoadedModule() { dlclose(m_pHandle); }
+LoadedModule::~LoadedModule() {
+  dlclose(m_pHandle);
+}
 
 std::string DefaultModulePath() {
   char buffer[PATH_MAX];

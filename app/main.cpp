@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   AddCommonOptions(*edit, options);
   bool headless = false;
   std::string scriptPath;
-  edit->add_flag("--headless", headless, "Run the editor without a window");
+  edit->add_flag("--headless", headless,
+                 "Run the editor without a window, playing --script (else it opens a window)");
   edit->add_option("--script", scriptPath,
                    "With --headless: the user actions to play, one a line");
   edit->add_option("FILE", inputPath, "The motion's parameter text; a missing file starts anew")

@@ -94,7 +94,8 @@ std::string WriteFileAtomically(const std::string& path, std::string_view data) 
     // The unnamed file gets a name only now that it is whole, then takes the target's place.
     std::string pattern = folder + "/." + path.substr(path.rfind('/') + 1) + ".new-";
     for (int attempt = 0; attempt < 100 && named.empty(); ++attempt) {
-      const std::string candidate = pattern + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      const std::string candidate =
+          pattern + std::to_string(getpid()) + "-" + std::to_string(attempt);
       const std::string self = "/proc/self/fd/" + std::to_string(fd);
       if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         named = candidate;

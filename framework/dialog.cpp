@@ -19,9 +19,13 @@ std::map<int, const DialogTemplate*>& Templates() {
 
 IUiBackend::~IUiBackend() = default;
 
-void SetUiBackend(IUiBackend* backend) { g_pBackend = backend; }
+void SetUiBackend(IUiBackend* backend) {
+  g_pBackend = backend;
+}
 
-IUiBackend* GetUiBackend() { return g_pBackend; }
+IUiBackend* GetUiBackend() {
+  return g_pBackend;
+}
 
 int AfxMessageBox(const CString& text, UINT type, UINT /*helpContext*/) {
   if (g_pBackend == nullptr) {
@@ -72,7 +76,9 @@ ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_nTemplateId(templateId) { m_pParent = parent; }
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nTemplateId(templateId) {
+  m_pParent = parent;
+}
 
 CDialog::~CDialog() = default;
 
@@ -254,4 +260,6 @@ void CDialog::OnOK() {
   EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}

@@ -16,8 +16,8 @@ constexpr char kDigitPairs[] =
 void AppendFixed5(std::string& out, std::int64_t value) {
   const bool negative = value < 0;
   // The magnitude of INT64_MIN does not fit a signed integer; unsigned arithmetic holds it.
-  const std::uint64_t magnitude =
-      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                           : static_cast<std::uint64_t>(value);
   std::uint64_t whole = magnitude >> 16;
   const std::uint64_t scaled = (magnitude & 0xFFFFu) * 100000u;
   std::uint64_t decimals = scaled >> 16;

@@ -9,7 +9,18 @@
 
 // One user action of a script.
 struct ScriptAction {
-  enum Kind { kClick, kType, kFocus, kEnter, kEscape, kSelect, kDrag, kGraphMessage, kOpenFile, kDump };
+  enum Kind {
+    kClick,
+    kType,
+    kFocus,
+    kEnter,
+    kEscape,
+    kSelect,
+    kDrag,
+    kGraphMessage,
+    kOpenFile,
+    kDump
+  };
   Kind m_nKind = kDump;
   int m_nID = 0;
   std::string m_strText;

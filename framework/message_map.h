@@ -28,33 +28,37 @@ struct AFX_MSGMAP {
 };
 
 // Declares a class's message map; the class's BEGIN_MESSAGE_MAP defines it.
-#define DECLARE_MESSAGE_MAP()                     \
- protected:                                       \
-  static const AFX_MSGMAP* GetThisMessageMap();   \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                   \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                              \
-    using ThisClass [[maybe_unused]] = theClass;                                 \
-    using TheBaseClass = baseClass;                                              \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)        \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { \
+    return GetThisMessageMap();                       \
+  }                                                   \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {   \
+    using ThisClass [[maybe_unused]] = theClass;      \
+    using TheBaseClass = baseClass;                   \
     static const AFX_MSGMAP_ENTRY entries[] = {
-
-#define END_MESSAGE_MAP()                                                          \
-  { 0, 0, 0, nullptr, nullptr }                                                    \
-  }                                                                                \
-  ;                                                                                \
-  static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, &entries[0]};   \
-  return &map;                                                                     \
+#define END_MESSAGE_MAP()                                                        \
+  { 0, 0, 0, nullptr, nullptr }                                                  \
+  }                                                                              \
+  ;                                                                              \
+  static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, &entries[0]}; \
+  return &map;                                                                   \
   }
 
-#define ON_COMMAND(id, memberFxn) \
-  {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn), nullptr},
+#define ON_COMMAND(id, memberFxn)                                                               \
+  {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn), \
+   nullptr},
 #define ON_BN_CLICKED(id, memberFxn) ON_COMMAND(id, memberFxn)
-#define ON_EN_KILLFOCUS(id, memberFxn) \
-  {WM_COMMAND, EN_KILLFOCUS, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn), nullptr},
-#define ON_CBN_SELENDOK(id, memberFxn) \
-  {WM_COMMAND, CBN_SELENDOK, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn), nullptr},
+#define ON_EN_KILLFOCUS(id, memberFxn)                                                            \
+  {WM_COMMAND, EN_KILLFOCUS, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn), \
+   nullptr},
+#define ON_CBN_SELENDOK(id, memberFxn)                                                            \
+  {WM_COMMAND, CBN_SELENDOK, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn), \
+   nullptr},
 #define ON_MESSAGE(message, memberFxn) \
   {message, 0, 0, nullptr, static_cast<AFX_PMSGW>(&ThisClass::memberFxn)},
 

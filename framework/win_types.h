@@ -45,7 +45,9 @@ constexpr LPARAM MAKELPARAM(unsigned low, unsigned high) {
   return static_cast<LPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
 // Returns bits 0 to 15 of a message argument.
-constexpr unsigned LOWORD(std::uintptr_t value) { return static_cast<unsigned>(value & 0xFFFFu); }
+constexpr unsigned LOWORD(std::uintptr_t value) {
+  return static_cast<unsigned>(value & 0xFFFFu);
+}
 // Returns bits 16 to 31 of a message argument.
 constexpr unsigned HIWORD(std::uintptr_t value) {
   return static_cast<unsigned>((value >> 16) & 0xFFFFu);

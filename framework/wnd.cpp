@@ -72,6 +72,11 @@ void CWnd::SetWindowText(const CString& text) {
   Invalidate();
 }
 
+void CWnd::SetTextFromUser(const CString& text) {
+  m_strText = text;
+  m_nSelStart = m_nSelEnd = static_cast<int>(text.GetLength());
+}
+
 void CWnd::EnableWindow(BOOL enable) {
   m_bEnabled = enable != FALSE;
   Invalidate();

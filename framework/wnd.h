@@ -29,6 +29,9 @@ class FRAMEWORK_API CWnd : public CCmdTarget {
   bool IsCreated() const { return m_bCreated; }
 
   void SetWindowText(const CString& text);
+  // Takes the text that the user typed into an edit, with the caret after it. The backend that
+  // reports it shows it already, so the window is not painted again.
+  void SetTextFromUser(const CString& text);
   CString GetWindowText() const { return m_strText; }
   void EnableWindow(BOOL enable);
   BOOL IsWindowEnabled() const { return m_bEnabled ? TRUE : FALSE; }

@@ -7,12 +7,12 @@
 #include "editor/editor_dlg.h"
 
 // Stops the run with a message when a condition that must always hold does not.
-#define FUZZ_REQUIRE(condition)                                                    \
-  do {                                                                             \
-    if (!(condition)) {                                                            \
+#define FUZZ_REQUIRE(condition)                                                          \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
       std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                \
-    }                                                                              \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (0)
 
 // The editor's invariants between operations: equal array lengths, at least one point, point 0

@@ -13,8 +13,8 @@
 namespace {
 
 bool IsDriveCodeLine(std::string_view line) {
-  for (std::string_view prefix : {"  MODE ", "  TUM1;", "  REF0 = ", "  SEG ", "  UPD",
-                                  "  //Define event: ", "  !"}) {
+  for (std::string_view prefix :
+       {"  MODE ", "  TUM1;", "  REF0 = ", "  SEG ", "  UPD", "  //Define event: ", "  !"}) {
     if (line.substr(0, prefix.size()) == prefix) {
       return true;
     }

@@ -10,7 +10,10 @@ END_MESSAGE_MAP()
 
 CQX_EditMotionDlg::CQX_EditMotionDlg(CQX_Setup& setup, CQX_Motion& motion, CString& parameters,
                                      UINT templateId, CWnd* parent)
-    : CDialog(templateId, parent), m_pParameters(&parameters), m_pSetup(&setup), m_pMotion(&motion) {}
+    : CDialog(templateId, parent),
+      m_pParameters(&parameters),
+      m_pSetup(&setup),
+      m_pMotion(&motion) {}
 
 CQX_EditMotionDlg::~CQX_EditMotionDlg() = default;
 
@@ -107,8 +110,9 @@ void CQX_EditMotionDlg::DumpState(std::string& out) const {
   out += "current " + std::to_string(current) + "\n";
   out += "points";
   if (time != nullptr && reference != nullptr) {
-    pairs(std::min(time->GetValuesCount(), reference->GetValuesCount()),
-          [&](int i) { return time->GetValue(i); }, [&](int i) { return reference->GetValue(i); });
+    pairs(
+        std::min(time->GetValuesCount(), reference->GetValuesCount()),
+        [&](int i) { return time->GetValue(i); }, [&](int i) { return reference->GetValue(i); });
   } else {
     out += '\n';
   }
@@ -124,8 +128,9 @@ void CQX_EditMotionDlg::DumpState(std::string& out) const {
   const CCurve* ys = curves ? curves->GetAt(1) : nullptr;
   out += "curves";
   if (xs != nullptr && ys != nullptr) {
-    pairs(std::min(xs->GetSize(), ys->GetSize()), [&](int i) { return xs->GetAt(i); },
-          [&](int i) { return ys->GetAt(i); });
+    pairs(
+        std::min(xs->GetSize(), ys->GetSize()), [&](int i) { return xs->GetAt(i); },
+        [&](int i) { return ys->GetAt(i); });
   } else {
     out += '\n';
   }

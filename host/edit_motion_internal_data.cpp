@@ -17,8 +17,8 @@ CString CQX_EditMotionInternalData::GetDataParamName(const char* variable, const
   return CString(variable);
 }
 
-CString CQX_EditMotionInternalData::ReadRadioParam(const CString& text, const char* key,
-                                                   int& value, int minimum, int maximum) {
+CString CQX_EditMotionInternalData::ReadRadioParam(const CString& text, const char* key, int& value,
+                                                   int minimum, int maximum) {
   return ReadIntegerEntry(text, key, value, minimum, maximum, true);
 }
 
@@ -104,5 +104,6 @@ void CQX_EditMotionInternalData::InitializeArrayDataParam(CQX_ArrayParameter& ar
 
 CString CQX_EditMotionInternalData::GetDefaultUnit(const char* name, const char*, const char*) {
   const CQX_Variable variable = m_pSetup->VariableOrPlaceholder(name);
-  return CString(variable.GetUnits()[static_cast<std::size_t>(variable.GetDefaultUnitIndex())].m_strName);
+  return CString(
+      variable.GetUnits()[static_cast<std::size_t>(variable.GetDefaultUnitIndex())].m_strName);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <climits>
+#include <iterator>
 #include <string>
 
 #include "framework/dialog.h"
@@ -29,9 +29,15 @@ constexpr DialogItemTemplate kTypeItems[] = {
     {IDOK, "BUTTON", "OK", 40, 72, 50, 14, kButton | BS_DEFPUSHBUTTON | WS_GROUP, 0},
     {IDCANCEL, "BUTTON", "Cancel", 110, 72, 50, 14, kButton | BS_PUSHBUTTON, 0},
 };
-constexpr DialogTemplate kTypeTemplate = {
-    IDD_EVENT_TYPE, "Change Event", 200, 94, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    "MS Sans Serif", 8, kTypeItems, static_cast<int>(std::size(kTypeItems))};
+constexpr DialogTemplate kTypeTemplate = {IDD_EVENT_TYPE,
+                                          "Change Event",
+                                          200,
+                                          94,
+                                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                          "MS Sans Serif",
+                                          8,
+                                          kTypeItems,
+                                          static_cast<int>(std::size(kTypeItems))};
 
 constexpr DialogItemTemplate kEditItems[] = {
     {210, "STATIC", "", 10, 12, 100, 8, kControl | SS_LEFT, 0},
@@ -41,9 +47,15 @@ constexpr DialogItemTemplate kEditItems[] = {
     {IDOK, "BUTTON", "OK", 40, 52, 50, 14, kButton | BS_DEFPUSHBUTTON, 0},
     {IDCANCEL, "BUTTON", "Cancel", 110, 52, 50, 14, kButton | BS_PUSHBUTTON, 0},
 };
-constexpr DialogTemplate kEditTemplate = {
-    IDD_EVENT_EDIT, "Edit Event", 200, 74, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    "MS Sans Serif", 8, kEditItems, static_cast<int>(std::size(kEditItems))};
+constexpr DialogTemplate kEditTemplate = {IDD_EVENT_EDIT,
+                                          "Edit Event",
+                                          200,
+                                          74,
+                                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                          "MS Sans Serif",
+                                          8,
+                                          kEditItems,
+                                          static_cast<int>(std::size(kEditItems))};
 
 // The host's dialogs are found while the host library is loaded.
 const CDialogTemplateRegistration g_TypeRegistration(kTypeTemplate);
@@ -102,8 +114,7 @@ bool ReadWhole(const CString& text, int minimum, int maximum, int& value) {
 
 class CEventEditDlg : public CDialog {
  public:
-  explicit CEventEditDlg(CMotionEvent& event)
-      : CDialog(IDD_EVENT_EDIT, nullptr), m_Event(event) {}
+  explicit CEventEditDlg(CMotionEvent& event) : CDialog(IDD_EVENT_EDIT, nullptr), m_Event(event) {}
 
   // The values the user confirmed: first and second, by the event's kind.
   int m_nFirst = 0;
@@ -169,8 +180,8 @@ class CEventEditDlg : public CDialog {
   static CString Range(const Field& field) {
     std::string label = field.label;
     label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
-    return CString(label + ": enter a whole number from " + std::to_string(field.minimum) +
-                   " to " + std::to_string(field.maximum) + ".");
+    return CString(label + ": enter a whole number from " + std::to_string(field.minimum) + " to " +
+                   std::to_string(field.maximum) + ".");
   }
 
   CMotionEvent& m_Event;
@@ -206,7 +217,8 @@ int RunEventEditDialog(CMotionEvent& event) {
     first = &event.m_nPosition;
     second = &event.m_nDirection;
   }
-  const bool changed = *first != dialog.m_nFirst || (second != nullptr && *second != dialog.m_nSecond);
+  const bool changed =
+      *first != dialog.m_nFirst || (second != nullptr && *second != dialog.m_nSecond);
   *first = dialog.m_nFirst;
   if (second != nullptr) {
     *second = dialog.m_nSecond;

@@ -62,11 +62,17 @@ void CMotionEvent::WriteParameters(CString& text) {
   }
 }
 
-int CMotionEvent::IsEditable() const { return m_nKind == EVENT_MOTION_COMPLETE ? 0 : 1; }
+int CMotionEvent::IsEditable() const {
+  return m_nKind == EVENT_MOTION_COMPLETE ? 0 : 1;
+}
 
-int CMotionEvent::Edit() { return RunEventEditDialog(*this); }
+int CMotionEvent::Edit() {
+  return RunEventEditDialog(*this);
+}
 
-int CMotionEvent::ChangeType(int /*flags*/) { return RunEventTypeDialog(*this); }
+int CMotionEvent::ChangeType(int /*flags*/) {
+  return RunEventTypeDialog(*this);
+}
 
 CString CMotionEvent::GetDescription(int /*flags*/) const {
   switch (m_nKind) {
@@ -92,8 +98,8 @@ CString CMotionEvent::GenerateMLCode() const {
       return CString("  !IN#" + std::to_string(m_nInput) + " " + std::to_string(m_nLevel) +
                      ";\r\n");
     case EVENT_POSITION:
-      return CString(std::string(m_nDirection ? "  !PN " : "  !PP ") +
-                     std::to_string(m_nPosition) + ";\r\n");
+      return CString(std::string(m_nDirection ? "  !PN " : "  !PP ") + std::to_string(m_nPosition) +
+                     ";\r\n");
     default:
       return CString("  !MC;\r\n");
   }

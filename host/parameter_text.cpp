@@ -42,7 +42,8 @@ bool FindParameterEntry(std::string_view text, std::string_view name, CParameter
   while (start < text.size()) {
     const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
     const std::size_t end =
-        found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+              : text.size();
     const std::string_view line = Trim(text.substr(start, end - start));
     start = end + 1;
     // Only a line that begins with the name can hold its entry; this keeps the scan cheap.
@@ -56,8 +57,8 @@ bool FindParameterEntry(std::string_view text, std::string_view name, CParameter
   return false;
 }
 
-CString ReadIntegerEntry(const CString& text, const char* key, int& value, int minimum,
-                         int maximum, bool required) {
+CString ReadIntegerEntry(const CString& text, const char* key, int& value, int minimum, int maximum,
+                         bool required) {
   CParameterEntry entry;
   if (!FindParameterEntry(text.View(), key, entry)) {
     return required ? CString("Entry \"" + std::string(key) + "\" is missing.\r\n") : CString();

@@ -16,7 +16,9 @@ using nlohmann::json;
 
 constexpr const char* kKnownKeys = "motionController, options, variables, scaling";
 
-std::vector<std::string> DefaultVariableNames() { return {"ATIME", "TPOS", "TSPD", "IQ", "UQREF"}; }
+std::vector<std::string> DefaultVariableNames() {
+  return {"ATIME", "TPOS", "TSPD", "IQ", "UQREF"};
+}
 
 std::map<std::string, int, std::less<>> DefaultOptions() {
   return {{"IsClosedPosition", 1},
@@ -33,7 +35,8 @@ std::string Shown(const json& value) {
   return text;
 }
 
-[[noreturn]] void Refuse(const std::string& file, const std::string& where, const std::string& cause) {
+[[noreturn]] void Refuse(const std::string& file, const std::string& where,
+                         const std::string& cause) {
   throw CSetupError(file + ": " + where + ": " + cause);
 }
 
@@ -46,7 +49,9 @@ double PositiveNumber(const std::string& file, const std::string& key, const jso
 
 }  // namespace
 
-std::vector<std::string> KnownVariableNames() { return DefaultVariableNames(); }
+std::vector<std::string> KnownVariableNames() {
+  return DefaultVariableNames();
+}
 
 bool BuildKnownVariable(const std::string& name, const CQX_Scaling& s, CQX_Variable& variable) {
   constexpr double kInt32Min = -2147483648.0;
@@ -81,7 +86,9 @@ bool BuildKnownVariable(const std::string& name, const CQX_Scaling& s, CQX_Varia
   return true;
 }
 
-CQX_Setup::CQX_Setup() : m_Options(DefaultOptions()) { SetVariables(DefaultVariableNames()); }
+CQX_Setup::CQX_Setup() : m_Options(DefaultOptions()) {
+  SetVariables(DefaultVariableNames());
+}
 
 void CQX_Setup::SetVariables(const std::vector<std::string>& names) {
   m_VariableNames = names;
@@ -141,7 +148,8 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
     // A number beyond the doubles is refused by the parser as out of range, not as syntax.
     std::string cause = error.what();
     const auto bracket = cause.find("] ");
-    throw CSetupError(file + ": " + (bracket == std::string::npos ? cause : cause.substr(bracket + 2)));
+    throw CSetupError(file + ": " +
+                      (bracket == std::string::npos ? cause : cause.substr(bracket + 2)));
   }
   if (!root.is_object()) {
     Refuse(file, "top level", "expected an object, got " + Shown(root));
@@ -267,8 +275,8 @@ CQX_Setup CQX_Setup::Load(const std::string& fileOrPreset) {
     for (const std::string& preset : PresetNames()) {
       names += names.empty() ? preset : ", " + preset;
     }
-    throw CSetupError("setup \"" + fileOrPreset +
-                      "\": no such file, and not a built-in setup (" + names + ")");
+    throw CSetupError("setup \"" + fileOrPreset + "\": no such file, and not a built-in setup (" +
+                      names + ")");
   }
   return setup;
 }

@@ -56,4 +56,6 @@ void CQX_Value::SetValue(tagVarType type, double v) {
   m_dValue = rounded;
 }
 
-double CQX_Value::GetValue(tagVarType /*type*/) const { return m_dValue; }
+double CQX_Value::GetValue(tagVarType /*type*/) const {
+  return m_dValue;
+}

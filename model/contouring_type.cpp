@@ -20,13 +20,15 @@ const char* ReferenceVariable(int type) {
 bool IsTypeAvailable(CQX_Setup& setup, ContouringType type) {
   switch (type) {
     case CONTOURING_POSITION:
-      return setup.GetIntOption("IsClosedPosition") != 0 && setup.FindVariable("TPOS", 1) != nullptr;
+      return setup.GetIntOption("IsClosedPosition") != 0 &&
+             setup.FindVariable("TPOS", 1) != nullptr;
     case CONTOURING_SPEED:
       return setup.GetIntOption("IsClosedSpeed") != 0 && setup.FindVariable("TSPD", 1) != nullptr;
     case CONTOURING_TORQUE:
       return setup.GetIntOption("IsClosedCurrent") != 0 && setup.FindVariable("IQ", 1) != nullptr;
     case CONTOURING_VOLTAGE:
-      return setup.FindVariable("UQREF", 1) != nullptr && setup.GetIntOption("IsStepperOpenLoop") == 0;
+      return setup.FindVariable("UQREF", 1) != nullptr &&
+             setup.GetIntOption("IsStepperOpenLoop") == 0;
     default:
       return false;
   }

@@ -13,7 +13,9 @@ enum ContouringType {
 };
 
 // Returns whether the value is one of the four contouring types.
-inline bool IsContouringType(int type) { return type >= CONTOURING_POSITION && type <= CONTOURING_VOLTAGE; }
+inline bool IsContouringType(int type) {
+  return type >= CONTOURING_POSITION && type <= CONTOURING_VOLTAGE;
+}
 
 // Returns the drive variable whose values the reference column holds for the type; "UNKNOWN"
 // for a value that is not a contouring type.
@@ -21,7 +23,9 @@ const char* ReferenceVariable(int type);
 
 // Returns whether the type's points are relative to the starting point of the contouring: the
 // first point is (0, 0) and the start-point choice applies.
-inline bool IsRelativeType(int type) { return type == CONTOURING_POSITION || type == CONTOURING_SPEED; }
+inline bool IsRelativeType(int type) {
+  return type == CONTOURING_POSITION || type == CONTOURING_SPEED;
+}
 
 // Returns whether the setup offers the type (one of the four).
 bool IsTypeAvailable(CQX_Setup& setup, ContouringType type);

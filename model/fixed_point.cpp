@@ -11,7 +11,9 @@ constexpr double kWholeLimit = 140737488355328.0;
 
 }  // namespace
 
-bool TimeFits(double value) { return value > kInt32Low - 1.0 && value < kInt32High + 1.0; }
+bool TimeFits(double value) {
+  return value > kInt32Low - 1.0 && value < kInt32High + 1.0;
+}
 
 std::int32_t TimeToUnits(double value) {
   if (std::isnan(value)) {

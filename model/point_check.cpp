@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr const char* kCountMessage = "Invalid number of points. You should have at least 2 points.";
+constexpr const char* kCountMessage =
+    "Invalid number of points. You should have at least 2 points.";
 constexpr const char* kTimeMessage = "Time-axis point is too far away from previous point.";
 constexpr const char* kSlopeMessage = "Slope of segment is too sharp.";
 

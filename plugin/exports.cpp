@@ -13,13 +13,21 @@ constexpr int kOrderID = 4272;
 
 }  // namespace
 
-CONTOURING_EXPORT const char* GetClassName() { return kClassName; }
+CONTOURING_EXPORT const char* GetClassName() {
+  return kClassName;
+}
 
-CONTOURING_EXPORT const char* GetName() { return kName; }
+CONTOURING_EXPORT const char* GetName() {
+  return kName;
+}
 
-CONTOURING_EXPORT int GetOrderID() { return kOrderID; }
+CONTOURING_EXPORT int GetOrderID() {
+  return kOrderID;
+}
 
-CONTOURING_EXPORT int IsEnabled(CQX_Setup* setup) { return IsContouringAvailable(*setup) ? 1 : 0; }
+CONTOURING_EXPORT int IsEnabled(CQX_Setup* setup) {
+  return IsContouringAvailable(*setup) ? 1 : 0;
+}
 
 CONTOURING_EXPORT void GetDefaultParameters(CQX_Setup* setup, CQX_Motion* motion,
                                             CString& parameters) {

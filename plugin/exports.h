@@ -22,8 +22,7 @@ CONTOURING_EXPORT void GetDefaultParameters(CQX_Setup* setup, CQX_Motion* motion
 CONTOURING_EXPORT int TranslateMotionSequence(CQX_Setup* setup, CQX_Motion* motion,
                                               CString& parameters, CString& code);
 // Lets the user edit the motion; returns 1 and rewrites parameters when the user confirmed.
-CONTOURING_EXPORT int EditMotionSequence(CQX_Setup* setup, CQX_Motion* motion,
-                                         CString& parameters);
+CONTOURING_EXPORT int EditMotionSequence(CQX_Setup* setup, CQX_Motion* motion, CString& parameters);
 
 // The signatures of the entry points, for a host that finds them by name.
 using GetClassNameFn = const char* (*)();

@@ -54,7 +54,8 @@ TEST_F(ModuleTest, IsEnabledFollowsTheSetup) {
   EXPECT_EQ(isEnabled(&standard), 1);
   CQX_Setup controller = CQX_Setup::FromJson(R"({"motionController": true})", "s.json");
   EXPECT_EQ(isEnabled(&controller), 0);
-  CQX_Setup noTime = CQX_Setup::FromJson(R"({"variables": ["TPOS", "TSPD", "IQ", "UQREF"]})", "s.json");
+  CQX_Setup noTime =
+      CQX_Setup::FromJson(R"({"variables": ["TPOS", "TSPD", "IQ", "UQREF"]})", "s.json");
   EXPECT_EQ(isEnabled(&noTime), 0);
 }
 
@@ -87,12 +88,12 @@ TEST_P(TranslateTest, ReplacesTheOutputWithCodeOrTheFirstFailingStagesText) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, TranslateTest,
     ::testing::Values(
-        TranslateCase{"code", "{}",
-                      "Type=0\r\nStartPoint=1\r\nATIME[IU]=0 3\r\nTPOS[IU]=0 10\r\nExecute=0\r\n", 1,
-                      "  MODE PC;//Set Position Contouring\r\n  SEG 2U, 3.33334;\r\n  UPD; //Execute "
-                      "immediate\r\n  SEG 1U, 3.33331;\r\n  SEG 0, 0.0; //End of contouring\r\n"},
-        TranslateCase{"type_not_offered_stops_at_reading",
-                      R"({"options": {"IsClosedCurrent": 0}})",
+        TranslateCase{
+            "code", "{}",
+            "Type=0\r\nStartPoint=1\r\nATIME[IU]=0 3\r\nTPOS[IU]=0 10\r\nExecute=0\r\n", 1,
+            "  MODE PC;//Set Position Contouring\r\n  SEG 2U, 3.33334;\r\n  UPD; //Execute "
+            "immediate\r\n  SEG 1U, 3.33331;\r\n  SEG 0, 0.0; //End of contouring\r\n"},
+        TranslateCase{"type_not_offered_stops_at_reading", R"({"options": {"IsClosedCurrent": 0}})",
                       "Type=2\r\nATIME[IU]=0 1 1\r\nIQ[IU]=0 1 1\r\nExecute=0\r\n", 0,
                       "Invalid parameter Type.\r\n"},
         TranslateCase{"check_message_alone", "{}",

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "framework/atomic_file.h"
 #include "framework/dialog.h"
@@ -81,7 +81,8 @@ class FaultyFileSystem : public IFileSystem {
       errno = EIO;
       return -1;
     }
-    const std::size_t take = std::min<std::size_t>(std::min<std::size_t>(size, 4), content.size() - at);
+    const std::size_t take =
+        std::min<std::size_t>(std::min<std::size_t>(size, 4), content.size() - at);
     std::memcpy(buffer, content.data() + at, take);
     at += take;
     return static_cast<long>(take);

@@ -92,8 +92,7 @@ std::string Import(const std::string& text, ScriptedFileSystem& files) {
   return kept;
 }
 
-const std::string kTorque =
-    Lines({"Type=2", "ATIME[IU]=0 10 20", "IQ[IU]=5 6 7", "Execute=0"});
+const std::string kTorque = Lines({"Type=2", "ATIME[IU]=0 10 20", "IQ[IU]=5 6 7", "Execute=0"});
 
 struct FaultCase {
   const char* name;

@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"whole_65536_over_two_fails", P, {0, 2}, {0, 65536}, kSlope, 1},
         CheckCase{"whole_fraction_dropped_first", P, {0, 1}, {0, 32767.9}, "", 0},
         CheckCase{"fixed_limit_passes", S, {0, 1}, {0, 2147483647.0 / 65536.0}, "", 0},
-        CheckCase{"fixed_limit_negative_passes", S, {0, 1}, {-2147483647.0 / 65536.0 + 1, 1},
-                  "", 0},
+        CheckCase{
+            "fixed_limit_negative_passes", S, {0, 1}, {-2147483647.0 / 65536.0 + 1, 1}, "", 0},
         CheckCase{"fixed_just_over_fails", S, {0, 1}, {0, -32768}, kSlope, 1},
         CheckCase{"slope_before_time_fault", P, {0, 1, 2, 3, 3}, {0, 0, 40000, 0, 0}, kSlope, 2},
         CheckCase{"time_tested_before_slope", P, {0, 0, 1}, {0, 99999, 0}, kTime, 1},
@@ -77,10 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"whole_reference_at_2_pow_47", P, {0, 1}, {0, 140737488355328.0}, kSlope, 1},
         CheckCase{"first_reference_infinite", T, {0, 1}, {-kInf, 0}, kSlope, 0},
         CheckCase{"fixed_reference_beyond_32_bits", S, {0, 1}, {0, 40000}, kSlope, 1},
-        CheckCase{"whole_change_overflows_64_bits", T, {0, 1},
-                  {-140737488355327.0, 140737488355327.0}, kSlope, 1},
-        CheckCase{"step_across_the_32_bit_range", P, {-2147483648.0, 2147483647.0}, {0, 0},
-                  kTime, 1}),
+        CheckCase{"whole_change_overflows_64_bits",
+                  T,
+                  {0, 1},
+                  {-140737488355327.0, 140737488355327.0},
+                  kSlope,
+                  1},
+        CheckCase{
+            "step_across_the_32_bit_range", P, {-2147483648.0, 2147483647.0}, {0, 0}, kTime, 1}),
     [](const auto& c) { return std::string(c.param.name); });
 
 struct FixedCase {

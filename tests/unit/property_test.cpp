@@ -84,13 +84,15 @@ TEST(SegmentProperty, ReplayLandsOnEveryPoint) {
                                                     : 32767.0;
     const int count = countOf(random);
     std::vector<double> times{0.0};
-    std::vector<double> references{type <= CONTOURING_SPEED ? 0.0 : std::round(low + (high - low) * unit(random))};
+    std::vector<double> references{
+        type <= CONTOURING_SPEED ? 0.0 : std::round(low + (high - low) * unit(random))};
     double time = 0;
     for (int k = 1; k < count; ++k) {
       // Segment lengths from 1 to 65535 units, mostly short; times sometimes fractional.
       const int kind = shape(random);
-      const double length = kind == 0 ? 65535.0 : kind < 4 ? 1.0 + std::floor(unit(random) * 65535.0)
-                                                           : 1.0 + std::floor(unit(random) * 20.0);
+      const double length = kind == 0  ? 65535.0
+                            : kind < 4 ? 1.0 + std::floor(unit(random) * 65535.0)
+                                       : 1.0 + std::floor(unit(random) * 20.0);
       time = std::floor(time) + length + (kind == 5 ? std::floor(unit(random) * 8.0) / 8.0 : 0.0);
       // Changes up to just under the slope limit, and references kept within the limits.
       const double slope = (unit(random) * 2.0 - 1.0) * (kind == 1 ? 32767.0 : 300.0);
@@ -106,9 +108,9 @@ TEST(SegmentProperty, ReplayLandsOnEveryPoint) {
     }
 
     RecordFixture f;
-    const std::string text = Lines({"Type=" + std::to_string(type), "ATIME[IU]=" + Join(times),
-                                    std::string(ReferenceVariable(type)) + "[IU]=" + Join(references),
-                                    "Execute=0"});
+    const std::string text =
+        Lines({"Type=" + std::to_string(type), "ATIME[IU]=" + Join(times),
+               std::string(ReferenceVariable(type)) + "[IU]=" + Join(references), "Execute=0"});
     ASSERT_EQ(f.Read(text), "") << text;
     int index = 0;
     const std::string check = f.data.CheckPoints(index).Str();
@@ -135,7 +137,8 @@ TEST(SegmentProperty, ReplayLandsOnEveryPoint) {
       }
       ASSERT_EQ(at, target) << "point " << k << "\n" << text;
       ASSERT_EQ(value, ReferenceToFixed(references[static_cast<std::size_t>(k)], fixed))
-          << "point " << k << "\n" << text << code;
+          << "point " << k << "\n"
+          << text << code;
     }
     EXPECT_EQ(line, segments.size()) << text;
   }

@@ -35,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "unexpected end of input; expected string literal"},
         BadSetupCase{"number_beyond_doubles", "{\"scaling\": {\"samplingPeriod\": 2e99992}}",
                      "drive.json: number overflow parsing '2e99992'"},
-        BadSetupCase{"top_level", "[1, 2]",
-                     "drive.json: top level: expected an object, got [1,2]"},
+        BadSetupCase{"top_level", "[1, 2]", "drive.json: top level: expected an object, got [1,2]"},
         BadSetupCase{"controller_type", "{\"motionController\": 1}",
                      "drive.json: key \"motionController\": expected true or false, got 1"},
         BadSetupCase{"options_type", "{\"options\": []}",
@@ -101,12 +100,12 @@ TEST(SetupTest, DefaultSetupHasTheDriveVariablesWithTheirTypesAndLimits) {
     double max;
     const char* units;
   };
-  for (const Expected& e : {Expected{"ATIME", VT_INT32, 0, 2147483647.0, "IU, ms, s"},
-                            Expected{"TPOS", VT_INT32, -2147483648.0, 2147483647.0, "IU, rot, deg, rad"},
-                            Expected{"TSPD", VT_FIXED, -32768.0, 2147483647.0 / 65536.0,
-                                     "IU, rpm, rot/s, rad/s"},
-                            Expected{"IQ", VT_INT16, -32768.0, 32767.0, "IU, A"},
-                            Expected{"UQREF", VT_INT16, -32768.0, 32767.0, "IU, V"}}) {
+  for (const Expected& e :
+       {Expected{"ATIME", VT_INT32, 0, 2147483647.0, "IU, ms, s"},
+        Expected{"TPOS", VT_INT32, -2147483648.0, 2147483647.0, "IU, rot, deg, rad"},
+        Expected{"TSPD", VT_FIXED, -32768.0, 2147483647.0 / 65536.0, "IU, rpm, rot/s, rad/s"},
+        Expected{"IQ", VT_INT16, -32768.0, 32767.0, "IU, A"},
+        Expected{"UQREF", VT_INT16, -32768.0, 32767.0, "IU, V"}}) {
     const CQX_Variable* variable = setup.FindVariable(e.name, 1);
     ASSERT_NE(variable, nullptr) << e.name;
     EXPECT_EQ(variable->GetType(), e.type) << e.name;

@@ -34,18 +34,17 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"torque_without_start_point",
                       Lines({"Type=2", "ATIME[IU]=0 10", "IQ[A]=-2.5 16.3835", "Execute=0"})},
         RoundTripCase{"voltage_on_delay_event",
-                      Lines({"Type=3", "ATIME[IU]=0 10", "UQREF[V]=1 2", "Execute=1",
-                             "EventType=0", "EventDelay=250"})},
+                      Lines({"Type=3", "ATIME[IU]=0 10", "UQREF[V]=1 2", "Execute=1", "EventType=0",
+                             "EventDelay=250"})},
         RoundTripCase{"position_on_input_event",
                       Lines({"Type=0", "StartPoint=0", "ATIME[IU]=0 1", "TPOS[rad]=0 6.25",
                              "Execute=1", "EventType=1", "EventInput=4", "EventLevel=0"})},
-        RoundTripCase{"speed_on_position_event",
-                      Lines({"Type=1", "StartPoint=1", "ATIME[IU]=0 1", "TSPD[rot/s]=0 1",
-                             "Execute=1", "EventType=2", "EventPosition=-5000",
-                             "EventDirection=1"})},
-        RoundTripCase{"motion_complete_event",
-                      Lines({"Type=2", "ATIME[IU]=0 1", "IQ[IU]=3 4", "Execute=1",
-                             "EventType=3"})}),
+        RoundTripCase{
+            "speed_on_position_event",
+            Lines({"Type=1", "StartPoint=1", "ATIME[IU]=0 1", "TSPD[rot/s]=0 1", "Execute=1",
+                   "EventType=2", "EventPosition=-5000", "EventDirection=1"})},
+        RoundTripCase{"motion_complete_event", Lines({"Type=2", "ATIME[IU]=0 1", "IQ[IU]=3 4",
+                                                      "Execute=1", "EventType=3"})}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(WriteParametersTest, LeavesOutStartPointForTorqueAndTheEventWhenImmediate) {
