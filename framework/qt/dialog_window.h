@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class CDialog;
+class CPlotWidget;
+class CWnd;
+struct DialogItemTemplate;
+
+// The window of one running dialog: a widget for every control of the dialog's template, at
+// the template's place and in its order (so the tab order is the template's). It shows the
+// controls' state and passes the user's input to the dialog; what the input does is always the
+// dialog's decision.
+class CDialogWindow : public QWidget {
+ public:
+  // Builds the window for dialog, whose template DoModal found; owner is the window of the
+  // dialog that opened this one, or null.
+  CDialogWindow(CDialog& dialog, QWidget* owner);
+  // Destroys the widgets; the dialog and its windows are not touched.
+  ~CDialogWindow() override;
+
+  // Returns the dialog that the window shows.
+  CDialog& Dialog() const { return m_Dialog; }
+  // Shows the state of window, the dialog itself or one of its controls, again.
+  void Sync(CWnd& window);
+  // Shows the state of the dialog and of every control again.
+  void SyncAll();
+  // Moves the keyboard focus to window's widget, as the dialog did; an edit selects its text.
+  void ShowFocus(CWnd& window);
+  // Puts the keyboard focus where the dialog has it, once the window is on the screen.
+  void ShowDialogFocus();
+  // Sets what runs after each piece of user input, so the modal loop can see the dialog end.
+  void SetInputDone(std::function<void()> done) { m_InputDone = std::move(done); }
+
+ protected:
+  // Escape cancels; Enter presses the focused push button, or else sends the OK command.
+  void keyPressEvent(QKeyEvent* event) override;
+  // The close box sends the Cancel command; the window stays until the dialog has ended.
+  void closeEvent(QCloseEvent* event) override;
+  // Passes the user's focus moves between the controls on to their windows.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // One control's widget and what the window last showed of it.
+  struct Control {
+    const DialogItemTemplate* m_pItem = nullptr;
+    QWidget* m_pWidget = nullptr;
+    // The graph drawn inside the widget once the control plots points, else null.
+    CPlotWidget* m_pPlot = nullptr;
+    // The edit selection last shown, so that a repaint for another reason keeps the user's.
+    int m_nShownSelStart = -1;
+    int m_nShownSelEnd = -1;
+  };
+
+  // Creates the widget of template item index.
+  QWidget* CreateWidget(int index);
+  // Returns the control whose widget is widget, or null.
+  Control* ControlOf(const QObject* widget);
+  // Returns the control created from the window's template item, or null.
+  Control* ControlOf(const CWnd& window);
+  // Returns the window that is now the dialog's control number index (a subclassed control is
+  // a new window), or null.
+  CWnd* WindowAt(int index) const;
+  // Shows the state of control number index from window.
+  void SyncControl(int index, CWnd& window);
+  // Shows the plot of a window that plots points inside the control's widget.
+  void SyncPlot(Control& control, CWnd& window);
+  // Passes a click on the button number index to the dialog.
+  void OnClicked(int index);
+  // Passes the text the user typed into the edit number index to its window.
+  void OnEdited(int index, const QString& text);
+  // Passes the user's choice in the combo box number index to the dialog.
+  void OnActivated(int index, int item);
+  // Passes a dragged point of the graph number index to its window.
+  void OnDropped(int index, int point, double x, double y);
+  // Sends a command to the dialog as its button does.
+  void Command(int id);
+  // Runs what follows each piece of user input.
+  void InputDone();
+
+  CDialog& m_Dialog;
+  std::vector<Control> m_Controls;
+  std::function<void()> m_InputDone;
+  // Above zero while the window itself moves the focus, so that the move is not taken as the
+  // user's.
+  int m_nShowingFocus = 0;
+};

@@ -1,0 +1,424 @@
+// The editor in real Qt windows, driven by synthetic keyboard and mouse input inside its modal
+// loop. The module is loaded as the host loads it; the window backend is the one the host uses.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "framework/dialog_template.h"
+#include "framework/qt/qt_backend.h"
+#include "framework/ui_backend.h"
+#include "framework/window_styles.h"
+#include "host/motion.h"
+#include "host/setup.h"
+#include "plugin/exports.h"
+#include "res/dialog_template.h"
+
+namespace {
+
+constexpr const char* kCaption = "Motion - Contouring";
+
+// A Position trajectory of three points in internal units, whose middle point the tests drag.
+constexpr const char* kThreePoints =
+    "Type=0\r\nStartPoint=0\r\nATIME[IU]=0 10 25\r\nTPOS[IU]=0 1000 0\r\nExecute=0\r\n";
+
+// Returns the module's editor entry point; the module stays loaded for the whole run.
+EditMotionSequenceFn Editor() {
+  static void* handle = dlopen(CONTOURING_MODULE, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    ADD_FAILURE() << dlerror();
+    return nullptr;
+  }
+  return reinterpret_cast<EditMotionSequenceFn>(dlsym(handle, "EditMotionSequence"));
+}
+
+// Returns the shown top-level window with that title, or null.
+QWidget* FindWindow(const QString& title) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->windowTitle() == title) {
+      return widget;
+    }
+  }
+  return nullptr;
+}
+
+// Returns the widget of control id in window; the tests address controls by their ids.
+template <typename Widget = QWidget>
+Widget* Control(QWidget* window, int id) {
+  auto* widget = window->findChild<Widget*>(QStringLiteral("control-%1").arg(id));
+  EXPECT_NE(widget, nullptr) << "control " << id;
+  return widget;
+}
+
+// Runs action with the window titled title as soon as the event loop has shown and activated
+// it, trying again on each turn of the loop; action gets null when the window never comes.
+void WhenShown(const QString& title, std::function<void(QWidget*)> action, int turns = 2000) {
+  QTimer::singleShot(0, [title, action = std::move(action), turns]() mutable {
+    QWidget* window = FindWindow(title);
+    if (window != nullptr && (window->isActiveWindow() || turns <= 0)) {
+      action(window);
+    } else if (turns <= 0) {
+      action(nullptr);
+    } else {
+      WhenShown(title, std::move(action), turns - 1);
+    }
+  });
+}
+
+// Accepts the next message box that opens within a number of turns of the event loop, and
+// appends its text to texts.
+void AcceptMessageBox(std::vector<std::string>* texts, int turns = 200) {
+  QTimer::singleShot(0, [texts, turns] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      texts->push_back(box->text().toStdString());
+      box->button(QMessageBox::Ok)->click();
+    } else if (turns > 0) {
+      AcceptMessageBox(texts, turns - 1);
+    }
+  });
+}
+
+// Runs the editor on text with script acting in its window, and returns the editor's result;
+// text becomes the parameter text that the editor left. A script that leaves the window open
+// (a failed assertion) gets it cancelled, so that a failure never hangs the run.
+int Edit(std::string& text, std::function<void(QWidget*)> script) {
+  WhenShown(kCaption, [script = std::move(script)](QWidget* window) {
+    if (window == nullptr) {
+      ADD_FAILURE() << "the editor window did not open";
+      return;
+    }
+    QPointer<QWidget> shown(window);
+    script(window);
+    QTimer::singleShot(0, [shown] {
+      if (shown != nullptr && shown->isVisible()) {
+        ADD_FAILURE() << "the script left the editor open";
+        QTest::keyClick(shown, Qt::Key_Escape);
+      }
+    });
+  });
+  CQX_Setup setup;
+  CQX_Motion motion;
+  CString parameters(text);
+  const int result = Editor()(&setup, &motion, parameters);
+  text = parameters.Str();
+  return result;
+}
+
+// Returns the values of the parameter line key in text ("0 10 25" for "ATIME[IU]=0 10 25").
+std::string Values(const std::string& text, const std::string& key) {
+  const auto at = text.find(key + "=");
+  if (at == std::string::npos) {
+    return "(no " + key + ")";
+  }
+  const auto start = at + key.size() + 1;
+  return text.substr(start, text.find('\r', start) - start);
+}
+
+// Returns the pixels of image within a small distance of colour.
+int CountNear(const QImage& image, const QColor& colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+              std::abs(pixel.blue() - colour.blue()) <
+          40) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// The window class that each kind of template control becomes.
+const char* ExpectedClass(const DialogItemTemplate& item) {
+  const std::string_view kind = item.className;
+  if (kind == "BUTTON") {
+    switch (item.style & BS_TYPEMASK) {
+      case BS_GROUPBOX:
+        return "QGroupBox";
+      case BS_AUTORADIOBUTTON:
+        return "QRadioButton";
+      default:
+        return "QPushButton";
+    }
+  }
+  if (kind == "COMBOBOX") {
+    return "QComboBox";
+  }
+  if (kind == "EDIT") {
+    return (item.style & ES_MULTILINE) != 0 ? "QPlainTextEdit" : "QLineEdit";
+  }
+  return "QLabel";
+}
+
+// Scales dialog units by the base units, rounding half up, as the dialog manager does.
+int Scale(int units, int base, int divisor) {
+  return (units * base + divisor / 2) / divisor;
+}
+
+TEST(EditorWindow, HasEveryControlOfTheTemplateInPlaceAndInTabOrder) {
+  std::string text = kThreePoints;
+  const int result = Edit(text, [](QWidget* window) {
+    const DialogTemplate* dialog = FindDialogTemplate(IDD_CONTOURING);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->itemCount, 30);
+    const QFontMetrics metrics(window->font());
+    // The base units: the average width of the 52 letters, rounded, and the font's height.
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    const int baseX = (letters + 26) / 52;
+    const int baseY = metrics.height();
+    EXPECT_EQ(window->size(), QSize(Scale(dialog->cx, baseX, 4), Scale(dialog->cy, baseY, 8)));
+
+    // Every control of the template is one widget, of the class its style asks for, at its place.
+    std::vector<QWidget*> byIndex(30, nullptr);
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+      const QVariant index = widget->property("templateIndex");
+      if (index.isValid()) {
+        ASSERT_GE(index.toInt(), 0);
+        ASSERT_LT(index.toInt(), 30);
+        EXPECT_EQ(byIndex[static_cast<std::size_t>(index.toInt())], nullptr) << "twice";
+        byIndex[static_cast<std::size_t>(index.toInt())] = widget;
+      }
+    }
+    for (int i = 0; i < 30; ++i) {
+      const DialogItemTemplate& item = dialog->items[i];
+      QWidget* widget = byIndex[static_cast<std::size_t>(i)];
+      ASSERT_NE(widget, nullptr) << "control " << i << " (id " << item.id << ")";
+      SCOPED_TRACE("control " + std::to_string(i) + " (id " + std::to_string(item.id) + ")");
+      EXPECT_EQ(widget->objectName(), QStringLiteral("control-%1").arg(item.id));
+      EXPECT_STREQ(widget->metaObject()->className(), ExpectedClass(item));
+      const QRect place(Scale(item.x, baseX, 4), Scale(item.y, baseY, 8), Scale(item.cx, baseX, 4),
+                        Scale(item.cy, baseY, 8));
+      if (std::string_view(item.className) == "COMBOBOX") {
+        // The template height of a combo box is that of its open list.
+        EXPECT_EQ(widget->geometry().topLeft(), place.topLeft());
+        EXPECT_EQ(widget->width(), place.width());
+        EXPECT_LE(widget->height(), place.height());
+      } else {
+        EXPECT_EQ(widget->geometry(), place);
+      }
+      // Tab reaches the tab stops only: never a radio button, a static or a group box.
+      const bool tabStop = (item.style & WS_TABSTOP) != 0;
+      EXPECT_EQ((widget->focusPolicy() & Qt::TabFocus) != 0, tabStop);
+    }
+
+    // The focus chain, which Tab follows, holds the controls in template order.
+    std::vector<int> chain;
+    for (QWidget* widget = window->nextInFocusChain(); widget != window;
+         widget = widget->nextInFocusChain()) {
+      const QVariant index = widget->property("templateIndex");
+      if (index.isValid()) {
+        chain.push_back(index.toInt());
+      }
+    }
+    std::vector<int> templateOrder(30);
+    for (int i = 0; i < 30; ++i) {
+      templateOrder[static_cast<std::size_t>(i)] = i;
+    }
+    EXPECT_EQ(chain, templateOrder);
+
+    // The controls show the dialog's state: the type's radio, the default button, the graph.
+    EXPECT_TRUE(Control<QRadioButton>(window, 1004)->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(window, 1005)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(window, 1011)->isChecked());
+    EXPECT_TRUE(Control<QPushButton>(window, IDOK)->isDefault());
+    EXPECT_NE(Control(window, 1016)->findChild<QCustomPlot*>(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), Control(window, 1009));
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(text, kThreePoints);
+}
+
+TEST(EditorWindow, TimeEnterReferenceEnterInsertsThePoint) {
+  std::string text = "Type=0\r\nTPOS[rot]=0\r\nATIME[ms]=0\r\nExecute=0\r\n";
+  const int result = Edit(text, [](QWidget* window) {
+    ASSERT_EQ(QApplication::focusWidget(), Control(window, 1009));
+    QTest::keyClicks(QApplication::focusWidget(), "200");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // Enter in the time edit moves on to the reference edit, its text selected for typing over.
+    ASSERT_EQ(QApplication::focusWidget(), Control(window, 1010));
+    EXPECT_EQ(Control<QLineEdit>(window, 1010)->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The point is in, and the time edit is ready for the next one.
+    EXPECT_EQ(QApplication::focusWidget(), Control(window, 1009));
+    EXPECT_TRUE(Control<QPushButton>(window, 1013)->isEnabled());
+    auto* curve =
+        qobject_cast<QCPCurve*>(Control(window, 1016)->findChild<QCustomPlot*>()->plottable(0));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->dataCount(), 2);
+    QTest::mouseClick(Control(window, IDOK), Qt::LeftButton);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Values(text, "ATIME[ms]"), "0 200");
+  EXPECT_EQ(Values(text, "TPOS[rot]"), "0 5");
+}
+
+struct DragCase {
+  const char* name;
+  double time;  // Where the middle point is dropped, in graph coordinates.
+  double reference;
+  const char* times;  // The times that the editor writes afterwards.
+  std::vector<std::string> messages;
+};
+
+class DragTest : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(DragTest, MovesThePointOrPutsItBack) {
+  const DragCase& drag = GetParam();
+  std::string text = kThreePoints;
+  std::vector<std::string> messages;
+  const int result = Edit(text, [&drag, &messages](QWidget* window) {
+    auto* plot = Control(window, 1016)->findChild<QCustomPlot*>();
+    ASSERT_NE(plot, nullptr);
+    // Returns the pixel of a graph point, which must lie on the plot to be rounded to one.
+    auto pixel = [plot](double x, double y) {
+      const QPointF exact(plot->xAxis->coordToPixel(x), plot->yAxis->coordToPixel(y));
+      EXPECT_TRUE(QRectF(plot->rect()).contains(exact)) << x << ", " << y;
+      return QRectF(plot->rect()).contains(exact) ? exact.toPoint() : QPoint();
+    };
+    const QPoint from = pixel(10, 1000);
+    const QPoint to = pixel(drag.time, drag.reference);
+    ASSERT_FALSE(to.isNull());
+    QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(plot, (from + to) / 2);
+    QTest::mouseMove(plot, to);
+    // While it is held, the point follows the mouse.
+    auto* curve = qobject_cast<QCPCurve*>(plot->plottable(0));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_NEAR(curve->data()->at(1)->key, drag.time, 0.2);
+    AcceptMessageBox(&messages);
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
+    // Once dropped, the graph shows where the editor put it.
+    const std::string shown = std::to_string(std::lround(curve->data()->at(1)->key));
+    EXPECT_EQ("0 " + shown + " 25", drag.times);
+    QTest::mouseClick(Control(window, IDOK), Qt::LeftButton);
+  });
+  EXPECT_EQ(messages, drag.messages);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Values(text, "ATIME[IU]"), drag.times);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, DragTest,
+    ::testing::Values(DragCase{"between_the_neighbours", 15, 500, "0 15 25", {}},
+                      DragCase{
+                          "past_the_next_point", 26, 500, "0 10 25", {"Incorrect time value!"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct CancelCase {
+  const char* name;
+  std::function<void(QWidget*)> cancel;
+};
+
+class CancelTest : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(CancelTest, LeavesTheParametersAsTheyWere) {
+  std::string text = kThreePoints;
+  const int result = Edit(text, [](QWidget* window) {
+    // A change that cancelling must throw away.
+    QTest::mouseClick(Control(window, 1014), Qt::LeftButton);
+    QTest::mouseClick(Control(window, 1000), Qt::LeftButton);
+    GetParam().cancel(window);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(text, kThreePoints);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
+                         ::testing::Values(CancelCase{"escape",
+                                                      [](QWidget* w) {
+                                                        QTest::keyClick(
+                                                            QApplication::focusWidget()
+                                                                ? QApplication::focusWidget()
+                                                                : w,
+                                                            Qt::Key_Escape);
+                                                      }},
+                                           CancelCase{"close_box", [](QWidget* w) { w->close(); }},
+                                           CancelCase{"cancel_button",
+                                                      [](QWidget* w) {
+                                                        QTest::mouseClick(Control(w, IDCANCEL),
+                                                                          Qt::LeftButton);
+                                                      }}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(EditorWindow, ChangesTheEventInItsOwnDialog) {
+  std::string text = kThreePoints;
+  const int result = Edit(text, [](QWidget* window) {
+    QTest::mouseClick(Control(window, 1012), Qt::LeftButton);
+    ASSERT_TRUE(Control<QRadioButton>(window, 1012)->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(window, 1011)->isChecked());
+    ASSERT_TRUE(Control(window, 1503)->isEnabled());
+    WhenShown("Change Event", [](QWidget* events) {
+      ASSERT_NE(events, nullptr);
+      QTest::mouseClick(Control(events, 101), Qt::LeftButton);
+      EXPECT_TRUE(Control<QRadioButton>(events, 101)->isChecked());
+      QTest::keyClick(events, Qt::Key_Return);
+    });
+    QTest::mouseClick(Control(window, 1503), Qt::LeftButton);
+    EXPECT_EQ(Control<QPlainTextEdit>(window, 1505)->toPlainText().toStdString(),
+              "When digital input 0 goes high");
+    QTest::mouseClick(Control(window, IDOK), Qt::LeftButton);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Values(text, "Execute"), "1");
+}
+
+TEST(EditorWindow, ScreenshotShowsTheCurve) {
+  std::ifstream file(EXAMPLES_DIR "/speed-profile.motion", std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  std::string text = content.str();
+  const std::string original = text;
+  ASSERT_FALSE(text.empty());
+  const int result = Edit(text, [](QWidget* window) {
+    // The mark moves to the third point, away from the axis.
+    QTest::mouseClick(Control(window, 1014), Qt::LeftButton);
+    QTest::mouseClick(Control(window, 1014), Qt::LeftButton);
+    const QImage shot = window->grab().toImage();
+    EXPECT_TRUE(shot.save(SCREENSHOT_DIR "/editor.png"));
+    const QImage graph = Control(window, 1016)->grab().toImage();
+    // The curve in its colour (0x00A05000) and the mark in its own (0x002020E0).
+    EXPECT_GT(CountNear(graph, QColor(0x00, 0x50, 0xA0)), 300);
+    EXPECT_GT(CountNear(graph, QColor(0xE0, 0x20, 0x20)), 40);
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(text, original);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  char error[256] = {};
+  IUiBackend* backend = CreateQtBackend(&argc, argv, error, static_cast<int>(sizeof error));
+  if (backend == nullptr) {
+    std::fprintf(stderr, "%s\n", error);
+    return 2;
+  }
+  SetUiBackend(backend);
+  const int failed = RUN_ALL_TESTS();
+  SetUiBackend(nullptr);
+  delete backend;
+  return failed;
+}
