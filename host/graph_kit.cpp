@@ -112,6 +112,11 @@ void CGraphWindow::OnDataChanged() {
 }
 
 bool CGraphWindow::OnUserDrag(int index, double x, double y) {
+  // The notice carries the index in 16 bits; a point beyond them cannot be reported, so it
+  // cannot be dragged, rather than have another point's index reach the dialog.
+  if (index > 0xFFFF) {
+    return false;
+  }
   if (m_pFilter == nullptr || m_pFilter->GetCount() == 0 || m_pFilter->m_pCurves == nullptr) {
     return false;
   }
