@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/loaded_module.h"
 #include "framework/atomic_file.h"
+#include "framework/display.h"
 #include "framework/headless_backend.h"
 #include "framework/qt/qt_backend.h"
 #include "host/motion.h"
@@ -29,19 +30,6 @@ class BackendScope {
   BackendScope(const BackendScope&) = delete;
   BackendScope& operator=(const BackendScope&) = delete;
 };
-
-// Returns whether a window can be opened: there is an X or Wayland display, or the user named
-// a Qt platform (offscreen, for example). Qt ends the program when it finds none, so this is
-// asked before Qt is loaded at all.
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') {
-      return true;
-    }
-  }
-  return false;
-}
 
 // Returns the file name of the window backend installed beside the running program.
 std::string WindowBackendPath() {

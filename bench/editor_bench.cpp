@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/points_text.h"
 #include "editor/editor_dlg.h"
 #include "framework/atomic_file.h"
@@ -557,36 +558,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> m_Milliseconds;
 };
 
-// Returns whether to print in colour: as --benchmark_color says, and when it says nothing or
-// "auto", when standard output is a terminal. The library's own flag does not reach a reporter
-// that main builds, so the argument is read here.
-bool WantsColour(int argc, char** argv) {
-  static constexpr std::string_view kFlag = "--benchmark_color=";
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument(argv[i]);
-    if (argument.substr(0, kFlag.size()) == kFlag) {
-      const std::string_view value = argument.substr(kFlag.size());
-      if (value == "false" || value == "no" || value == "0") {
-        return false;
-      }
-      if (value == "true" || value == "yes" || value == "1") {
-        return true;
-      }
-    }
-  }
-  return isatty(STDOUT_FILENO) != 0;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  const bool colour = WantsColour(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
-  RatioReporter reporter(colour);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<RatioReporter>(argc, argv); }

@@ -13,23 +13,12 @@
 #include <vector>
 
 #include "framework/dialog.h"
+#include "framework/display.h"
 #include "framework/qt/dialog_window.h"
 #include "framework/qt/file_filter.h"
 #include "framework/ui_backend.h"
 
 namespace {
-
-// Returns whether Qt has a display to open windows on: an X or Wayland display, or a platform
-// that the user named (offscreen, for example).
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') {
-      return true;
-    }
-  }
-  return false;
-}
 
 // Runs dialogs in Qt windows, one window for each dialog that runs, the newest on top of the
 // one that opened it.

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "framework/export.h"
+
+// Returns whether a window can be opened: there is an X or Wayland display, or the user named a
+// Qt platform (offscreen, for example). Qt ends the program when it finds none, so this is asked
+// before Qt is loaded.
+FRAMEWORK_API bool HasDisplay();
