@@ -104,27 +104,6 @@ class CBenchBackend : public IUiBackend {
   std::function<void()> m_Session;
 };
 
-// Returns the parameter text of count points, built once per count.
-const std::string& PointsText(std::size_t count) {
-  static std::map<std::size_t, std::string> texts;
-  auto found = texts.find(count);
-  if (found == texts.end()) {
-    found = texts.emplace(count, MakePointsText(count)).first;
-  }
-  return found->second;
-}
-
-// Returns the value text of the entry that begins with key, up to the end of its line.
-std::string_view EntryValues(std::string_view text, std::string_view key) {
-  const std::size_t start = text.find(key);
-  if (start == std::string_view::npos) {
-    return {};
-  }
-  const std::size_t first = start + key.size();
-  const std::size_t end = text.find('\r', first);
-  return text.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
-}
-
 // Splits space-separated numbers into their texts.
 std::vector<std::string_view> SplitWords(std::string_view values) {
   std::vector<std::string_view> words;
@@ -560,4 +539,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks<RatioReporter>(argc, argv); }
+int main(int argc, char** argv) {
+  return RunBenchmarks<RatioReporter>(argc, argv);
+}

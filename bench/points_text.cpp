@@ -1,6 +1,7 @@
 #include "bench/points_text.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "framework/fixed_text.h"
@@ -77,4 +78,23 @@ std::string MakePointsText(std::size_t count) {
   }
   text += "\r\nExecute=0\r\n";
   return text;
+}
+
+const std::string& PointsText(std::size_t count) {
+  static std::map<std::size_t, std::string> texts;
+  auto found = texts.find(count);
+  if (found == texts.end()) {
+    found = texts.emplace(count, MakePointsText(count)).first;
+  }
+  return found->second;
+}
+
+std::string_view EntryValues(std::string_view text, std::string_view key) {
+  const std::size_t start = text.find(key);
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  const std::size_t first = start + key.size();
+  const std::size_t end = text.find('\r', first);
+  return text.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
 }

@@ -40,27 +40,6 @@ TranslateMotionSequenceFn LoadTranslate() {
   return translate;
 }
 
-// Returns the parameter text of count points, built once per count.
-const std::string& PointsText(std::size_t count) {
-  static std::map<std::size_t, std::string> texts;
-  auto found = texts.find(count);
-  if (found == texts.end()) {
-    found = texts.emplace(count, MakePointsText(count)).first;
-  }
-  return found->second;
-}
-
-// Returns the value text of the entry that begins with key, up to the end of its line.
-std::string_view EntryValues(std::string_view text, std::string_view key) {
-  const std::size_t start = text.find(key);
-  if (start == std::string_view::npos) {
-    return {};
-  }
-  const std::size_t first = start + key.size();
-  const std::size_t end = text.find('\r', first);
-  return text.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
-}
-
 // Reads the space-separated numbers of values into numbers; false when one is not a number.
 bool ParseNumbers(std::string_view values, std::vector<double>& numbers) {
   const char* p = values.data();
@@ -92,7 +71,9 @@ void AppendLine(std::string& out, std::int64_t units, std::int64_t increment) {
 
 // Returns whether a double lies where converting it to a 64-bit integer is defined and exact
 // for the generated lists: within plus or minus 2^40.
-bool FitsInteger(double v) { return v > -1099511627776.0 && v < 1099511627776.0; }
+bool FitsInteger(double v) {
+  return v > -1099511627776.0 && v < 1099511627776.0;
+}
 
 // Writes the segment lines of the parsed points: one per segment, two when the 16.16 change
 // leaves a remainder. Returns the number of lines, or -1 when a number cannot be converted.
@@ -199,8 +180,7 @@ BENCHMARK(BM_Translate)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::k
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Builds the reporter with the console's columns, in colour when colour is set.
-  explicit RatioReporter(bool colour)
-      : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
+  explicit RatioReporter(bool colour) : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
 
   // Adds x_floor and x_100k to the translate results and prints them all.
   void ReportRuns(const std::vector<Run>& reports) override {
@@ -242,4 +222,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks<RatioReporter>(argc, argv); }
+int main(int argc, char** argv) {
+  return RunBenchmarks<RatioReporter>(argc, argv);
+}
