@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace contour::workbench {
+
+// The reference mode that a MODE line selects.
+enum class ReplayMode { kNone, kPosition, kSpeed, kTorque, kVoltage };
+
+// One breakpoint of a replayed trajectory: where a SEG line starts (or, for the last one, where
+// the code ends). Times are whole time units from the motion's start; the reference and the
+// increment are exact signed 16.16 values, the increment per time unit.
+struct Breakpoint {
+  std::int64_t time = 0;
+  std::int64_t reference = 0;
+  std::int64_t increment = 0;
+
+  bool operator==(const Breakpoint&) const = default;
+};
+
+// What the drive executes for a piece of drive code, line by line as the drive reads it.
+struct Replay {
+  // The mode of the MODE line.
+  ReplayMode mode = ReplayMode::kNone;
+  // Whether a TUM1 line starts the motion from the actual reference.
+  bool startsFromActual = false;
+  // Whether a REF0 line sets the initial reference, and its exact 16.16 value.
+  bool hasInitialReference = false;
+  std::int64_t initialReference = 0;
+  // Whether the execute line waits for an event (UPD!) rather than running at once (UPD).
+  bool executesOnEvent = false;
+  // One breakpoint where each SEG line starts, then one at the end with increment 0.
+  std::vector<Breakpoint> breakpoints;
+  // The number of SEG lines, the end line not counted.
+  std::int64_t segments = 0;
+  // The total length in time units.
+  std::int64_t duration = 0;
+};
+
+// The outcome of reading drive code: the replay, or the refusal of the first bad line.
+struct ReplayResult {
+  // Empty when the code is well formed.
+  std::string error;
+  // The 1-based line the refusal names; 0 when the refusal is about the whole text.
+  std::int64_t line = 0;
+  Replay replay;
+
+  bool ok() const { return error.empty(); }
+};
+
+// Reads drive code (event lines, then MODE, TUM1 or REF0, the SEG lines with the execute line
+// directly after the first, and the end line) and accumulates every increment in exact integer
+// 16.16 arithmetic from the start: 0, or the REF0 value when there is one. A line that is not a
+// code line, a SEG length outside 1..65535, an increment beyond the signed 32-bit 16.16 range,
+// lines out of order or a missing end line are refused with the line's number.
+ReplayResult ReplayCode(std::string_view code);
+
+// Returns the replayed reference at a time in units from the start: the breakpoint's reference
+// plus the increments of the units since. Times past the end give the last reference.
+std::int64_t ReferenceAt(const Replay& replay, std::int64_t time);
+
+// Reads a decimal number ("-12.5", "3", "0.00002") into the nearest signed 16.16 value, halves
+// away from zero; false when the text is not such a number or its value is beyond 2^47.
+bool ParseFixed(std::string_view text, std::int64_t& value);
+
+}  // namespace contour::workbench
