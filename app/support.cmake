@@ -2,3 +2,4 @@
 add_library(contour_app_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/module_resources.cpp
 )
+target_include_directories(contour_app_support PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)

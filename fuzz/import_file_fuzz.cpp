@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <sstream>
 
-#include "fake_files.h"
 #include "framework/headless_backend.h"
 #include "host/motion.h"
 #include "host/setup.h"
 #include "invariants.h"
 #include "res/dialog_template.h"
+#include "tests/support/fake_file_system.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       "Type=2\nATIME[s]=0\nIQ[A]=1\nExecute=0\n",
       "Type=3\nATIME[ms]=0\nUQREF[IU]=-5\nExecute=0\n",
   };
-  FakeFileSystem files;
-  files.m_strContent.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+  contour::testing::FakeFileSystem files;
+  files.content.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::vector<ScriptAction> actions;
   ParseScript("open-file points.txt\nclick 1003\n", actions);
   std::ostringstream out;

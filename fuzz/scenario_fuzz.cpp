@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <sstream>
 
-#include "fake_files.h"
 #include "framework/headless_backend.h"
 #include "host/motion.h"
 #include "host/setup.h"
 #include "invariants.h"
 #include "res/dialog_template.h"
+#include "tests/support/fake_file_system.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   static CQX_Setup setup;
   CQX_Motion motion;
-  FakeFileSystem files;
-  files.m_strContent = "0 0,5\n3 1\n7 -2\n7 4\n12 0\n";
+  contour::testing::FakeFileSystem files;
+  files.content = "0 0,5\n3 1\n7 -2\n7 4\n12 0\n";
   std::ostringstream out;
   InvariantChecker backend(actions, out);
   SetUiBackend(&backend);

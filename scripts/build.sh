@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds one preset (default: "default"). Warnings are errors under CI.
+# Configures and builds one preset (default: "default"), passing any further arguments to the
+# configuration (such as -DCONTOUR_BENCHMARKS=ON). Warnings are errors under CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
@@ -7,5 +8,5 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then
   werror=ON
 fi
-cmake --preset "$preset" -DCONTOUR_WERROR="$werror" >/dev/null
+cmake --preset "$preset" -DCONTOUR_WERROR="$werror" "${@:2}" >/dev/null
 cmake --build --preset "$preset" -j"$(nproc)"

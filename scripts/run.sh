@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh release
+bash scripts/build.sh release -DCONTOUR_BENCHMARKS=ON
 build/release/bin/contour info
 build/release/bin/contour translate examples/position-triangle.motion

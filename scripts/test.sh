@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-bash scripts/build.sh default
+bash scripts/build.sh default -DCONTOUR_BENCHMARKS=ON
 ctest --preset default -j"$jobs"
 
-bash scripts/build.sh asan
+bash scripts/build.sh asan -DCONTOUR_BENCHMARKS=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --preset asan -j"$jobs"
 

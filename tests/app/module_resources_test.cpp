@@ -97,7 +97,7 @@ class ReadModuleResourceErrorTest : public ::testing::TestWithParam<BadModuleCas
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // The test name holds a '/', which must not make a subfolder.
-    std::string leaf = "resource_tests_" + std::to_string(::getpid()) + "_" + info->name();
+    std::string leaf = "app_tests_" + std::to_string(::getpid()) + "_" + info->name();
     for (char& c : leaf) {
       if (c == '/') {
         c = '_';

@@ -12,9 +12,12 @@
 
 #include "framework/fixed_text.h"
 #include "model/fixed_point.h"
-#include "record_builder.h"
+#include "tests/support/record_fixture.h"
 
 namespace {
+
+using contour::testing::Lines;
+using contour::testing::RecordFixture;
 
 long g_count = 2000;
 unsigned long g_seed = 1;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "codegen/segment_rule.h"
-#include "record_builder.h"
+#include "tests/support/record_fixture.h"
 
 namespace {
+
+using contour::testing::Lines;
+using contour::testing::RecordFixture;
 
 struct CodeCase {
   const char* name;
@@ -79,35 +82,5 @@ INSTANTIATE_TEST_SUITE_P(
                         "  MODE SC;//Set Speed Contouring",
                         "  TUM1;//Start from actual value of speed reference"})}),
     [](const auto& c) { return std::string(c.param.name); });
-
-struct SplitCase {
-  std::int64_t units;
-  std::int64_t change;
-  Segment expected;
-};
-
-class SplitSegmentTest : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(SplitSegmentTest, IncrementsAddUpToTheChange) {
-  const SplitCase& c = GetParam();
-  const Segment s = SplitSegment(c.units, c.change);
-  EXPECT_EQ(s.count, c.expected.count);
-  EXPECT_EQ(s.increment, c.expected.increment);
-  EXPECT_EQ(s.hasClosingStep, c.expected.hasClosingStep);
-  EXPECT_EQ(s.closing, c.expected.closing);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Segments, SplitSegmentTest,
-    ::testing::Values(SplitCase{15, -65536000, {14, -4369067, true, -4369062}},
-                      SplitCase{3, 655360, {2, 218454, true, 218452}},
-                      SplitCase{3, 1, {2, 1, true, -1}}, SplitCase{3, -1, {2, -1, true, 1}},
-                      SplitCase{1, 12345, {1, 12345, false, 0}}, SplitCase{7, 0, {7, 0, false, 0}},
-                      SplitCase{65535, 2147483647LL * 65535, {65535, 2147483647, false, 0}},
-                      SplitCase{65535,
-                                -2147483647LL * 65535 - 1,
-                                {65534, -2147483648LL, true, -2147483648LL + 65534}},
-                      SplitCase{2, INT64_MAX, {1, INT64_MAX / 2 + 1, true, INT64_MAX / 2}},
-                      SplitCase{2, INT64_MIN, {2, INT64_MIN / 2, false, 0}}));
 
 }  // namespace

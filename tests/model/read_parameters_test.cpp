@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "record_builder.h"
+#include "tests/support/record_fixture.h"
 
 namespace {
+
+using contour::testing::Lines;
+using contour::testing::RecordFixture;
 
 struct ReadCase {
   const char* name;

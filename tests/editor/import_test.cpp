@@ -5,68 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
-#include <new>
 #include <sstream>
 
 #include "editor/editor_dlg.h"
 #include "framework/file.h"
 #include "framework/headless_backend.h"
-#include "record_builder.h"
 #include "res/dialog_template.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/record_fixture.h"
 
 namespace {
 
+using contour::testing::FakeFileSystem;
+using contour::testing::Lines;
+
 const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
-
-// Serves content for any path, failing where it is told to.
-class ScriptedFileSystem : public IFileSystem {
- public:
-  int openError = 0;
-  // Fails the read after this many reads (-1: never).
-  int failAfterReads = -1;
-  std::string content;
-  // Serves content again and again, without end.
-  bool endless = false;
-  // Memory runs out at the read after this many reads (-1: never).
-  int outOfMemoryAfterReads = -1;
-
-  int OpenForReading(const char*) override {
-    if (openError != 0) {
-      errno = openError;
-      return -1;
-    }
-    at = 0;
-    reads = 0;
-    return 7;
-  }
-  long Read(int, void* buffer, std::size_t size) override {
-    const int done = reads++;
-    if (outOfMemoryAfterReads >= 0 && done >= outOfMemoryAfterReads) {
-      throw std::bad_alloc();
-    }
-    if (failAfterReads >= 0 && done >= failAfterReads) {
-      errno = EIO;
-      return -1;
-    }
-    if (at == content.size() && endless) {
-      at = 0;
-    }
-    const std::size_t take = std::min(size, content.size() - at);
-    std::memcpy(buffer, content.data() + at, take);
-    at += take;
-    return static_cast<long>(take);
-  }
-  void Close(int) override {}
-
- private:
-  std::size_t at = 0;
-  int reads = 0;
-};
 
 // Runs an import of /data/points.txt in the editor on text and returns what the run printed,
 // keeping only the lines that tell the outcome.
-std::string Import(const std::string& text, ScriptedFileSystem& files) {
+std::string Import(const std::string& text, FakeFileSystem& files) {
   std::vector<ScriptAction> actions;
   EXPECT_EQ(ParseScript("open-file /data/points.txt\nclick 1003\ndump\n", actions), "");
   std::ostringstream out;
@@ -106,7 +63,7 @@ struct FaultCase {
 class ImportFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ImportFaultTest, ReportsTheFileAndLeavesAUsableList) {
-  ScriptedFileSystem files;
+  FakeFileSystem files;
   files.openError = GetParam().openError;
   files.failAfterReads = GetParam().failAfterReads;
   files.content = GetParam().content;
@@ -140,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ImportLimitTest, AFileOverTheLimitKeepsThePointsReadSoFar) {
-  ScriptedFileSystem files;
+  FakeFileSystem files;
   files.content = "0 1\n1 2\n" + std::string(1 << 20, '#') + "\n";
   files.endless = true;
   const std::string out = Import(kTorque, files);

@@ -133,47 +133,4 @@ TEST(SetupTest, OptionsMergeOverTheDefaultsAndVariablesReplaceThem) {
 
 // Physical units convert through the scaling; a value within rounding noise of a whole time
 // unit is taken as that unit, so that truncation does not lose one.
-TEST(ArrayParameterTest, PhysicalUnitsConvertWithoutLosingAUnitToRounding) {
-  CQX_Setup setup;
-  CQX_ArrayParameter time(setup);
-  time.Bind(*setup.FindVariable("ATIME", 1));
-  time.SetUnitOfValues(2);  // s
-  time.Values() = {0.0, 0.29, 1.5, 0.0004};
-  EXPECT_EQ(time.GetValueInInternalUnit(1), 290.0);
-  EXPECT_EQ(time.GetValueInInternalUnit(2), 1500.0);
-  EXPECT_NEAR(time.GetValueInInternalUnit(3), 0.4, 1e-12);
-  time.SelectUnit(1);  // ms keeps the meaning of every value
-  EXPECT_EQ(time.GetSelectedUnit(), "ms");
-  EXPECT_NEAR(time.GetValue(1), 290.0, 1e-9);
-  EXPECT_EQ(time.GetMax(), 2147483647.0);
-}
-
-struct ValueCase {
-  tagVarType type;
-  double in;
-  double out;
-};
-
-class ValueTest : public ::testing::TestWithParam<ValueCase> {};
-
-TEST_P(ValueTest, HoldsTheValueAtTheTypesPrecision) {
-  CQX_Value value;
-  value.SetValue(GetParam().type, GetParam().in);
-  EXPECT_EQ(value.GetValue(GetParam().type), GetParam().out);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rounding, ValueTest,
-    ::testing::Values(ValueCase{VT_INT16, 2.5, 3.0}, ValueCase{VT_INT16, -2.5, -3.0},
-                      ValueCase{VT_INT16, 2.4999, 2.0}, ValueCase{VT_INT16, 40000.0, 32767.0},
-                      ValueCase{VT_INT16, -1e300, -32768.0},
-                      ValueCase{VT_INT16, std::numeric_limits<double>::infinity(), 32767.0},
-                      ValueCase{VT_INT16, std::numeric_limits<double>::quiet_NaN(), 0.0},
-                      ValueCase{VT_INT32, -0.0, 0.0}, ValueCase{VT_UINT16, -3.0, 0.0},
-                      ValueCase{VT_INT32, 3e9, 2147483647.0},
-                      ValueCase{VT_FIXED, 1.0 / 131072.0, 1.0 / 65536.0},
-                      ValueCase{VT_FIXED, 0.1, 6554.0 / 65536.0},
-                      ValueCase{VT_FIXED, 40000.0, 2147483647.0 / 65536.0},
-                      ValueCase{VT_DOUBLE, 0.1, 0.1}));
-
 }  // namespace

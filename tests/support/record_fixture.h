@@ -1,3 +1,5 @@
+// A setup, a motion and a contouring record for one test, and the line joining that parameter
+// text and drive code use.
 #pragma once
 
 #include <string>
@@ -7,27 +9,21 @@
 #include "host/setup.h"
 #include "model/internal_data.h"
 
+namespace contour::testing {
+
 // A setup, a motion and a record for one test, with the record read from parameter text.
 struct RecordFixture {
   CQX_Setup setup;
   CQX_Motion motion;
   CInternalData data{setup, motion};
 
-  explicit RecordFixture(CQX_Setup s = CQX_Setup()) : setup(std::move(s)) {}
+  explicit RecordFixture(CQX_Setup s = CQX_Setup());
 
   // Reads text into the record and returns the error text.
-  std::string Read(const std::string& text) {
-    CString errors;
-    data.ReadParameters(CString(text), errors);
-    return errors.Str();
-  }
+  std::string Read(const std::string& text);
 };
 
 // Joins lines with CR LF after each, as parameter text and drive code are written.
-inline std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line + "\r\n";
-  }
-  return text;
-}
+std::string Lines(const std::vector<std::string>& lines);
+
+}  // namespace contour::testing

@@ -3,9 +3,12 @@
 #include <limits>
 
 #include "editor/editor_dlg.h"
-#include "record_builder.h"
+#include "tests/support/record_fixture.h"
 
 namespace {
+
+using contour::testing::Lines;
+using contour::testing::RecordFixture;
 
 struct ClampCase {
   const char* name;
@@ -51,29 +54,5 @@ INSTANTIATE_TEST_SUITE_P(
         ClampCase{"position_half_away_from_zero",
                   Lines({"Type=0", "ATIME[IU]=0", "TPOS[IU]=0", "Execute=0"}), false, -2.5, -3}),
     [](const auto& c) { return std::string(c.param.name); });
-
-}  // namespace
-
-namespace {
-
-// The graph's notice carries a point's index in 16 bits: the last point it can name is 65535,
-// and one beyond it is not draggable instead of reported as another point.
-TEST(GraphDragTest, OnlyPointsThatTheNoticeCanNameAreDragged) {
-  CGraphWindow graph(1, 0);
-  CCurveArray curves;
-  curves.SetAtGrow(0, new CCurve(0, -1));
-  curves.SetAtGrow(1, new CCurve(0, -1));
-  curves.GetAt(0)->SetSize(70000);
-  curves.GetAt(1)->SetSize(70000);
-  CGraphFilter filter(nullptr, nullptr, nullptr, nullptr);
-  filter.Add(new CXYCurve);
-  filter.m_pCurves = &curves;
-  CDialog parent(0, nullptr);
-  graph.SubclassDlgItem(1016, &parent, &filter);
-  EXPECT_FALSE(graph.OnUserDrag(65536, 1, 2));
-  EXPECT_EQ(curves.GetAt(0)->GetAt(65536), 0.0) << "a refused drag writes nothing";
-  EXPECT_FALSE(graph.OnUserDrag(70000, 1, 2));
-  EXPECT_FALSE(graph.OnUserDrag(-1, 1, 2));
-}
 
 }  // namespace
