@@ -1,5 +1,8 @@
+// The point lists of the benchmarks: the editor's list of MakePointsText and the shaped lists of
+// the translation benchmarks.
 #include "bench/points_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -25,6 +28,66 @@ class Lcg {
 
 // The position stays within this distance of zero, far inside the limits of TPOS.
 constexpr std::int64_t kPositionBound = 1000000;
+
+// The position of the large shape stays within this distance of zero, inside the limits of TPOS
+// with room for one more change.
+constexpr std::int64_t kLargePositionBound = 2000000000;
+
+// One segment of a shaped list: its length in time units and its change of position.
+struct ShapedStep {
+  std::int64_t units = 0;
+  std::int64_t change = 0;
+};
+
+// Returns segment k (from 1) of a shaped list that is at position before it. The lists are built
+// in two passes, times first and positions second, from the same seed, so that ten million
+// points need no arrays; every step depends only on the generator and the position.
+ShapedStep NextStep(PointShape shape, Lcg& random, std::size_t k, std::int64_t position) {
+  ShapedStep step;
+  std::int64_t bound = kPositionBound;
+  switch (shape) {
+    case PointShape::kSmall: {
+      step.change = static_cast<std::int64_t>(random.Next() % 5001u) - 2500;
+      if (k % 2 == 0) {
+        step.units = std::int64_t{1} << (random.Next() % 8u);
+      } else {
+        step.units = 2 * static_cast<std::int64_t>(random.Next() % 125u) + 3;
+        if (step.change % step.units == 0) {
+          ++step.change;
+        }
+      }
+      break;
+    }
+    case PointShape::kLarge: {
+      // A slope of up to 32000 units per time unit, with a remainder from 1 to the length less
+      // one, stays under the segment rule's limit of 32768 and always needs a closing step.
+      step.units = static_cast<std::int64_t>(random.Next() % 16u) + 2;
+      const std::int64_t slope = static_cast<std::int64_t>(random.Next() % 64001u) - 32000;
+      const auto remainder =
+          static_cast<std::int64_t>(random.Next() % static_cast<std::uint32_t>(step.units - 1)) + 1;
+      step.change = slope * step.units + remainder;
+      bound = kLargePositionBound;
+      break;
+    }
+    case PointShape::kLong: {
+      if (k % 256 == 0) {
+        step.units = static_cast<std::int64_t>(random.Next() % 64512u) + 1024;
+        step.change = static_cast<std::int64_t>(random.Next() % 2000001u) - 1000000;
+        if (step.change % step.units == 0) {
+          ++step.change;
+        }
+      } else {
+        step.units = static_cast<std::int64_t>(random.Next() % 64u) + 1;
+        step.change = static_cast<std::int64_t>(random.Next() % 4001u) - 2000;
+      }
+      break;
+    }
+  }
+  if (position + step.change > bound || position + step.change < -bound) {
+    step.change = -step.change;
+  }
+  return step;
+}
 
 }  // namespace
 
@@ -97,4 +160,56 @@ std::string_view EntryValues(std::string_view text, std::string_view key) {
   const std::size_t first = start + key.size();
   const std::size_t end = text.find('\r', first);
   return text.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
+}
+
+std::optional<PointShape> ShapeNamed(std::string_view name) {
+  if (name == "small") {
+    return PointShape::kSmall;
+  }
+  if (name == "large") {
+    return PointShape::kLarge;
+  }
+  if (name == "long") {
+    return PointShape::kLong;
+  }
+  return std::nullopt;
+}
+
+const char* ShapeName(PointShape shape) {
+  switch (shape) {
+    case PointShape::kSmall:
+      return "small";
+    case PointShape::kLarge:
+      return "large";
+    case PointShape::kLong:
+      return "long";
+  }
+  return "";
+}
+
+std::string MakeShapedPointsText(PointShape shape, std::size_t count) {
+  count = std::clamp<std::size_t>(count, 2, kMaxShapedPoints);
+  std::string text;
+  // A time takes at most 10 digits, a position a sign and 10, each a separator; the fixed lines
+  // take some 60 bytes.
+  text.reserve(count * 23 + 64);
+  text += "Type=0\r\nStartPoint=0\r\nATIME[IU]=0";
+  // Both passes draw the same steps; the first writes the times, the second the positions.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      text += "\r\nTPOS[IU]=0";
+    }
+    Lcg random;
+    std::int64_t time = 0;
+    std::int64_t position = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+      const ShapedStep step = NextStep(shape, random, k, position);
+      time += step.units;
+      position += step.change;
+      text += ' ';
+      AppendInteger(text, pass == 0 ? time : position);
+    }
+  }
+  text += "\r\nExecute=0\r\n";
+  return text;
 }
