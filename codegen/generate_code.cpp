@@ -1,45 +1,82 @@
-#include <algorithm>
-#include <charconv>
+// The code generator: drive code of a contouring record, line by line in the drive's layout.
+#include <cstring>
 #include <string>
 
 #include "codegen/segment_rule.h"
 #include "framework/fixed_text.h"
 #include "model/fixed_point.h"
 #include "model/internal_data.h"
+#include "model/segment_walk.h"
 
 namespace {
 
-// Appends one segment line, "  SEG nU, x.xxxxx;" and CR LF. The part before the increment is
-// put together on the stack and appended at once, since the string's appends, not the
-// digits, are most of the cost of a line.
-void AppendSegmentLine(std::string& out, std::int64_t units, std::int64_t increment) {
-  static constexpr char kSeg[] = "  SEG ";
-  static constexpr char kUnit[] = "U, ";
-  // Holds "  SEG ", at most ten digits and "U, ".
-  char prefix[32];
-  char* p = std::copy(kSeg, kSeg + sizeof kSeg - 1, prefix);
+// Copies the text of a string literal to p and returns the end.
+template <std::size_t N>
+char* WriteText(char* p, const char (&text)[N]) {
+  std::memcpy(p, text, N - 1);
+  return p + N - 1;
+}
+
+// Writes one segment line, "  SEG nU, x.xxxxx;" and CR LF, at p and returns the end, at most
+// kMaxSegmentLineBytes further.
+char* WriteSegmentLine(char* p, std::int64_t units, std::int64_t increment) {
+  p = WriteText(p, "  SEG ");
   // The unit count is printed as an unsigned number, as the drive reads it.
-  p = std::to_chars(p, prefix + sizeof prefix, static_cast<std::uint32_t>(units)).ptr;
-  p = std::copy(kUnit, kUnit + sizeof kUnit - 1, p);
-  out.append(prefix, p);
-  AppendFixed5(out, increment);
-  out.append(";\r\n", 3);
+  p = WriteDecimal(p, static_cast<std::uint32_t>(units));
+  p = WriteText(p, "U, ");
+  p = WriteFixed5(p, increment);
+  return WriteText(p, ";\r\n");
 }
 
-// Returns whether the array's values are already in internal units: its selected unit converts
-// by a factor of exactly 1, for which GetValueInInternalUnit returns a value unchanged. The
-// generator then reads the values directly instead of calling into the host per point.
-bool HoldsInternalUnits(const CQX_ArrayParameter& array) {
-  const auto& units = array.GetVariable().GetUnits();
-  const int index = array.GetSelectedUnitIndex();
-  return index >= 0 && static_cast<std::size_t>(index) < units.size() &&
-         units[static_cast<std::size_t>(index)].m_dToIU == 1.0;
+// The longest segment line: "  SEG ", ten digits, "U, ", the longest increment and ";" CR LF.
+constexpr std::size_t kMaxSegmentLineBytes = 6 + 10 + 3 + kMaxFixed5Bytes + 3;
+// The longest segment line of a checked list: a length of at most 65535 units and an increment
+// whose whole part has at most five digits and a sign (the slope limit keeps it within 32769
+// units, the closing step included).
+constexpr std::size_t kMaxCheckedLineBytes = 6 + 5 + 3 + 12 + 3;
+
+constexpr char kImmediateLine[] = "  UPD; //Execute immediate\r\n";
+constexpr char kOnEventLine[] = "  UPD!; //Execute on event\r\n";
+constexpr char kEndLine[] = "  SEG 0, 0.0; //End of contouring\r\n";
+
+// Returns the most bytes that the segment lines of a checked list of count points take: every
+// segment at most two lines, and one update line after the first.
+std::size_t CheckedSegmentBytes(int count) {
+  const std::size_t segments = count > 1 ? static_cast<std::size_t>(count - 1) : 0;
+  return segments * 2 * kMaxCheckedLineBytes + sizeof kImmediateLine + sizeof kEndLine;
 }
 
-// Returns value k of the array in internal units, read directly when direct is set.
-double InternalValue(const CQX_ArrayParameter& array, bool direct, int k) {
-  return direct ? array.Values()[static_cast<std::size_t>(k)] : array.GetValueInInternalUnit(k);
-}
+// Writes the segments of a record's drive code. Each segment, with the update line after the
+// first, is formatted into a small buffer and appended at once: the appends, not the digits,
+// were most of the cost of a line.
+class SegmentWriter {
+ public:
+  // Writes to out; the update line executes on the event when onEvent is set.
+  SegmentWriter(std::string& out, bool onEvent)
+      : m_Out(out), m_pUpdate(onEvent ? kOnEventLine : kImmediateLine) {}
+
+  // Writes the lines of a segment of units time units (at least 1) and change of reference.
+  void Write(std::int64_t units, std::int64_t change) {
+    const Segment segment = SplitSegment(units, change);
+    char buffer[2 * kMaxSegmentLineBytes + sizeof kImmediateLine];
+    char* p = WriteSegmentLine(buffer, segment.count, segment.increment);
+    if (m_pUpdate != nullptr) {
+      const std::size_t length = std::strlen(m_pUpdate);
+      std::memcpy(p, m_pUpdate, length);
+      p += length;
+      m_pUpdate = nullptr;
+    }
+    if (segment.hasClosingStep) {
+      p = WriteSegmentLine(p, 1, segment.closing);
+    }
+    m_Out.append(buffer, p);
+  }
+
+ private:
+  std::string& m_Out;
+  // The update line still to write after the first segment line, or null once written.
+  const char* m_pUpdate;
+};
 
 const char* ModeLine(int type) {
   switch (type) {
@@ -69,47 +106,56 @@ const char* StartLine(int type) {
 
 }  // namespace
 
+namespace {
+
+// Appends the lines before the segments: the event, the mode, the start and, for torque and
+// voltage, the initial reference. Returns false when the record has no segments to write.
+bool AppendHead(const CInternalData& data, std::string& out) {
+  if (data.m_nExecute == 1) {
+    out += "  //Define event: ";
+    out += data.m_Event.GetDescription(0).View();
+    out += "\r\n";
+    out += data.m_Event.GenerateMLCode().View();
+  }
+  out += ModeLine(data.m_nType);
+  if (IsRelativeType(data.m_nType) && data.m_nStartPoint == 0) {
+    out += StartLine(data.m_nType);
+  }
+  const int count = data.m_Reference.GetValuesCount();
+  if (count < 2 || data.m_Time.GetValuesCount() != count) {
+    return false;
+  }
+  if (data.m_nType == CONTOURING_TORQUE || data.m_nType == CONTOURING_VOLTAGE) {
+    out += "  REF0 = ";
+    out += data.m_Reference.PrintValueForKEX(0).View();
+    out += ";//Initial reference set to ";
+    out += data.m_Reference.PrintValue(0).View();
+    out += '[';
+    out += data.m_Reference.GetSelectedUnit().View();
+    out += "]\r\n";
+  }
+  return true;
+}
+
+}  // namespace
+
 CString CInternalData::GenerateCode() const {
   CString code;
   std::string& out = code.Str();
-  if (m_nExecute == 1) {
-    out += "  //Define event: ";
-    out += m_Event.GetDescription(0).View();
-    out += "\r\n";
-    out += m_Event.GenerateMLCode().View();
-  }
-  out += ModeLine(m_nType);
-  if (IsRelativeType(m_nType) && m_nStartPoint == 0) {
-    out += StartLine(m_nType);
-  }
-
-  const int count = m_Reference.GetValuesCount();
-  if (count < 2 || m_Time.GetValuesCount() != count) {
+  if (!AppendHead(*this, out)) {
     return code;
   }
-  if (m_nType == CONTOURING_TORQUE || m_nType == CONTOURING_VOLTAGE) {
-    out += "  REF0 = ";
-    out += m_Reference.PrintValueForKEX(0).View();
-    out += ";//Initial reference set to ";
-    out += m_Reference.PrintValue(0).View();
-    out += '[';
-    out += m_Reference.GetSelectedUnit().View();
-    out += "]\r\n";
-  }
-
-  // A segment takes at most two lines of about 30 bytes.
-  out.reserve(out.size() + static_cast<std::size_t>(count) * 40 + 64);
+  const int count = m_Reference.GetValuesCount();
+  out.reserve(out.size() + CheckedSegmentBytes(count));
   const bool fixed = m_Reference.GetType() == VT_FIXED;
-  const bool directTime = HoldsInternalUnits(m_Time);
-  const bool directReference = HoldsInternalUnits(m_Reference);
-  std::int64_t previousTime = TimeToUnits(InternalValue(m_Time, directTime, 0));
-  std::int64_t previousReference =
-      ReferenceToFixed(InternalValue(m_Reference, directReference, 0), fixed);
-  bool first = true;
+  const InternalValues times(m_Time);
+  const InternalValues references(m_Reference);
+  SegmentWriter writer(out, m_nExecute == 1);
+  std::int64_t previousTime = TimeToUnits(times[0]);
+  std::int64_t previousReference = ReferenceToFixed(references[0], fixed);
   for (int k = 1; k < count; ++k) {
-    const std::int64_t time = TimeToUnits(InternalValue(m_Time, directTime, k));
-    const std::int64_t reference =
-        ReferenceToFixed(InternalValue(m_Reference, directReference, k), fixed);
+    const std::int64_t time = TimeToUnits(times[k]);
+    const std::int64_t reference = ReferenceToFixed(references[k], fixed);
     const std::int64_t units = time - previousTime;
     previousTime = time;
     // The point check refuses segments of no length; a record that skipped it gets no line
@@ -122,17 +168,29 @@ CString CInternalData::GenerateCode() const {
     if (__builtin_sub_overflow(reference, previousReference, &change)) {
       change = reference > previousReference ? INT64_MAX : INT64_MIN;
     }
-    const Segment segment = SplitSegment(units, change);
     previousReference = reference;
-    AppendSegmentLine(out, segment.count, segment.increment);
-    if (first) {
-      out += m_nExecute == 1 ? "  UPD!; //Execute on event\r\n" : "  UPD; //Execute immediate\r\n";
-      first = false;
-    }
-    if (segment.hasClosingStep) {
-      AppendSegmentLine(out, 1, segment.closing);
-    }
+    writer.Write(units, change);
   }
-  out += "  SEG 0, 0.0; //End of contouring\r\n";
+  out += kEndLine;
   return code;
+}
+
+CString CInternalData::CheckAndGenerateCode(int& index, CString& code) const {
+  code.Empty();
+  std::string& out = code.Str();
+  const bool segments = AppendHead(*this, out);
+  if (segments) {
+    // The true bound: the output never grows, so it is neither copied nor mapped twice.
+    out.reserve(out.size() + CheckedSegmentBytes(m_Time.GetValuesCount()));
+  }
+  SegmentWriter writer(out, m_nExecute == 1);
+  const char* message = WalkCheckedSegments(
+      *this, index,
+      [&writer](std::int64_t units, std::int64_t change) { writer.Write(units, change); });
+  if (message != nullptr) {
+    code = CString();
+    return CString(message);
+  }
+  out += kEndLine;
+  return CString();
 }

@@ -58,7 +58,9 @@ double CQX_ArrayParameter::ToIU(double v) const {
   return iu;
 }
 
-void CQX_ArrayParameter::UnitToIU(double& v) const { v = ToIU(v); }
+void CQX_ArrayParameter::UnitToIU(double& v) const {
+  v = ToIU(v);
+}
 
 void CQX_ArrayParameter::IUToUnit(double& v) const {
   v /= m_Variable.GetUnits()[static_cast<std::size_t>(m_nUnit)].m_dToIU;
@@ -66,6 +68,12 @@ void CQX_ArrayParameter::IUToUnit(double& v) const {
 
 double CQX_ArrayParameter::GetValueInInternalUnit(int i) const {
   return ToIU(m_Values[static_cast<std::size_t>(i)]);
+}
+
+bool CQX_ArrayParameter::HoldsInternalUnits() const {
+  const auto& units = m_Variable.GetUnits();
+  return m_nUnit >= 0 && static_cast<std::size_t>(m_nUnit) < units.size() &&
+         units[static_cast<std::size_t>(m_nUnit)].m_dToIU == 1.0;
 }
 
 CString CQX_ArrayParameter::GetSelectedUnit() const {
@@ -123,7 +131,9 @@ int CQX_ArrayParameter::LoadData(const char* data) {
 namespace {
 
 // Returns whether c separates the numbers of data text.
-bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+bool IsSeparator(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Returns an upper bound of the number of values in data text: every value but the last ends at
 // a separator, and every value and separator takes at least one byte. Reserving this many

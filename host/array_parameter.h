@@ -43,6 +43,10 @@ class HOST_API CQX_ArrayParameter {
   void IUToUnit(double& v) const;
   // Returns value i in the internal unit.
   double GetValueInInternalUnit(int i) const;
+  // Returns whether the values are already in the internal unit: the selected unit converts by
+  // exactly 1, for which GetValueInInternalUnit returns a value unchanged, so that readers of
+  // long lists can take the values as they are.
+  bool HoldsInternalUnits() const;
 
   // Returns the drive variable's type.
   tagVarType GetType() const { return m_Variable.GetType(); }

@@ -31,6 +31,10 @@ class CInternalData : public CQX_EditMotionInternalData {
   CString CheckPoints(int& index) const;
   // Returns the drive code of a checked record.
   CString GenerateCode() const;
+  // Checks the point list and writes its drive code in one pass over the points. Returns what
+  // CheckPoints returns, with the same index; when the list passes, code is what GenerateCode
+  // returns, and otherwise code is empty.
+  CString CheckAndGenerateCode(int& index, CString& code) const;
 
   int m_nType;
   int m_nStartPoint;

@@ -44,13 +44,13 @@ CONTOURING_EXPORT int TranslateMotionSequence(CQX_Setup* setup, CQX_Motion* moti
     code = errors;
     return 0;
   }
+  // The check and the code are one pass over the points; a list that fails gives its message.
   int index = 0;
-  errors = data.CheckPoints(index);
+  errors = data.CheckAndGenerateCode(index, code);
   if (!errors.IsEmpty()) {
     code = errors;
     return 0;
   }
-  code = data.GenerateCode();
   return 1;
 }
 

@@ -117,12 +117,20 @@ TEST(SegmentProperty, ReplayLandsOnEveryPoint) {
     ASSERT_EQ(f.Read(text), "") << text;
     int index = 0;
     const std::string check = f.data.CheckPoints(index).Str();
+    // The one-pass translation reports the same fault at the same point, or writes the same
+    // code, on every list, valid or not.
+    int onePassIndex = 0;
+    CString onePassCode;
+    ASSERT_EQ(f.data.CheckAndGenerateCode(onePassIndex, onePassCode).Str(), check) << text;
+    ASSERT_EQ(onePassIndex, index) << text;
     if (!check.empty()) {
+      ASSERT_EQ(onePassCode.Str(), "") << text;
       continue;  // The property covers valid lists only.
     }
     std::vector<std::pair<std::int64_t, std::int64_t>> segments;
     std::string problem;
     const std::string code = f.data.GenerateCode().Str();
+    ASSERT_EQ(onePassCode.Str(), code) << text;
     ASSERT_TRUE(ParseSegments(code, segments, problem)) << problem << "\n" << text;
 
     std::int64_t at = TimeToUnits(times[0]);

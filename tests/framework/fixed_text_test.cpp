@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <random>
 
@@ -51,5 +52,22 @@ TEST(FixedTextRandom, MatchesPrintfAwayFromHalves) {
     ASSERT_EQ(out, expected) << value;
   }
 }
+
+// The pointer writer of whole numbers fills digits from the end, two at a time; every count of
+// digits, odd and even, and both ends of the range must come out as std::to_chars writes them.
+class DecimalWriterTest : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(DecimalWriterTest, WritesWhatToCharsWrites) {
+  char expected[32];
+  const char* expectedEnd = std::to_chars(expected, expected + sizeof expected, GetParam()).ptr;
+  char written[kMaxDecimalBytes + 1];
+  const char* const end = WriteDecimal(written, GetParam());
+  EXPECT_EQ(std::string_view(written, static_cast<std::size_t>(end - written)),
+            std::string_view(expected, static_cast<std::size_t>(expectedEnd - expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(DigitCounts, DecimalWriterTest,
+                         ::testing::Values(0u, 7u, 9u, 10u, 42u, 99u, 100u, 999u, 1000u, 65535u,
+                                           4294967295u, 10000000000000000000u, UINT64_MAX));
 
 }  // namespace

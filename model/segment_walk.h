@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "host/array_parameter.h"
+#include "model/fixed_point.h"
+#include "model/internal_data.h"
+
+// The messages of the point check.
+inline constexpr const char* kPointCountMessage =
+    "Invalid number of points. You should have at least 2 points.";
+inline constexpr const char* kPointTimeMessage =
+    "Time-axis point is too far away from previous point.";
+inline constexpr const char* kPointSlopeMessage = "Slope of segment is too sharp.";
+
+// The values of an array in internal units, read straight from the list when its unit converts
+// by exactly 1 (where GetValueInInternalUnit returns a value unchanged), so that the walk over
+// long lists makes no call into the host per value.
+class InternalValues {
+ public:
+  // Reads the values of array, which must outlive this reader.
+  explicit InternalValues(const CQX_ArrayParameter& array)
+      : m_pArray(&array), m_pDirect(array.HoldsInternalUnits() ? array.Values().data() : nullptr) {}
+
+  // Returns value k in internal units.
+  double operator[](int k) const {
+    return m_pDirect != nullptr ? m_pDirect[k] : m_pArray->GetValueInInternalUnit(k);
+  }
+
+ private:
+  const CQX_ArrayParameter* m_pArray;
+  const double* m_pDirect;
+};
+
+// Runs the point check over the record's points and hands every segment that passes to
+// onSegment(units, change) in order: its length in whole time units (1 to 65535) and its change
+// of reference in 16.16 fixed point. Returns null when every point passes; otherwise the message
+// of the first point at fault, with its index in index, and no segment from that point on is
+// handed over. The check and the code generator share this walk, so that a translation can check
+// and write its points in one pass and the two cannot disagree about a point.
+template <typename OnSegment>
+const char* WalkCheckedSegments(const CInternalData& data, int& index, OnSegment&& onSegment) {
+  const int count = data.m_Time.GetValuesCount();
+  if (count < 2 || data.m_Reference.GetValuesCount() != count) {
+    index = 0;
+    return kPointCountMessage;
+  }
+  const bool fixed = data.m_Reference.GetType() == VT_FIXED;
+  const InternalValues times(data.m_Time);
+  const InternalValues references(data.m_Reference);
+
+  // Reading refuses values that the conversions cannot hold; a list built in memory may still
+  // hold them, so each is tested before it is converted, and the point is reported.
+  const double time0 = times[0];
+  const double reference0 = references[0];
+  if (!TimeFits(time0)) {
+    index = 0;
+    return kPointTimeMessage;
+  }
+  if (!ReferenceFits(reference0, fixed)) {
+    index = 0;
+    return kPointSlopeMessage;
+  }
+  std::int64_t previousTime = TimeToUnits(time0);
+  std::int64_t previousReference = ReferenceToFixed(reference0, fixed);
+
+  for (int k = 1; k < count; ++k) {
+    const double time = times[k];
+    if (!TimeFits(time)) {
+      index = k;
+      return kPointTimeMessage;
+    }
+    const std::int64_t units = TimeToUnits(time);
+    const std::int64_t n = units - previousTime;
+    if (n <= 0 || n > 65535) {
+      index = k;
+      return kPointTimeMessage;
+    }
+    const double value = references[k];
+    if (!ReferenceFits(value, fixed)) {
+      index = k;
+      return kPointSlopeMessage;
+    }
+    const std::int64_t reference = ReferenceToFixed(value, fixed);
+    std::int64_t change = 0;
+    if (__builtin_sub_overflow(reference, previousReference, &change) ||
+        std::abs(static_cast<double>(change) / static_cast<double>(n)) > 2147483647.0) {
+      index = k;
+      return kPointSlopeMessage;
+    }
+    onSegment(n, change);
+    previousTime = units;
+    previousReference = reference;
+  }
+  return nullptr;
+}
