@@ -24,23 +24,7 @@ std::string ModulePath(const CommonOptions& options) {
 }
 
 bool ReadInput(const std::string& path, std::string& text, std::string& error) {
-  if (path == "-") {
-    text.clear();
-    char buffer[1 << 16];
-    while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
-      if (text.size() + static_cast<std::size_t>(std::cin.gcount()) > kMaxInputBytes) {
-        error = TooLargeMessage("standard input", kMaxInputBytes);
-        return false;
-      }
-      text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
-    }
-    if (std::cin.bad()) {
-      error = "cannot read standard input";
-      return false;
-    }
-    return true;
-  }
-  error = ReadWholeFile(path, text);
+  error = path == "-" ? ReadStandardInput(text) : ReadWholeFile(path, text);
   return error.empty();
 }
 

@@ -1,3 +1,4 @@
+// Whole-or-nothing writes of files and whole reads of files and of standard input.
 #include "framework/atomic_file.h"
 
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,88 @@ std::string TooLargeMessage(const std::string& name, std::size_t maxBytes) {
          std::to_string(maxBytes >> 20) + " MiB)";
 }
 
+namespace {
+
+// The size of the blocks that a stream of unknown length is read into: large, so that a long
+// input takes few blocks, and left untouched where no byte arrives.
+constexpr std::size_t kStreamBlockBytes = std::size_t{16} << 20;
+
+// How reading a descriptor to its end went.
+enum class ReadOutcome { kDone, kFailed, kTooLarge };
+
+// Reads whatever is left of fd after the expected bytes into data, in large blocks that are
+// joined once at the end, so that the text is copied once rather than at every doubling.
+ReadOutcome ReadRest(int fd, std::string& data, std::size_t maxBytes, int& error) {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::size_t total = 0;
+  std::size_t inBlock = kStreamBlockBytes;
+  for (;;) {
+    if (inBlock == kStreamBlockBytes) {
+      blocks.emplace_back(new char[kStreamBlockBytes]);
+      inBlock = 0;
+    }
+    const ssize_t got = read(fd, blocks.back().get() + inBlock, kStreamBlockBytes - inBlock);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      error = errno;
+      return ReadOutcome::kFailed;
+    }
+    if (got == 0) {
+      break;
+    }
+    inBlock += static_cast<std::size_t>(got);
+    total += static_cast<std::size_t>(got);
+    if (data.size() + total > maxBytes) {
+      return ReadOutcome::kTooLarge;
+    }
+  }
+  data.reserve(data.size() + total);
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const std::size_t length = i + 1 < blocks.size() ? kStreamBlockBytes : inBlock;
+    data.append(blocks[i].get(), length);
+  }
+  return ReadOutcome::kDone;
+}
+
+// Reads fd to its end into data, refusing more than maxBytes. The expected bytes, the size of a
+// regular file, are read straight into the string; what follows them (a file that grew, or a
+// stream whose length nobody knows) goes through ReadRest. On failure error holds the cause.
+ReadOutcome ReadToEnd(int fd, std::string& data, std::size_t expected, std::size_t maxBytes,
+                      int& error) {
+  data.clear();
+  if (expected > maxBytes) {
+    return ReadOutcome::kTooLarge;
+  }
+  data.resize(expected);
+  std::size_t filled = 0;
+  while (filled < expected) {
+    const ssize_t got = read(fd, data.data() + filled, expected - filled);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      error = errno;
+      data.clear();
+      return ReadOutcome::kFailed;
+    }
+    if (got == 0) {
+      // The file shrank while it was read: what it holds now is all there is.
+      data.resize(filled);
+      return ReadOutcome::kDone;
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  const ReadOutcome outcome = ReadRest(fd, data, maxBytes, error);
+  if (outcome != ReadOutcome::kDone) {
+    data.clear();
+  }
+  return outcome;
+}
+
+}  // namespace
+
 std::string ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes) {
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) {
@@ -141,36 +225,40 @@ std::string ReadWholeFile(const std::string& path, std::string& data, std::size_
     return Failure(path, "read", EISDIR);
   }
   data.clear();
-  if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-    close(fd);
+  // A file that grows while it is read, or one whose size the system does not tell, is held to
+  // the limit as well.
+  const std::size_t expected =
+      S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  int error = 0;
+  const ReadOutcome outcome = ReadToEnd(fd, data, expected, maxBytes, error);
+  close(fd);
+  if (outcome == ReadOutcome::kTooLarge) {
     return TooLargeMessage("\"" + path + "\"", maxBytes);
   }
-  if (info.st_size > 0) {
-    data.reserve(static_cast<std::size_t>(info.st_size));
+  if (outcome == ReadOutcome::kFailed) {
+    return Failure(path, "read", error);
   }
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      const int error = errno;
-      close(fd);
-      return Failure(path, "read", error);
+  return {};
+}
+
+std::string ReadStandardInput(std::string& data, std::size_t maxBytes) {
+  // Standard input redirected from a regular file tells its size, less what was read of it
+  // already; a pipe or a terminal does not.
+  std::size_t expected = 0;
+  struct stat info {};
+  if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+    const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (at >= 0 && info.st_size > at) {
+      expected = static_cast<std::size_t>(info.st_size - at);
     }
-    if (got == 0) {
-      break;
-    }
-    // A file that grows while it is read, or one whose size the system does not tell, is
-    // held to the limit as well.
-    if (data.size() + static_cast<std::size_t>(got) > maxBytes) {
-      close(fd);
-      data.clear();
-      return TooLargeMessage("\"" + path + "\"", maxBytes);
-    }
-    data.append(buffer, static_cast<std::size_t>(got));
   }
-  close(fd);
+  int error = 0;
+  const ReadOutcome outcome = ReadToEnd(STDIN_FILENO, data, expected, maxBytes, error);
+  if (outcome == ReadOutcome::kTooLarge) {
+    return TooLargeMessage("standard input", maxBytes);
+  }
+  if (outcome == ReadOutcome::kFailed) {
+    return std::string("cannot read standard input: ") + std::strerror(error);
+  }
   return {};
 }

@@ -19,5 +19,10 @@ inline constexpr std::size_t kMaxInputBytes = std::size_t{256} << 20;
 FRAMEWORK_API std::string ReadWholeFile(const std::string& path, std::string& data,
                                         std::size_t maxBytes = kMaxInputBytes);
 
+// Reads standard input to its end into data, refusing more than maxBytes. Returns an empty
+// string on success, else "cannot read standard input: CAUSE" or the message of TooLargeMessage.
+FRAMEWORK_API std::string ReadStandardInput(std::string& data,
+                                            std::size_t maxBytes = kMaxInputBytes);
+
 // Returns the message for an input larger than maxBytes; name says what it is.
 FRAMEWORK_API std::string TooLargeMessage(const std::string& name, std::size_t maxBytes);
