@@ -22,6 +22,20 @@ TEST_P(GenerateCodeTest, WritesTheSegmentsByteForByte) {
   EXPECT_EQ(f.data.GenerateCode().Str(), GetParam().code);
 }
 
+// The translation checks and writes in one pass; on a record that passes the check it must
+// write what the generator writes, and on one that fails give the check's message and no code.
+TEST_P(GenerateCodeTest, OnePassTranslationWritesTheSameCode) {
+  RecordFixture f;
+  ASSERT_EQ(f.Read(GetParam().text), "");
+  int checkIndex = -7;
+  const std::string check = f.data.CheckPoints(checkIndex).Str();
+  int index = -7;
+  CString code("left over");
+  EXPECT_EQ(f.data.CheckAndGenerateCode(index, code).Str(), check);
+  EXPECT_EQ(index, checkIndex);
+  EXPECT_EQ(code.Str(), check.empty() ? GetParam().code : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Records, GenerateCodeTest,
     ::testing::Values(

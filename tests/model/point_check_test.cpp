@@ -40,24 +40,6 @@ TEST_P(PointCheckTest, ReportsTheFirstFaultAndItsPoint) {
   EXPECT_EQ(index, c.message[0] == '\0' ? -7 : c.index);
 }
 
-// The translation checks and writes in one pass; it must report what the check reports, leave
-// no code behind a fault, and write what the generator writes for a list that passes.
-TEST_P(PointCheckTest, OnePassTranslationAgreesWithCheckAndGenerator) {
-  const CheckCase& c = GetParam();
-  RecordFixture f;
-  f.data.m_nType = c.type;
-  f.data.ResetPoints();
-  f.data.m_Time.SetUnitOfValues(0);
-  f.data.m_Reference.SetUnitOfValues(0);
-  f.data.m_Time.Values() = c.times;
-  f.data.m_Reference.Values() = c.references;
-  int index = -7;
-  CString code("left over");
-  EXPECT_EQ(f.data.CheckAndGenerateCode(index, code).Str(), c.message);
-  EXPECT_EQ(index, c.message[0] == '\0' ? -7 : c.index);
-  EXPECT_EQ(code.Str(), c.message[0] == '\0' ? f.data.GenerateCode().Str() : "");
-}
-
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int P = CONTOURING_POSITION;  // whole-number references (signed 32-bit)
