@@ -1,22 +1,40 @@
 #include "app/commands.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "app/loaded_module.h"
 #include "app/module_resources.h"
+#include "app/report.h"
 #include "framework/atomic_file.h"
 #include "framework/cstring.h"
 #include "host/motion.h"
+#include "host/parameter_text.h"
 #include "host/setup.h"
 
 namespace {
 
-// Reports a failure on standard error and returns the exit code.
+using contour::ReportError;
+
+// Reports a failure that concerns no one input on standard error and returns the exit code.
 int Fail(int code, const std::string& message) {
-  std::cerr << "contour: " << message << '\n';
-  return code;
+  return ReportError(code, "", message);
+}
+
+// Returns whether the output path names the input: the same device and inode. The input "-"
+// is whatever standard input reads from, which may be the output file too. A path that names
+// no file is no other file's.
+bool IsInputFile(const std::string& input, const std::string& output) {
+  struct stat in {};
+  struct stat out {};
+  const int read = input == "-" ? fstat(STDIN_FILENO, &in) : stat(input.c_str(), &in);
+  return read == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+         in.st_ino == out.st_ino;
 }
 
 std::string ModulePath(const CommonOptions& options) {
@@ -46,7 +64,7 @@ int Emit(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int RunInfo(const CommonOptions& options, const std::string& iconPath) {
+int RunInfo(const CommonOptions& options, const std::string& iconPath, bool json) {
   CQX_Setup setup = CQX_Setup::Load(options.m_strSetup);
   LoadedModule module(ModulePath(options));
 
@@ -67,33 +85,54 @@ int RunInfo(const CommonOptions& options, const std::string& iconPath) {
       return Fail(EXIT_JOB_FAILED, error);
     }
   }
-  std::cout << "class: " << module.GetClassName() << '\n'
-            << "name: " << module.GetName() << '\n'
-            << "order: " << module.GetOrderID() << '\n'
-            << "enabled: " << module.IsEnabled(&setup) << '\n'
-            << "version: " << version << '\n';
-  return EXIT_DONE;
+  if (json) {
+    const nlohmann::ordered_json object = {{"class", module.GetClassName()},
+                                           {"name", module.GetName()},
+                                           {"order", module.GetOrderID()},
+                                           {"enabled", module.IsEnabled(&setup)},
+                                           {"version", version}};
+    return Emit("", object.dump(2) + "\n");
+  }
+  std::string text;
+  text += "class: " + std::string(module.GetClassName()) + "\n";
+  text += "name: " + std::string(module.GetName()) + "\n";
+  text += "order: " + std::to_string(module.GetOrderID()) + "\n";
+  text += "enabled: " + std::to_string(module.IsEnabled(&setup)) + "\n";
+  text += "version: " + version + "\n";
+  return Emit("", text);
 }
 
 int RunTranslate(const CommonOptions& options, const std::string& inputPath,
                  const std::string& outputPath) {
   CQX_Setup setup = CQX_Setup::Load(options.m_strSetup);
+  // Writing the code over the motion it comes from would lose the points.
+  if (!outputPath.empty() && IsInputFile(inputPath, outputPath)) {
+    return ReportError(EXIT_JOB_FAILED, inputPath,
+                       "the output \"" + outputPath +
+                           "\" is the input file itself; write the code to another file");
+  }
   std::string text;
   std::string error;
   if (!ReadInput(inputPath, text, error)) {
-    return Fail(EXIT_USAGE, error);
+    return ReportError(EXIT_USAGE, inputPath, error);
+  }
+  error = LineEndProblem(text);
+  if (!error.empty()) {
+    return ReportError(EXIT_USAGE, inputPath, error);
   }
   LoadedModule module(ModulePath(options));
+  // The module translates for any setup, as the drive host would let it; a setup that does not
+  // offer contouring is worth a word, since the drive will not run the code as a motion of it.
+  if (module.IsEnabled(&setup) == 0) {
+    contour::ReportWarning(inputPath,
+                           "the setup does not offer contouring; the drive will not offer this "
+                           "motion kind");
+  }
   CQX_Motion motion;
   CString parameters(std::move(text));
   CString code;
   if (module.TranslateMotionSequence(&setup, &motion, parameters, code) != 1) {
-    std::string message = code.Str();
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-      message.pop_back();
-    }
-    std::cerr << message << '\n';
-    return EXIT_JOB_FAILED;
+    return ReportError(EXIT_JOB_FAILED, inputPath, code.View());
   }
   return Emit(outputPath, code.Str());
 }

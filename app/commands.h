@@ -15,9 +15,9 @@ struct CommonOptions {
   std::string m_strSetup = "default";
 };
 
-// Prints the module's identity and whether it is offered for the setup; writes the module
-// icon to iconPath when that is not empty.
-int RunInfo(const CommonOptions& options, const std::string& iconPath);
+// Prints the module's identity and whether it is offered for the setup, as lines of text or as
+// one JSON object; writes the module icon to iconPath when that is not empty.
+int RunInfo(const CommonOptions& options, const std::string& iconPath, bool json);
 
 // Translates the motion in inputPath ("-" for standard input) into drive code, written to
 // outputPath or to standard output when that is empty.

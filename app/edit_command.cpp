@@ -8,18 +8,20 @@
 
 #include "app/commands.h"
 #include "app/loaded_module.h"
+#include "app/report.h"
 #include "framework/atomic_file.h"
 #include "framework/display.h"
 #include "framework/headless_backend.h"
 #include "framework/qt/qt_backend.h"
 #include "host/motion.h"
+#include "host/parameter_text.h"
 #include "host/setup.h"
 
 namespace {
 
+// Reports a failure that concerns no one input on standard error and returns the exit code.
 int Fail(int code, const std::string& message) {
-  std::cerr << "contour: " << message << '\n';
-  return code;
+  return contour::ReportError(code, "", message);
 }
 
 // Makes a backend current for the length of one edit.
@@ -112,7 +114,7 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
     }
     error = ParseScript(scriptText, actions);
     if (!error.empty()) {
-      return Fail(EXIT_USAGE, scriptPath + ": " + error);
+      return contour::ReportError(EXIT_USAGE, scriptPath, error);
     }
   }
 
@@ -124,8 +126,12 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
     module.GetDefaultParameters(&setup, &motion, parameters);
   } else {
     error = ReadWholeFile(filePath, parameters.Str());
+    if (error.empty()) {
+      // The editor would read such a text as one line and OK would replace it with defaults.
+      error = LineEndProblem(parameters.View());
+    }
     if (!error.empty()) {
-      return Fail(EXIT_USAGE, error);
+      return contour::ReportError(EXIT_USAGE, filePath, error);
     }
   }
 

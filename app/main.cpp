@@ -1,69 +1,83 @@
+// The host program's command line: its commands, their options and arguments, and dispatch.
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/loaded_module.h"
+#include "app/report.h"
 #include "host/setup.h"
-
-namespace {
-
-void AddCommonOptions(CLI::App& command, CommonOptions& options) {
-  command.add_option("--setup", options.m_strSetup,
-                     "Drive setup: a setup file or a built-in setup (default, motion-controller, "
-                     "speed-voltage, torque-only)");
-  command.add_option("--module", options.m_strModule,
-                     "The contouring module to load (default: the one beside this program)");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"contour: contouring motions for servo and stepper drives", "contour"};
-  app.require_subcommand(1);
+  contour::SetUpCommandLine(app);
 
   CommonOptions options;
   std::string iconPath;
   std::string inputPath;
   std::string outputPath;
+  bool json = false;
 
-  CLI::App* info = app.add_subcommand("info", "Print the module's identity and availability");
-  AddCommonOptions(*info, options);
-  info->add_option("--icon", iconPath, "Write the module icon to this BMP file");
+  CLI::App* info = contour::AddCommand(
+      app, "info", "Print the module's identity and whether the setup offers contouring",
+      "contour info --setup speed-voltage",
+      "  0 printed\n"
+      "  1 the module or its icon cannot be read or written\n"
+      "  2 a usage error or a setup that cannot be read");
+  contour::AddCommonOptions(*info, options);
+  info->add_option("--icon", iconPath, "Also write the module icon to this BMP file")
+      ->type_name("OUT");
+  info->add_flag("--json", json, "Print one JSON object instead of lines of text");
 
-  CLI::App* translate = app.add_subcommand("translate", "Translate a motion into drive code");
-  AddCommonOptions(*translate, options);
-  translate->add_option("-o,--output", outputPath, "Write the code to this file");
-  translate->add_option("FILE", inputPath, "The motion's parameter text; - for standard input")
+  CLI::App* translate =
+      contour::AddCommand(app, "translate", "Translate a motion into drive code",
+                          "contour translate -o triangle.code examples/position-triangle.motion",
+                          "  0 translated\n"
+                          "  1 the motion was refused, or the code could not be written\n"
+                          "  2 a usage error, or an input or setup that cannot be read");
+  contour::AddCommonOptions(*translate, options);
+  translate
+      ->add_option("-o,--output", outputPath, "Write the code to this file, whole or not at all")
+      ->type_name("OUT");
+  contour::AddArgument(*translate, "FILE", inputPath,
+                       "The motion's parameter text; - for standard input")
       ->required();
 
   CLI::App* defaults =
-      app.add_subcommand("defaults", "Print the parameter text of a new contouring motion");
-  AddCommonOptions(*defaults, options);
-  defaults->add_option("-o,--output", outputPath, "Write the parameter text to this file");
+      contour::AddCommand(app, "defaults", "Print the parameter text of a new contouring motion",
+                          "contour defaults --setup torque-only -o new.motion",
+                          "  0 printed or written\n"
+                          "  1 the text could not be written\n"
+                          "  2 a usage error or a setup that cannot be read");
+  contour::AddCommonOptions(*defaults, options);
+  defaults->add_option("-o,--output", outputPath, "Write the parameter text to this file")
+      ->type_name("OUT");
 
-  CLI::App* edit = app.add_subcommand("edit", "Edit a motion in the editor");
-  AddCommonOptions(*edit, options);
+  CLI::App* edit = contour::AddCommand(
+      app, "edit", "Edit a motion in the editor", "contour edit examples/speed-profile.motion",
+      "  0 OK: the file was written\n"
+      "  1 Cancel, or the file could not be written\n"
+      "  2 a usage error, no display, or an input, script or setup that cannot be read");
+  contour::AddCommonOptions(*edit, options);
   bool headless = false;
   std::string scriptPath;
   edit->add_flag("--headless", headless,
                  "Run the editor without a window, playing --script (else it opens a window)");
-  edit->add_option("--script", scriptPath,
-                   "With --headless: the user actions to play, one a line");
-  edit->add_option("FILE", inputPath, "The motion's parameter text; a missing file starts anew")
+  edit->add_option("--script", scriptPath, "With --headless: the user actions to play, one a line")
+      ->type_name("SCRIPT");
+  contour::AddArgument(*edit, "FILE", inputPath,
+                       "The motion's parameter text; a missing file starts anew")
       ->required();
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    const int code = app.exit(error);
-    return code == 0 ? EXIT_DONE : EXIT_USAGE;
+  if (const auto code = contour::ParseCommandLine(app, argc, argv)) {
+    return *code;
   }
 
   // The host program, not the module, catches what goes wrong inside a call and reports it.
   try {
     if (info->parsed()) {
-      return RunInfo(options, iconPath);
+      return RunInfo(options, iconPath, json);
     }
     if (translate->parsed()) {
       return RunTranslate(options, inputPath, outputPath);
@@ -73,10 +87,8 @@ int main(int argc, char** argv) {
     }
     return RunDefaults(options, outputPath);
   } catch (const CSetupError& error) {
-    std::cerr << "contour: " << error.what() << '\n';
-    return EXIT_USAGE;
+    return contour::ReportError(EXIT_USAGE, "", error.what());
   } catch (const std::exception& error) {
-    std::cerr << "contour: " << error.what() << '\n';
-    return EXIT_JOB_FAILED;
+    return contour::ReportError(EXIT_JOB_FAILED, "", error.what());
   }
 }

@@ -47,6 +47,10 @@ std::string ParseScript(const std::string& text, std::vector<ScriptAction>& acti
     if (!raw.empty() && raw.back() == '\r') {
       raw.pop_back();
     }
+    // A byte-order mark, which some editors put at the start of UTF-8 files, is no action.
+    if (number == 1 && raw.starts_with("\xEF\xBB\xBF")) {
+      raw.erase(0, 3);
+    }
     std::string_view rest = raw;
     const std::string_view verb = Word(rest);
     if (verb.empty() || verb.front() == '#') {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "framework/fixed_text.h"
+#include "framework/number_scan.h"
 #include "host/value.h"
 
 CQX_ArrayParameter::CQX_ArrayParameter(CQX_Setup& setup)
@@ -44,7 +45,7 @@ double CQX_ArrayParameter::ToIU(double v) const {
     return v;
   }
   double iu = v * toIU;
-  // A physical unit rarely converts exactly: 0.29 s is 289.99999999999994 ms in doubles. A value
+  // A physical unit rarely converts exactly: 1.001 s is 1000.9999999999999 ms in doubles. A value
   // that lies within rounding noise of a step of the drive type is taken as that step, so that
   // truncation to whole units does not lose a unit to the noise.
   const double step = VarTypeResolution(m_Variable.GetType());
@@ -213,8 +214,15 @@ std::string ParseDataValues(std::string_view data, std::vector<double>& values,
       return message;
     }
     if (error == std::errc::result_out_of_range) {
-      failedIndex = values.size();
-      return std::string(start, tokenEnd) + " is out of range";
+      // A number too small for the doubles reads as zero of its sign, as the editor's number
+      // reading takes it; only one too large for them is out of range.
+      double scanned = 0;
+      ScanNumber(p, scanned);
+      if (std::isinf(scanned)) {
+        failedIndex = values.size();
+        return std::string(start, tokenEnd) + " is out of range";
+      }
+      v = scanned;
     }
     if (!std::isfinite(v)) {
       failedIndex = values.size();

@@ -36,6 +36,9 @@ CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, cons
   if (!FindParameterEntry(text.View(), key, entry)) {
     return CString(quoted + " is missing.\r\n");
   }
+  if (entry.m_bMalformedKey) {
+    return CString(MalformedKeyMessage(key.c_str(), entry, true));
+  }
   const CQX_Variable variable = m_pSetup->VariableOrPlaceholder(name);
   if (!entry.m_bHasUnit) {
     return CString(quoted + " has no unit; write it as " + key + "[unit] with one of " +

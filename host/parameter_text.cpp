@@ -24,8 +24,16 @@ bool SplitLine(std::string_view line, CParameterEntry& entry) {
   std::string_view key = Trim(line.substr(0, equals));
   entry.m_Value = Trim(line.substr(equals + 1));
   entry.m_bHasUnit = false;
+  entry.m_bMalformedKey = false;
   entry.m_Unit = {};
   const auto open = key.find('[');
+  if (open != std::string_view::npos && key.back() != ']') {
+    // "ATIME[ms=0 1" is the entry of ATIME with a broken unit, not some other entry.
+    entry.m_Name = key;
+    entry.m_Value = {};
+    entry.m_bMalformedKey = true;
+    return true;
+  }
   if (open != std::string_view::npos && !key.empty() && key.back() == ']') {
     entry.m_Unit = Trim(key.substr(open + 1, key.size() - open - 2));
     entry.m_bHasUnit = true;
@@ -38,7 +46,8 @@ bool SplitLine(std::string_view line, CParameterEntry& entry) {
 }  // namespace
 
 bool FindParameterEntry(std::string_view text, std::string_view name, CParameterEntry& entry) {
-  std::size_t start = 0;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   while (start < text.size()) {
     const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
     const std::size_t end =
@@ -50,7 +59,14 @@ bool FindParameterEntry(std::string_view text, std::string_view name, CParameter
     if (line.size() < name.size() || line.compare(0, name.size(), name) != 0) {
       continue;
     }
-    if (SplitLine(line, entry) && entry.m_Name == name) {
+    if (!SplitLine(line, entry)) {
+      continue;
+    }
+    if (entry.m_Name == name) {
+      return true;
+    }
+    if (entry.m_bMalformedKey && entry.m_Name.size() > name.size() &&
+        entry.m_Name[name.size()] == '[' && Trim(entry.m_Name.substr(0, name.size())) == name) {
       return true;
     }
   }
@@ -62,6 +78,9 @@ CString ReadIntegerEntry(const CString& text, const char* key, int& value, int m
   CParameterEntry entry;
   if (!FindParameterEntry(text.View(), key, entry)) {
     return required ? CString("Entry \"" + std::string(key) + "\" is missing.\r\n") : CString();
+  }
+  if (entry.m_bMalformedKey) {
+    return CString(MalformedKeyMessage(key, entry, false));
   }
   std::string_view digits = entry.m_Value;
   if (digits.size() > 1 && digits[0] == '+' && digits[1] >= '0' && digits[1] <= '9') {
@@ -86,6 +105,29 @@ CString ReadIntegerEntry(const CString& text, const char* key, int& value, int m
   }
   value = static_cast<int>(number);
   return CString();
+}
+
+std::string MalformedKeyMessage(const char* key, const CParameterEntry& entry, bool hasUnit) {
+  std::string message = "Entry \"" + std::string(key) + "\": the key \"" +
+                        std::string(entry.m_Name) + "\" has a \"[\" that no \"]\" closes";
+  if (hasUnit) {
+    message += "; write it as " + std::string(key) + "[unit]";
+  }
+  return message + ".\r\n";
+}
+
+std::string LineEndProblem(std::string_view text) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+    } else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n') &&
+               i + 1 != text.size()) {
+      return "line " + std::to_string(line) +
+             " ends in CR alone; line ends of CR alone are not supported, use LF or CR LF";
+    }
+  }
+  return {};
 }
 
 void AppendIntegerEntry(CString& text, const char* key, long long value) {

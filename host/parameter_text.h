@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "framework/cstring.h"
@@ -11,10 +12,14 @@ struct HOST_API CParameterEntry {
   std::string_view m_Unit;
   bool m_bHasUnit = false;
   std::string_view m_Value;
+  // The line begins with the name and an opening "[" that no "]" closes before "=": m_Name then
+  // holds the whole key as written, and m_Unit and m_Value are empty.
+  bool m_bMalformedKey = false;
 };
 
 // Finds the first entry whose name is name. Lines may end in CR LF or LF; blank lines are
 // skipped and spaces around names, units and values are trimmed. Lines without "=" are no entry.
+// A UTF-8 byte-order mark at the start of the text is no part of its first line.
 HOST_API bool FindParameterEntry(std::string_view text, std::string_view name,
                                  CParameterEntry& entry);
 
@@ -23,6 +28,15 @@ HOST_API bool FindParameterEntry(std::string_view text, std::string_view name,
 // value is left as it was. A missing entry is a problem only when required is set.
 HOST_API CString ReadIntegerEntry(const CString& text, const char* key, int& value, int minimum,
                                   int maximum, bool required);
+
+// Returns the message for the entry of key found with a malformed key, ending in CR LF; for an
+// entry with a unit it says how to write the key.
+HOST_API std::string MalformedKeyMessage(const char* key, const CParameterEntry& entry,
+                                         bool hasUnit);
+
+// Returns a message when a line of text ends in CR alone, which reading does not take for a
+// line end; else an empty text. The message names the line, not its contents.
+HOST_API std::string LineEndProblem(std::string_view text);
 
 // Appends "key=value" and CR LF.
 HOST_API void AppendIntegerEntry(CString& text, const char* key, long long value);

@@ -1,7 +1,5 @@
 #include "host/setup.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,6 +13,8 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kKnownKeys = "motionController, options, variables, scaling";
+constexpr const char* kKnownOptions =
+    "IsClosedPosition, IsClosedSpeed, IsClosedCurrent, IsStepperOpenLoop";
 
 std::vector<std::string> DefaultVariableNames() {
   return {"ATIME", "TPOS", "TSPD", "IQ", "UQREF"};
@@ -121,6 +121,11 @@ CQX_Variable CQX_Setup::VariableOrPlaceholder(const char* name) const {
 }
 
 CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
+  // A byte-order mark, which some editors put at the start of UTF-8 files, is no part of JSON.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
   json root;
   try {
     root = json::parse(text.begin(), text.end());
@@ -169,6 +174,9 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
       }
       for (const auto& [option, number] : value.items()) {
         const std::string where = "key \"options\".\"" + option + "\"";
+        if (!DefaultOptions().contains(option)) {
+          Refuse(file, where, std::string("unknown option (known: ") + kKnownOptions + ")");
+        }
         if (!number.is_number_integer() ||
             number.get<long long>() < std::numeric_limits<int>::min() ||
             number.get<long long>() > std::numeric_limits<int>::max()) {
@@ -263,9 +271,14 @@ CQX_Setup CQX_Setup::Preset(const std::string& name, bool& found) {
   return setup;
 }
 
+bool CQX_Setup::NamesFile(std::string_view setup) {
+  return setup.find('/') != std::string_view::npos || setup.ends_with(".json");
+}
+
 CQX_Setup CQX_Setup::Load(const std::string& fileOrPreset) {
-  struct stat info {};
-  if (stat(fileOrPreset.c_str(), &info) == 0) {
+  // What the name looks like decides, never what lies in the working folder: a file that
+  // happens to be called "default" must not replace the built-in setup.
+  if (NamesFile(fileOrPreset)) {
     return FromFile(fileOrPreset);
   }
   bool found = false;
@@ -275,8 +288,8 @@ CQX_Setup CQX_Setup::Load(const std::string& fileOrPreset) {
     for (const std::string& preset : PresetNames()) {
       names += names.empty() ? preset : ", " + preset;
     }
-    throw CSetupError("setup \"" + fileOrPreset + "\": no such file, and not a built-in setup (" +
-                      names + ")");
+    throw CSetupError(fileOrPreset + ": not a built-in setup (" + names +
+                      "); for a file of that name write ./" + fileOrPreset);
   }
   return setup;
 }

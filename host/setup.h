@@ -40,7 +40,11 @@ class HOST_API CQX_Setup {
   static CQX_Setup FromFile(const std::string& path);
   // Returns the names of the built-in setups.
   static std::vector<std::string> PresetNames();
-  // Loads what the argument names: an existing file, else a built-in setup. Throws CSetupError.
+  // Returns whether a setup argument names a file: it holds a "/" or ends in ".json". Any other
+  // argument names a built-in setup.
+  static bool NamesFile(std::string_view setup);
+  // Loads what the argument names: a file when NamesFile says so, else a built-in setup.
+  // Throws CSetupError, for an unknown built-in name with the list of the built-in ones.
   static CQX_Setup Load(const std::string& fileOrPreset);
 
   // Returns nonzero when the setup is a motion controller.

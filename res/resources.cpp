@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "contour_version.h"
+
 namespace {
 
 // The icon as it looks, top row first. Each character is one pixel; IconColour maps it to a
@@ -142,17 +144,18 @@ __attribute__((section(".qxres.MODULEICON"), used, retain)) constexpr IconImage 
     BuildIcon();
 
 __attribute__((section(".qxres.VERSION"), used, retain)) constexpr auto kVersionBlock =
-    WithoutTerminator(
-        "FileVersion=1.0.0.1\n"
-        "ProductVersion=1.0.0.1\n"
-        "Language=0409\n"
-        "CodePage=04B0\n"
-        "CompanyName=Contour Motion Tools\n"
-        "FileDescription=Contouring motion module\n"
-        "InternalName=contouring\n"
-        "OriginalFilename=libcontouring.so\n"
-        "ProductName=Contour Drive Setup\n"
-        "LegalCopyright=Copyright (C) the contouring developers\n");
+    WithoutTerminator("FileVersion=" CONTOUR_VERSION
+                      "\n"
+                      "ProductVersion=" CONTOUR_VERSION
+                      "\n"
+                      "Language=0409\n"
+                      "CodePage=04B0\n"
+                      "CompanyName=Contour Motion Tools\n"
+                      "FileDescription=Contouring motion module\n"
+                      "InternalName=contouring\n"
+                      "OriginalFilename=libcontouring.so\n"
+                      "ProductName=Contour Drive Setup\n"
+                      "LegalCopyright=Copyright (C) the contouring developers\n");
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/module_resources.h"
+#include "contour_version.h"
 #include "res/resources.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST(ReadModuleResource, VersionFromTheFileParses) {
   ASSERT_TRUE(ReadModuleResource(kFixturePath, "VERSION", text, error)) << error;
   std::string version;
   ASSERT_TRUE(ParseVersionBlock(text, version, error)) << error;
-  EXPECT_EQ(version, "1.0.0.1");
+  EXPECT_EQ(version, CONTOUR_VERSION);
 }
 
 // One module file that cannot give its resource: how to make it from a copy of the fixture,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/module_resources.h"
+#include "contour_version.h"
 #include "res/resources.h"
 
 namespace {
@@ -36,8 +37,8 @@ TEST(VersionBlock, HasEveryEntryWithItsValue) {
   EXPECT_EQ(text.find('\0'), std::string_view::npos) << "the block is text without a NUL";
   const std::map<std::string, std::string> entries = Entries(text);
   EXPECT_EQ(entries.size(), 10u);
-  EXPECT_EQ(entries.at("FileVersion"), "1.0.0.1");
-  EXPECT_EQ(entries.at("ProductVersion"), "1.0.0.1");
+  EXPECT_EQ(entries.at("FileVersion"), CONTOUR_VERSION);
+  EXPECT_EQ(entries.at("ProductVersion"), CONTOUR_VERSION);
   EXPECT_EQ(entries.at("Language"), "0409");
   EXPECT_EQ(entries.at("CodePage"), "04B0");
   EXPECT_EQ(entries.at("FileDescription"), "Contouring motion module");
@@ -53,7 +54,7 @@ TEST(VersionBlock, ParsesItsOwnFileVersion) {
   std::string version;
   std::string error;
   ASSERT_TRUE(ParseVersionBlock(VersionBlockText(), version, error)) << error;
-  EXPECT_EQ(version, "1.0.0.1");
+  EXPECT_EQ(version, CONTOUR_VERSION);
   EXPECT_EQ(error, "");
 }
 

@@ -64,24 +64,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadSetupCase{"scaling_unknown", "{\"scaling\": {\"gearRatio\": 2}}",
                      "drive.json: key \"scaling\".\"gearRatio\": unknown key (known: "
                      "samplingPeriod, encoderCounts, currentPerIU, voltagePerIU)"},
+        BadSetupCase{"option_unknown", "{\"options\": {\"IsClosedPositon\": 1}}",
+                     "drive.json: key \"options\".\"IsClosedPositon\": unknown option (known: "
+                     "IsClosedPosition, IsClosedSpeed, IsClosedCurrent, IsStepperOpenLoop)"},
+        BadSetupCase{"bom_then_syntax", "\xEF\xBB\xBF{,}",
+                     "drive.json: line 1, column 2: syntax error while parsing object key - "
+                     "unexpected ','; expected string literal"},
         BadSetupCase{"key_unknown", "{\"motioncontroller\": true}",
                      "drive.json: key \"motioncontroller\": unknown key (known: motionController, "
                      "options, variables, scaling)"}),
     [](const auto& c) { return std::string(c.param.name); });
 
-TEST(SetupTest, MissingFileAndUnknownPresetAreNamed) {
-  EXPECT_THROW(
-      {
-        try {
-          CQX_Setup::Load("/nonexistent/drive.json");
-        } catch (const CSetupError& error) {
-          EXPECT_STREQ(error.what(),
-                       "setup \"/nonexistent/drive.json\": no such file, and not a built-in setup "
-                       "(default, motion-controller, speed-voltage, torque-only)");
-          throw;
-        }
-      },
-      CSetupError);
+// How a --setup argument resolves: by its form alone, never by what the working folder holds.
+struct SetupArgumentCase {
+  const char* name;
+  const char* argument;
+  const char* message;  // empty when the argument names a built-in setup
+};
+
+class SetupArgumentTest : public ::testing::TestWithParam<SetupArgumentCase> {};
+
+TEST_P(SetupArgumentTest, ResolvesByItsForm) {
+  try {
+    CQX_Setup::Load(GetParam().argument);
+    EXPECT_STREQ(GetParam().message, "");
+  } catch (const CSetupError& error) {
+    EXPECT_STREQ(error.what(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SetupArgumentTest,
+    ::testing::Values(
+        SetupArgumentCase{"built_in", "torque-only", ""},
+        SetupArgumentCase{"path", "/nonexistent/drive",
+                          "cannot read \"/nonexistent/drive\": No such file or directory"},
+        SetupArgumentCase{"json_name", "nosuch.json",
+                          "cannot read \"nosuch.json\": No such file or directory"},
+        SetupArgumentCase{"dot_slash_built_in_name", "./default",
+                          "cannot read \"./default\": No such file or directory"},
+        SetupArgumentCase{"unknown_name", "nosuch",
+                          "nosuch: not a built-in setup (default, motion-controller, "
+                          "speed-voltage, torque-only); for a file of that name write ./nosuch"},
+        SetupArgumentCase{"case_matters", "Default",
+                          "Default: not a built-in setup (default, motion-controller, "
+                          "speed-voltage, torque-only); for a file of that name write ./Default"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(SetupTest, AByteOrderMarkBeforeTheJsonIsIgnored) {
+  const CQX_Setup setup =
+      CQX_Setup::FromJson("\xEF\xBB\xBF{\"options\": {\"IsClosedSpeed\": 0}}", "drive.json");
+  EXPECT_EQ(setup.GetIntOption("IsClosedSpeed"), 0);
+  EXPECT_EQ(setup.GetIntOption("IsClosedPosition"), 1);
 }
 
 TEST(SetupTest, DefaultSetupHasTheDriveVariablesWithTheirTypesAndLimits) {

@@ -1,0 +1,157 @@
+// Help, version and usage errors of the host program, the same for every command.
+#include "app/command_line.h"
+
+#include <iostream>
+
+#include "app/report.h"
+#include "contour_version.h"
+#include "host/setup.h"
+
+namespace contour {
+
+namespace {
+
+// The group under which help lists the commands.
+constexpr const char* kCommandsGroup = "Commands";
+
+std::string CommandList(const CLI::App& app) {
+  std::string names;
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    names += names.empty() ? command->get_name() : ", " + command->get_name();
+  }
+  return names;
+}
+
+std::string BuiltInSetupList() {
+  std::string names;
+  for (const std::string& name : CQX_Setup::PresetNames()) {
+    names += names.empty() ? name : ", " + name;
+  }
+  return names;
+}
+
+// Returns the command of that name, or null when there is none.
+const CLI::App* FindCommand(const CLI::App& app, const std::string& name) {
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    if (command->get_name() == name) {
+      return command;
+    }
+  }
+  return nullptr;
+}
+
+// Returns the command that was being read when parsing stopped, or null at the top level.
+const CLI::App* CommandBeingParsed(const CLI::App& app) {
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    if (command->parsed()) {
+      return command;
+    }
+  }
+  return nullptr;
+}
+
+int UsageError(const std::string& message, const std::string& helpCommand) {
+  return ReportError(EXIT_USAGE, "", message + "; see \"" + helpCommand + "\"");
+}
+
+}  // namespace
+
+void SetUpCommandLine(CLI::App& app) {
+  app.get_formatter()->label("REQUIRED", "");
+  app.get_formatter()->label("Positionals", "Arguments");
+  app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+  app.get_formatter()->label("SUBCOMMANDS", "COMMANDS");
+  app.get_formatter()->column_width(24);
+  app.set_version_flag("--version", std::string("contour ") + CONTOUR_VERSION,
+                       "Print the program's version and exit");
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.require_subcommand(1);
+  app.footer(
+      "Run \"contour help COMMAND\" for the options of a command.\n"
+      "Exit status: 0 done; 1 the job failed; 2 a usage error, or an input or setup\n"
+      "that cannot be read.");
+}
+
+CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description,
+                     const std::string& example, const std::string& exitCodes) {
+  CLI::App* command = app.add_subcommand(name, description);
+  command->group(kCommandsGroup);
+  command->set_help_flag("-h,--help", "Print this help and exit");
+  command->footer("Example: " + example + "\nExit status:\n" + exitCodes);
+  return command;
+}
+
+void AddCommonOptions(CLI::App& command, CommonOptions& options) {
+  command
+      .add_option("--setup", options.m_strSetup,
+                  "The drive setup: a built-in one (" + BuiltInSetupList() +
+                      ") or a file, named with a / or ending in .json; without it, default")
+      ->type_name("SETUP");
+  command
+      .add_option("--module", options.m_strModule,
+                  "The contouring module to load (default: the one installed with this program)")
+      ->type_name("MODULE");
+}
+
+CLI::Option* AddArgument(CLI::App& command, const std::string& name, std::string& value,
+                         const std::string& description) {
+  return command.add_option(name, value, description)->type_name("");
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+  // "help [COMMAND]" prints what --help prints, for the program or for one command.
+  std::string helpTopic;
+  CLI::App* help = AddCommand(app, "help", "Print the help of the program or of one command",
+                              "contour help translate",
+                              "  0 the help was printed\n"
+                              "  2 no such command");
+  AddArgument(*help, "COMMAND", helpTopic, "The command to explain");
+
+  // A first word that is not an option must name a command; say so before anything else, since
+  // the parser would otherwise only report that a command is missing.
+  if (argc > 1 && argv[1][0] != '-' && FindCommand(app, argv[1]) == nullptr) {
+    return ReportError(
+        EXIT_USAGE, "",
+        std::string("unknown command \"") + argv[1] + "\"; the commands are: " + CommandList(app));
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return EXIT_DONE;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << "contour " << CONTOUR_VERSION << '\n';
+    return EXIT_DONE;
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) {
+      return app.exit(error);
+    }
+    const CLI::App* command = CommandBeingParsed(app);
+    if (command == nullptr) {
+      if (argc <= 1) {
+        return UsageError("a command is required; the commands are: " + CommandList(app),
+                          "contour help");
+      }
+      return UsageError(error.what(), "contour help");
+    }
+    return UsageError(error.what(), "contour help " + command->get_name());
+  }
+  if (help->parsed()) {
+    if (helpTopic.empty()) {
+      // The program's own help, not that of "help", which is the command that was chosen.
+      std::cout << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+      return EXIT_DONE;
+    }
+    const CLI::App* topic = FindCommand(app, helpTopic);
+    if (topic == nullptr) {
+      return ReportError(
+          EXIT_USAGE, "",
+          "unknown command \"" + helpTopic + "\"; the commands are: " + CommandList(app));
+    }
+    std::cout << topic->help(app.get_name());
+    return EXIT_DONE;
+  }
+  return std::nullopt;
+}
+
+}  // namespace contour
