@@ -1,54 +1,9 @@
 #include "framework/dialog.h"
 
 #include <cstdio>
-#include <map>
 
 #include "framework/ui_backend.h"
 #include "framework/window_styles.h"
-
-namespace {
-
-IUiBackend* g_pBackend = nullptr;
-
-std::map<int, const DialogTemplate*>& Templates() {
-  static std::map<int, const DialogTemplate*> templates;
-  return templates;
-}
-
-}  // namespace
-
-IUiBackend::~IUiBackend() = default;
-
-void SetUiBackend(IUiBackend* backend) {
-  g_pBackend = backend;
-}
-
-IUiBackend* GetUiBackend() {
-  return g_pBackend;
-}
-
-int AfxMessageBox(const CString& text, UINT type, UINT /*helpContext*/) {
-  if (g_pBackend == nullptr) {
-    return IDOK;
-  }
-  return g_pBackend->MessageBox(nullptr, text, type);
-}
-
-void RegisterDialogTemplate(const DialogTemplate& dialogTemplate) {
-  Templates()[dialogTemplate.id] = &dialogTemplate;
-}
-
-void UnregisterDialogTemplate(const DialogTemplate& dialogTemplate) {
-  auto it = Templates().find(dialogTemplate.id);
-  if (it != Templates().end() && it->second == &dialogTemplate) {
-    Templates().erase(it);
-  }
-}
-
-const DialogTemplate* FindDialogTemplate(int id) {
-  auto it = Templates().find(id);
-  return it == Templates().end() ? nullptr : it->second;
-}
 
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
@@ -117,8 +72,8 @@ void CDialog::StartModal() {
   m_bCreated = true;
   if (OnInitDialog() != FALSE) {
     for (CWnd* control : m_Controls) {
-      if ((control->GetItemTemplate()->style & WS_TABSTOP) != 0 && control->m_bEnabled &&
-          control->m_bVisible) {
+      if ((control->GetItemTemplate()->style & WS_TABSTOP) != 0 &&
+          control->IsWindowEnabled() != FALSE && control->IsWindowVisible() != FALSE) {
         control->SetFocus();
         break;
       }
@@ -155,32 +110,21 @@ CWnd* CDialog::GetDlgItem(int id) const {
   return nullptr;
 }
 
-bool CDialog::Subclass(int id, CWnd* window) {
+bool CDialog::ReplaceControl(int id, CWnd& window) {
   for (CWnd*& control : m_Controls) {
     if (control->GetDlgCtrlID() == id) {
-      const CWnd& original = *control;
-      window->m_pItem = original.m_pItem;
-      window->m_nID = original.m_nID;
-      window->m_pParent = this;
-      window->m_strText = original.m_strText;
-      window->m_bEnabled = original.m_bEnabled;
-      window->m_bVisible = original.m_bVisible;
-      window->m_bCreated = true;
-      control = window;
+      window.TakePlaceOf(*control);
+      control = &window;
       return true;
     }
   }
   return false;
 }
 
-BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
-  auto* dialog = dynamic_cast<CDialog*>(parent);
-  return dialog != nullptr && dialog->Subclass(static_cast<int>(id), this) ? TRUE : FALSE;
-}
-
 bool CDialog::ClickControl(int id) {
   CWnd* control = GetDlgItem(id);
-  if (control == nullptr || !control->m_bEnabled || !control->m_bVisible) {
+  if (control == nullptr || control->IsWindowEnabled() == FALSE ||
+      control->IsWindowVisible() == FALSE) {
     return false;
   }
   if (control->IsEdit() || control->IsComboBox()) {
@@ -230,20 +174,21 @@ void CDialog::DumpState(std::string& out) const {
     auto flag = [&flags](const char* name) {
       flags += flags.empty() ? name : std::string(",") + name;
     };
-    if (control->m_nCheck != 0) {
+    if (control->GetCheck() != 0) {
       flag("checked");
     }
-    if (!control->m_bEnabled) {
+    if (control->IsWindowEnabled() == FALSE) {
       flag("disabled");
     }
-    if (!control->m_bVisible) {
+    if (control->IsWindowVisible() == FALSE) {
       flag("hidden");
     }
     out += ' ';
     out += flags.empty() ? "-" : flags;
     out += ' ';
-    AppendQuoted(out, control->IsComboBox() ? control->GetLBText(control->m_nCurSel).View()
-                                            : control->m_strText.View());
+    const CString text =
+        control->IsComboBox() ? control->GetLBText(control->GetCurSel()) : control->GetWindowText();
+    AppendQuoted(out, text.View());
     out += '\n';
   }
 }

@@ -66,11 +66,12 @@ class FRAMEWORK_API CDialog : public CWnd {
 
   DECLARE_MESSAGE_MAP()
 
- private:
-  friend class CWnd;
-  // Puts window in the place of the control id; false when there is none.
-  bool Subclass(int id, CWnd* window);
+ protected:
+  // Puts window in the place of the control id, with its template and state; false when the
+  // dialog has no such control.
+  bool ReplaceControl(int id, CWnd& window) override;
 
+ private:
   UINT m_nTemplateId;
   const DialogTemplate* m_pTemplate = nullptr;
   std::vector<std::unique_ptr<CWnd>> m_OwnedControls;

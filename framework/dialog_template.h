@@ -39,11 +39,8 @@ FRAMEWORK_API const DialogTemplate* FindDialogTemplate(int id);
 // dialog templates, so that its dialogs are found while it is loaded.
 class FRAMEWORK_API CDialogTemplateRegistration {
  public:
-  explicit CDialogTemplateRegistration(const DialogTemplate& dialogTemplate)
-      : m_Template(dialogTemplate) {
-    RegisterDialogTemplate(m_Template);
-  }
-  ~CDialogTemplateRegistration() { UnregisterDialogTemplate(m_Template); }
+  explicit CDialogTemplateRegistration(const DialogTemplate& dialogTemplate);
+  ~CDialogTemplateRegistration();
   CDialogTemplateRegistration(const CDialogTemplateRegistration&) = delete;
   CDialogTemplateRegistration& operator=(const CDialogTemplateRegistration&) = delete;
 

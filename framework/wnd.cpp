@@ -9,53 +9,6 @@ CWnd* g_pFocus = nullptr;
 
 }  // namespace
 
-CCmdTarget::~CCmdTarget() = default;
-
-const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
-  static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, nullptr, nullptr}};
-  static const AFX_MSGMAP map = {nullptr, &entries[0]};
-  return &map;
-}
-
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
-
-const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(UINT message, UINT code, UINT id) const {
-  for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
-       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-    for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->nMessage != 0; ++entry) {
-      if (entry->nMessage != message) {
-        continue;
-      }
-      if (message != WM_COMMAND || (entry->nCode == code && entry->nID == id)) {
-        return entry;
-      }
-    }
-  }
-  return nullptr;
-}
-
-bool CCmdTarget::OnCmdMsg(UINT id, UINT code) {
-  const AFX_MSGMAP_ENTRY* entry = FindEntry(WM_COMMAND, code, id);
-  if (entry == nullptr || entry->pfn == nullptr) {
-    return false;
-  }
-  (this->*(entry->pfn))();
-  return true;
-}
-
-bool CCmdTarget::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  const AFX_MSGMAP_ENTRY* entry = FindEntry(message, 0, 0);
-  if (entry == nullptr || entry->pfnMessage == nullptr) {
-    return false;
-  }
-  result = (this->*(entry->pfnMessage))(wParam, lParam);
-  return true;
-}
-
-bool CCmdTarget::HasCommandHandler(UINT id, UINT code) const {
-  return FindEntry(WM_COMMAND, code, id) != nullptr;
-}
-
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
@@ -64,7 +17,9 @@ CWnd::~CWnd() {
   }
 }
 
-CWnd* CWnd::GetDlgItem(int /*id*/) const { return nullptr; }
+CWnd* CWnd::GetDlgItem(int /*id*/) const {
+  return nullptr;
+}
 
 void CWnd::SetWindowText(const CString& text) {
   m_strText = text;
@@ -129,7 +84,9 @@ CWnd* CWnd::SetFocus() {
   return previous;
 }
 
-CWnd* CWnd::GetFocus() { return g_pFocus; }
+CWnd* CWnd::GetFocus() {
+  return g_pFocus;
+}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == EM_SETSEL) {
@@ -187,11 +144,17 @@ bool CWnd::IsButton() const {
          (m_pItem->style & BS_TYPEMASK) != BS_GROUPBOX;
 }
 
-bool CWnd::OnUserDrag(int /*index*/, double /*x*/, double /*y*/) { return false; }
+bool CWnd::OnUserDrag(int /*index*/, double /*x*/, double /*y*/) {
+  return false;
+}
 
-bool CWnd::SendPointNotification(LPARAM /*lParam*/) { return false; }
+bool CWnd::SendPointNotification(LPARAM /*lParam*/) {
+  return false;
+}
 
-bool CWnd::GetPlotView(PlotView& /*view*/) const { return false; }
+bool CWnd::GetPlotView(PlotView& /*view*/) const {
+  return false;
+}
 
 void CWnd::CreateAsControl(const DialogItemTemplate& item, CWnd* parent) {
   m_pItem = &item;
@@ -205,6 +168,24 @@ void CWnd::CreateAsControl(const DialogItemTemplate& item, CWnd* parent) {
   m_nCurSel = -1;
   m_nSelStart = m_nSelEnd = 0;
   m_bCreated = true;
+}
+
+void CWnd::TakePlaceOf(const CWnd& control) {
+  m_pItem = control.m_pItem;
+  m_nID = control.m_nID;
+  m_pParent = control.m_pParent;
+  m_strText = control.m_strText;
+  m_bEnabled = control.m_bEnabled;
+  m_bVisible = control.m_bVisible;
+  m_bCreated = true;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+  return parent != nullptr && parent->ReplaceControl(static_cast<int>(id), *this) ? TRUE : FALSE;
+}
+
+bool CWnd::ReplaceControl(int /*id*/, CWnd& /*window*/) {
+  return false;
 }
 
 void CWnd::DestroyAsWindow() {

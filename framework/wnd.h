@@ -87,18 +87,23 @@ class FRAMEWORK_API CWnd : public CCmdTarget {
   // template and state. Returns FALSE when the dialog has no such control.
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
+  // Makes the object the control of an item of a running dialog; called by that dialog.
+  void CreateAsControl(const DialogItemTemplate& item, CWnd* parent);
+  // Ends the window's life as a created window; its state is kept until it is created again.
+  void DestroyAsWindow();
+  // Takes over the place of a created control in its dialog: its template, id, parent, text,
+  // enabled and visible state. Called by the dialog that puts this window in its place.
+  void TakePlaceOf(const CWnd& control);
+
  protected:
   // Handles a message: WM_COMMAND goes to OnCommand, the rest through the message map.
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Handles a command or notification: routes it through the message map.
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 
-  // Makes the object the control of an item of a running dialog.
-  void CreateAsControl(const DialogItemTemplate& item, CWnd* parent);
-  // Ends the window's life as a created window; its state is kept until it is created again.
-  void DestroyAsWindow();
-
-  friend class CDialog;
+  // Puts window in the place of the child control id; false for a window that has no
+  // children, as this one.
+  virtual bool ReplaceControl(int id, CWnd& window);
 
   int m_nID = -1;
   CWnd* m_pParent = nullptr;

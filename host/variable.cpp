@@ -2,18 +2,6 @@
 
 #include <utility>
 
-double VarTypeResolution(tagVarType type) {
-  switch (type) {
-    case VT_FIXED:
-      return 1.0 / 65536.0;
-    case VT_FLOAT:
-    case VT_DOUBLE:
-      return 0.0;
-    default:
-      return 1.0;
-  }
-}
-
 CQX_Variable::CQX_Variable(std::string name, tagVarType type, double minIU, double maxIU,
                            std::vector<CQX_Unit> units, int defaultUnit)
     : m_strName(std::move(name)),
