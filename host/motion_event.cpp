@@ -3,7 +3,6 @@
 #include <climits>
 #include <string>
 
-#include "host/event_dialogs.h"
 #include "host/parameter_text.h"
 
 CMotionEvent::CMotionEvent(CQX_Setup& setup, CQX_Motion& motion)
@@ -64,14 +63,6 @@ void CMotionEvent::WriteParameters(CString& text) {
 
 int CMotionEvent::IsEditable() const {
   return m_nKind == EVENT_MOTION_COMPLETE ? 0 : 1;
-}
-
-int CMotionEvent::Edit() {
-  return RunEventEditDialog(*this);
-}
-
-int CMotionEvent::ChangeType(int /*flags*/) {
-  return RunEventTypeDialog(*this);
 }
 
 CString CMotionEvent::GetDescription(int /*flags*/) const {

@@ -40,7 +40,8 @@ class HOST_API CMotionEvent {
 
   // Returns nonzero when the event has settings that Edit can change.
   int IsEditable() const;
-  // Lets the user change the event's settings; nonzero when they changed.
+  // Lets the user change the event's settings; nonzero when they changed. This and ChangeType
+  // run the event's dialogs and live with them, in host/motion_event_dialogs.cpp.
   int Edit();
   // Lets the user choose another kind of event; nonzero when it changed.
   int ChangeType(int flags);

@@ -1,4 +1,7 @@
-#include "host/event_dialogs.h"
+// The event's two dialogs, to choose the kind of event and to edit its settings, and the two
+// members of the event that run them. They live here, not beside the rest of the event, so that
+// the event's own source knows nothing of dialogs and the dependency points one way.
+#include "host/motion_event.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,12 +12,26 @@
 #include "framework/dialog.h"
 #include "framework/ui_backend.h"
 #include "framework/window_styles.h"
-#include "host/motion_event.h"
 
 namespace {
 
 constexpr int IDD_EVENT_TYPE = 30100;
 constexpr int IDD_EVENT_EDIT = 30101;
+
+// The controls of the kind dialog: one radio a kind, in the order of the kinds.
+constexpr int IDC_EVENT_AFTER_DELAY = 100;
+constexpr int IDC_EVENT_INPUT = 101;
+constexpr int IDC_EVENT_POSITION = 102;
+constexpr int IDC_EVENT_MOTION_COMPLETE = 103;
+static_assert(IDC_EVENT_MOTION_COMPLETE - IDC_EVENT_AFTER_DELAY ==
+                  EVENT_MOTION_COMPLETE - EVENT_AFTER_DELAY,
+              "one radio a kind, in the order of the kinds");
+
+// The controls of the edit dialog: up to two values of the event, each with its label.
+constexpr int IDC_EVENT_FIRST_VALUE = 200;
+constexpr int IDC_EVENT_SECOND_VALUE = 201;
+constexpr int IDC_EVENT_FIRST_LABEL = 210;
+constexpr int IDC_EVENT_SECOND_LABEL = 211;
 
 constexpr std::uint32_t kControl = WS_CHILD | WS_VISIBLE;
 constexpr std::uint32_t kRadio = kControl | BS_AUTORADIOBUTTON;
@@ -22,10 +39,12 @@ constexpr std::uint32_t kEdit = kControl | WS_BORDER | WS_TABSTOP | ES_AUTOHSCRO
 constexpr std::uint32_t kButton = kControl | WS_TABSTOP;
 
 constexpr DialogItemTemplate kTypeItems[] = {
-    {100, "BUTTON", "After a &delay", 10, 10, 180, 10, kRadio | WS_GROUP, 0},
-    {101, "BUTTON", "When a digital &input changes", 10, 24, 180, 10, kRadio, 0},
-    {102, "BUTTON", "When the motor &position passes a value", 10, 38, 180, 10, kRadio, 0},
-    {103, "BUTTON", "When the previous &motion is complete", 10, 52, 180, 10, kRadio, 0},
+    {IDC_EVENT_AFTER_DELAY, "BUTTON", "After a &delay", 10, 10, 180, 10, kRadio | WS_GROUP, 0},
+    {IDC_EVENT_INPUT, "BUTTON", "When a digital &input changes", 10, 24, 180, 10, kRadio, 0},
+    {IDC_EVENT_POSITION, "BUTTON", "When the motor &position passes a value", 10, 38, 180, 10,
+     kRadio, 0},
+    {IDC_EVENT_MOTION_COMPLETE, "BUTTON", "When the previous &motion is complete", 10, 52, 180, 10,
+     kRadio, 0},
     {IDOK, "BUTTON", "OK", 40, 72, 50, 14, kButton | BS_DEFPUSHBUTTON | WS_GROUP, 0},
     {IDCANCEL, "BUTTON", "Cancel", 110, 72, 50, 14, kButton | BS_PUSHBUTTON, 0},
 };
@@ -40,10 +59,10 @@ constexpr DialogTemplate kTypeTemplate = {IDD_EVENT_TYPE,
                                           static_cast<int>(std::size(kTypeItems))};
 
 constexpr DialogItemTemplate kEditItems[] = {
-    {210, "STATIC", "", 10, 12, 100, 8, kControl | SS_LEFT, 0},
-    {200, "EDIT", "", 115, 10, 70, 14, kEdit, 0},
-    {211, "STATIC", "", 10, 30, 100, 8, kControl | SS_LEFT, 0},
-    {201, "EDIT", "", 115, 28, 70, 14, kEdit, 0},
+    {IDC_EVENT_FIRST_LABEL, "STATIC", "", 10, 12, 100, 8, kControl | SS_LEFT, 0},
+    {IDC_EVENT_FIRST_VALUE, "EDIT", "", 115, 10, 70, 14, kEdit, 0},
+    {IDC_EVENT_SECOND_LABEL, "STATIC", "", 10, 30, 100, 8, kControl | SS_LEFT, 0},
+    {IDC_EVENT_SECOND_VALUE, "EDIT", "", 115, 28, 70, 14, kEdit, 0},
     {IDOK, "BUTTON", "OK", 40, 52, 50, 14, kButton | BS_DEFPUSHBUTTON, 0},
     {IDCANCEL, "BUTTON", "Cancel", 110, 52, 50, 14, kButton | BS_PUSHBUTTON, 0},
 };
@@ -71,14 +90,14 @@ class CEventTypeDlg : public CDialog {
   BOOL OnInitDialog() override {
     m_nKind = m_Event.m_nKind;
     CDialog::OnInitDialog();
-    if (CWnd* complete = GetDlgItem(103)) {
+    if (CWnd* complete = GetDlgItem(IDC_EVENT_MOTION_COMPLETE)) {
       complete->EnableWindow((m_Event.m_wFlags & EVENT_FLAG_MOTION_COMPLETE) != 0);
     }
     return TRUE;
   }
   void DoDataExchange(CDataExchange* pDX) override {
     for (int kind = 0; kind <= EVENT_MOTION_COMPLETE; ++kind) {
-      CWnd* radio = GetDlgItem(100 + kind);
+      CWnd* radio = GetDlgItem(IDC_EVENT_AFTER_DELAY + kind);
       if (pDX->m_bSaveAndValidate) {
         if (radio->GetCheck() != 0) {
           m_nKind = kind;
@@ -146,28 +165,29 @@ class CEventEditDlg : public CDialog {
         m_nSecond = m_Event.m_nDirection;
         break;
     }
-    GetDlgItem(210)->SetWindowText(CString(m_First.label));
+    GetDlgItem(IDC_EVENT_FIRST_LABEL)->SetWindowText(CString(m_First.label));
     const bool two = m_Second.label != nullptr;
-    GetDlgItem(211)->SetWindowText(CString(two ? m_Second.label : ""));
-    GetDlgItem(211)->ShowWindow(two);
-    GetDlgItem(201)->ShowWindow(two);
+    GetDlgItem(IDC_EVENT_SECOND_LABEL)->SetWindowText(CString(two ? m_Second.label : ""));
+    GetDlgItem(IDC_EVENT_SECOND_LABEL)->ShowWindow(two);
+    GetDlgItem(IDC_EVENT_SECOND_VALUE)->ShowWindow(two);
     return CDialog::OnInitDialog();
   }
   void DoDataExchange(CDataExchange* pDX) override {
     if (!pDX->m_bSaveAndValidate) {
-      GetDlgItem(200)->SetWindowText(CString(std::to_string(m_nFirst)));
-      GetDlgItem(201)->SetWindowText(CString(std::to_string(m_nSecond)));
+      GetDlgItem(IDC_EVENT_FIRST_VALUE)->SetWindowText(CString(std::to_string(m_nFirst)));
+      GetDlgItem(IDC_EVENT_SECOND_VALUE)->SetWindowText(CString(std::to_string(m_nSecond)));
     }
   }
   void OnOK() override {
     int first = 0;
     int second = 0;
-    if (!ReadWhole(GetDlgItem(200)->GetWindowText(), m_First.minimum, m_First.maximum, first)) {
+    if (!ReadWhole(GetDlgItem(IDC_EVENT_FIRST_VALUE)->GetWindowText(), m_First.minimum,
+                   m_First.maximum, first)) {
       AfxMessageBox(Range(m_First), MB_OK | MB_ICONEXCLAMATION);
       return;
     }
-    if (m_Second.label != nullptr &&
-        !ReadWhole(GetDlgItem(201)->GetWindowText(), m_Second.minimum, m_Second.maximum, second)) {
+    if (m_Second.label != nullptr && !ReadWhole(GetDlgItem(IDC_EVENT_SECOND_VALUE)->GetWindowText(),
+                                                m_Second.minimum, m_Second.maximum, second)) {
       AfxMessageBox(Range(m_Second), MB_OK | MB_ICONEXCLAMATION);
       return;
     }
@@ -191,31 +211,31 @@ class CEventEditDlg : public CDialog {
 
 }  // namespace
 
-int RunEventTypeDialog(CMotionEvent& event) {
-  CEventTypeDlg dialog(event);
-  if (dialog.DoModal() != IDOK || dialog.m_nKind == event.m_nKind) {
+int CMotionEvent::ChangeType(int /*flags*/) {
+  CEventTypeDlg dialog(*this);
+  if (dialog.DoModal() != IDOK || dialog.m_nKind == m_nKind) {
     return 0;
   }
-  event.m_nKind = dialog.m_nKind;
+  m_nKind = dialog.m_nKind;
   return 1;
 }
 
-int RunEventEditDialog(CMotionEvent& event) {
-  if (!event.IsEditable()) {
+int CMotionEvent::Edit() {
+  if (!IsEditable()) {
     return 0;
   }
-  CEventEditDlg dialog(event);
+  CEventEditDlg dialog(*this);
   if (dialog.DoModal() != IDOK) {
     return 0;
   }
-  int* first = &event.m_nDelay;
+  int* first = &m_nDelay;
   int* second = nullptr;
-  if (event.m_nKind == EVENT_INPUT) {
-    first = &event.m_nInput;
-    second = &event.m_nLevel;
-  } else if (event.m_nKind == EVENT_POSITION) {
-    first = &event.m_nPosition;
-    second = &event.m_nDirection;
+  if (m_nKind == EVENT_INPUT) {
+    first = &m_nInput;
+    second = &m_nLevel;
+  } else if (m_nKind == EVENT_POSITION) {
+    first = &m_nPosition;
+    second = &m_nDirection;
   }
   const bool changed =
       *first != dialog.m_nFirst || (second != nullptr && *second != dialog.m_nSecond);
