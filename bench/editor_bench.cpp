@@ -33,7 +33,8 @@
 #include "framework/window_styles.h"
 #include "host/motion.h"
 #include "host/setup.h"
-#include "res/dialog_template.h"
+#include "res/editor_controls.h"
+#include "res/editor_dialog.h"
 
 namespace {
 
@@ -42,15 +43,6 @@ namespace {
 const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
 
 // The controls of the editor dialog that the benchmarks use.
-constexpr int kRemoveButton = 1000;    // Removes the current point.
-constexpr int kUpdateButton = 1001;    // Writes the edits into the current point.
-constexpr int kInsertButton = 1002;    // Inserts the point of the edits.
-constexpr int kImportButton = 1003;    // Imports a file of points.
-constexpr int kTimeEdit = 1009;        // The time of the point shown.
-constexpr int kReferenceEdit = 1010;   // The reference of the point shown.
-constexpr int kGraph = 1016;           // The graph, once the dialog has subclassed it.
-constexpr int kTimeUnits = 1017;       // The combo of time units.
-constexpr int kReferenceUnits = 1018;  // The combo of reference units.
 
 // A backend without a display that runs one session of code against the dialog, in place of a
 // user. Message boxes are answered with OK and counted, since an operation that shows one did
@@ -190,8 +182,8 @@ void Type(CEditorDlg& dialog, int id, const CString& text) {
 
 // Types a point into the two edits and clicks a button, as the user inserts or updates one.
 void EnterPoint(CEditorDlg& dialog, const CString& time, const CString& reference, int button) {
-  Type(dialog, kTimeEdit, time);
-  Type(dialog, kReferenceEdit, reference);
+  Type(dialog, IDC_TIME_EDIT, time);
+  Type(dialog, IDC_REFERENCE_EDIT, reference);
   dialog.ClickControl(button);
 }
 
@@ -219,7 +211,7 @@ MiddlePoint FindMiddlePoint(const CEditorDlg& dialog) {
 // Makes the middle point the current one without changing the list: inserting a point at a
 // time that the list holds already writes its reference and shows it.
 void ShowPoint(CEditorDlg& dialog, const MiddlePoint& point) {
-  EnterPoint(dialog, NumberText(point.time), NumberText(point.reference), kInsertButton);
+  EnterPoint(dialog, NumberText(point.time), NumberText(point.reference), IDC_INSERT_POINT);
 }
 
 // Runs a session against a modal editor on the generated list of count points and reports a
@@ -263,11 +255,11 @@ void BM_EditorInsert(benchmark::State& state) {
     const CString time = NumberText(point.time + 1);
     const CString reference = NumberText(point.reference + 1);
     for (auto _ : state) {
-      EnterPoint(dialog, time, reference, kInsertButton);
+      EnterPoint(dialog, time, reference, IDC_INSERT_POINT);
       state.PauseTiming();
       const bool inserted = dialog.m_nCurPoint == point.index + 1 &&
                             dialog.m_Data.m_Time.GetValuesCount() == static_cast<int>(count) + 1;
-      dialog.ClickControl(kRemoveButton);
+      dialog.ClickControl(IDC_REMOVE_POINT);
       state.ResumeTiming();
       if (!inserted) {
         return "the insertion did not land after the middle point";
@@ -291,10 +283,10 @@ void BM_EditorRemove(benchmark::State& state) {
     const CString reference = NumberText(point.reference);
     ShowPoint(dialog, point);
     for (auto _ : state) {
-      dialog.ClickControl(kRemoveButton);
+      dialog.ClickControl(IDC_REMOVE_POINT);
       state.PauseTiming();
       const bool removed = dialog.m_Data.m_Time.GetValuesCount() == static_cast<int>(count) - 1;
-      EnterPoint(dialog, time, reference, kInsertButton);
+      EnterPoint(dialog, time, reference, IDC_INSERT_POINT);
       const bool shown = dialog.m_nCurPoint == point.index;
       state.ResumeTiming();
       if (!removed || !shown) {
@@ -321,7 +313,7 @@ void BM_EditorUpdate(benchmark::State& state) {
     ShowPoint(dialog, point);
     int turn = 0;
     for (auto _ : state) {
-      EnterPoint(dialog, times[turn], references[turn], kUpdateButton);
+      EnterPoint(dialog, times[turn], references[turn], IDC_UPDATE_POINT);
       if (dialog.m_Data.m_Time.GetValue(point.index) != point.time + 1 - turn) {
         return "the update did not reach the middle point";
       }
@@ -338,7 +330,7 @@ void BM_EditorDrag(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   RunEditor(state, count, {}, [&](CEditorDlg& dialog) -> std::string {
     const MiddlePoint point = FindMiddlePoint(dialog);
-    CWnd* graph = dialog.GetDlgItem(kGraph);
+    CWnd* graph = dialog.GetDlgItem(IDC_GRAPH);
     if (point.index < 0 || graph == nullptr) {
       return "the list has no room for a point in the middle, or the dialog has no graph";
     }
@@ -367,7 +359,7 @@ void RunUnitChange(benchmark::State& state, int comboId) {
       return "the unit combo has fewer than two units";
     }
     const CQX_ArrayParameter& parameter =
-        comboId == kTimeUnits ? dialog.m_Data.m_Time : dialog.m_Data.m_Reference;
+        comboId == IDC_TIME_UNITS ? dialog.m_Data.m_Time : dialog.m_Data.m_Reference;
     const int units[2] = {(combo->GetCurSel() + 1) % combo->GetCount(), combo->GetCurSel()};
     int turn = 0;
     for (auto _ : state) {
@@ -384,14 +376,14 @@ void RunUnitChange(benchmark::State& state, int comboId) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Changes the time unit (combo 1017).
+// Changes the time unit (the combo IDC_TIME_UNITS).
 void BM_EditorTimeUnit(benchmark::State& state) {
-  RunUnitChange(state, kTimeUnits);
+  RunUnitChange(state, IDC_TIME_UNITS);
 }
 
-// Changes the reference unit (combo 1018).
+// Changes the reference unit (the combo IDC_REFERENCE_UNITS).
 void BM_EditorReferenceUnit(benchmark::State& state) {
-  RunUnitChange(state, kReferenceUnits);
+  RunUnitChange(state, IDC_REFERENCE_UNITS);
 }
 
 // The floor of the import: the file read whole into memory and its numbers parsed with strtod
@@ -446,7 +438,7 @@ void BM_EditorImport(benchmark::State& state) {
   RunEditor(state, count, path, [&](CEditorDlg& dialog) -> std::string {
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
-      dialog.ClickControl(kImportButton);
+      dialog.ClickControl(IDC_IMPORT_FROM_FILE);
       const auto imported = std::chrono::steady_clock::now();
       state.PauseTiming();
       const bool complete = dialog.m_Data.m_Time.GetValuesCount() == static_cast<int>(count);

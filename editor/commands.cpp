@@ -1,6 +1,7 @@
-#include "editor/editor_dlg.h"
 #include <string>
 #include <utility>
+#include "editor/editor_dlg.h"
+#include "res/editor_controls.h"
 
 #include "framework/fixed_text.h"
 #include "framework/ui_backend.h"
@@ -37,22 +38,22 @@ CString OutsideLimitsMessage(const CQX_ArrayParameter& parameter, int point, con
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CEditorDlg, CQX_EditMotionDlg)
-  ON_BN_CLICKED(1013, OnPrevPoint)
-  ON_BN_CLICKED(1014, OnNextPoint)
-  ON_BN_CLICKED(1000, OnRemovePoint)
-  ON_BN_CLICKED(1001, OnUpdatePoint)
-  ON_BN_CLICKED(1002, OnInsertPoint)
-  ON_BN_CLICKED(1003, OnImportFromFile)
-  ON_EN_KILLFOCUS(1009, OnKillFocusPointEdit)
-  ON_EN_KILLFOCUS(1010, OnKillFocusPointEdit)
-  ON_BN_CLICKED(1004, OnTypePosition)
-  ON_BN_CLICKED(1005, OnTypeSpeed)
-  ON_BN_CLICKED(1006, OnTypeTorque)
-  ON_BN_CLICKED(1007, OnTypeVoltage)
-  ON_CBN_SELENDOK(1017, OnTimeUnitChanged)
-  ON_CBN_SELENDOK(1018, OnReferenceUnitChanged)
-  ON_BN_CLICKED(1503, OnChangeEvent)
-  ON_BN_CLICKED(1504, OnEditEvent)
+  ON_BN_CLICKED(IDC_PREVIOUS_POINT, OnPrevPoint)
+  ON_BN_CLICKED(IDC_NEXT_POINT, OnNextPoint)
+  ON_BN_CLICKED(IDC_REMOVE_POINT, OnRemovePoint)
+  ON_BN_CLICKED(IDC_UPDATE_POINT, OnUpdatePoint)
+  ON_BN_CLICKED(IDC_INSERT_POINT, OnInsertPoint)
+  ON_BN_CLICKED(IDC_IMPORT_FROM_FILE, OnImportFromFile)
+  ON_EN_KILLFOCUS(IDC_TIME_EDIT, OnKillFocusPointEdit)
+  ON_EN_KILLFOCUS(IDC_REFERENCE_EDIT, OnKillFocusPointEdit)
+  ON_BN_CLICKED(IDC_TYPE_POSITION, OnTypePosition)
+  ON_BN_CLICKED(IDC_TYPE_SPEED, OnTypeSpeed)
+  ON_BN_CLICKED(IDC_TYPE_TORQUE, OnTypeTorque)
+  ON_BN_CLICKED(IDC_TYPE_VOLTAGE, OnTypeVoltage)
+  ON_CBN_SELENDOK(IDC_TIME_UNITS, OnTimeUnitChanged)
+  ON_CBN_SELENDOK(IDC_REFERENCE_UNITS, OnReferenceUnitChanged)
+  ON_BN_CLICKED(IDC_CHANGE_EVENT, OnChangeEvent)
+  ON_BN_CLICKED(IDC_EDIT_EVENT, OnEditEvent)
   ON_MESSAGE(WM_GRAPHPOINTMOVED, OnGraphPointMoved)
 END_MESSAGE_MAP()
 // clang-format on
@@ -72,23 +73,23 @@ BOOL CEditorDlg::OnInitDialog() {
     m_Data.ResetPoints();
   }
   CQX_EditMotionDlg::OnInitDialog();
-  EnableChild(1004, available[CONTOURING_POSITION]);
-  EnableChild(1005, available[CONTOURING_SPEED]);
-  EnableChild(1006, available[CONTOURING_TORQUE]);
-  EnableChild(1007, available[CONTOURING_VOLTAGE]);
+  EnableChild(IDC_TYPE_POSITION, available[CONTOURING_POSITION]);
+  EnableChild(IDC_TYPE_SPEED, available[CONTOURING_SPEED]);
+  EnableChild(IDC_TYPE_TORQUE, available[CONTOURING_TORQUE]);
+  EnableChild(IDC_TYPE_VOLTAGE, available[CONTOURING_VOLTAGE]);
   FocusTimeEdit();
-  m_Graph.SubclassDlgItem(1016, this, &m_Filter);
+  m_Graph.SubclassDlgItem(IDC_GRAPH, this, &m_Filter);
   RefreshGraph();
   return FALSE;
 }
 
 void CEditorDlg::OnOK() {
   CWnd* focus = CWnd::GetFocus();
-  if (focus == GetDlgItem(1010)) {
+  if (focus == GetDlgItem(IDC_REFERENCE_EDIT)) {
     OnInsertPoint();
     return;
   }
-  if (focus == GetDlgItem(1009)) {
+  if (focus == GetDlgItem(IDC_TIME_EDIT)) {
     FocusReferenceEdit();
     return;
   }
@@ -135,21 +136,29 @@ void CEditorDlg::ChangeType(int type) {
   RefreshGraph();
 }
 
-void CEditorDlg::OnTypePosition() { ChangeType(CONTOURING_POSITION); }
+void CEditorDlg::OnTypePosition() {
+  ChangeType(CONTOURING_POSITION);
+}
 
-void CEditorDlg::OnTypeSpeed() { ChangeType(CONTOURING_SPEED); }
+void CEditorDlg::OnTypeSpeed() {
+  ChangeType(CONTOURING_SPEED);
+}
 
-void CEditorDlg::OnTypeTorque() { ChangeType(CONTOURING_TORQUE); }
+void CEditorDlg::OnTypeTorque() {
+  ChangeType(CONTOURING_TORQUE);
+}
 
-void CEditorDlg::OnTypeVoltage() { ChangeType(CONTOURING_VOLTAGE); }
+void CEditorDlg::OnTypeVoltage() {
+  ChangeType(CONTOURING_VOLTAGE);
+}
 
 void CEditorDlg::OnTimeUnitChanged() {
-  ChangeParameterUnit(m_Data.m_Time, m_nCurPoint, 1009, 1017);
+  ChangeParameterUnit(m_Data.m_Time, m_nCurPoint, IDC_TIME_EDIT, IDC_TIME_UNITS);
   RefreshGraph();
 }
 
 void CEditorDlg::OnReferenceUnitChanged() {
-  ChangeParameterUnit(m_Data.m_Reference, m_nCurPoint, 1010, 1018);
+  ChangeParameterUnit(m_Data.m_Reference, m_nCurPoint, IDC_REFERENCE_EDIT, IDC_REFERENCE_UNITS);
   RefreshGraph();
 }
 

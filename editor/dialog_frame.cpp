@@ -1,5 +1,6 @@
 #include "editor/editor_dlg.h"
-#include "res/dialog_template.h"
+#include "res/editor_controls.h"
+#include "res/editor_dialog.h"
 
 CEditorDlg::CEditorDlg(CQX_Setup& setup, CQX_Motion& motion, CString& parameters, CWnd* pParent)
     : CQX_EditMotionDlg(setup, motion, parameters, IDD_CONTOURING, pParent),
@@ -19,39 +20,40 @@ void CEditorDlg::DoDataExchange(CDataExchange* pDX) {
   const bool relative = IsRelativeType(m_Data.m_nType);
   if (pDX->m_bSaveAndValidate) {
     if (relative) {
-      if (GetChildCheck(1019) != 0) {
+      if (GetChildCheck(IDC_START_FROM_REFERENCES) != 0) {
         m_Data.m_nStartPoint = 0;
-      } else if (GetChildCheck(1020) != 0) {
+      } else if (GetChildCheck(IDC_START_FROM_ACTUAL_VALUES) != 0) {
         m_Data.m_nStartPoint = 1;
       }
     }
-    if (GetChildCheck(1011) != 0) {
+    if (GetChildCheck(IDC_EXECUTE_IMMEDIATE) != 0) {
       m_Data.m_nExecute = 0;
-    } else if (GetChildCheck(1012) != 0) {
+    } else if (GetChildCheck(IDC_EXECUTE_ON_EVENT) != 0) {
       m_Data.m_nExecute = 1;
     }
     return;
   }
-  SetChildCheck(1004, m_Data.m_nType == CONTOURING_POSITION);
-  SetChildCheck(1005, m_Data.m_nType == CONTOURING_SPEED);
-  SetChildCheck(1006, m_Data.m_nType == CONTOURING_TORQUE);
-  SetChildCheck(1007, m_Data.m_nType == CONTOURING_VOLTAGE);
-  ShowParameter(m_Data.m_Time, m_nCurPoint, 1009, 1017, 1, 1);
-  ShowParameter(m_Data.m_Reference, m_nCurPoint, 1010, 1018, 1, 1);
+  SetChildCheck(IDC_TYPE_POSITION, m_Data.m_nType == CONTOURING_POSITION);
+  SetChildCheck(IDC_TYPE_SPEED, m_Data.m_nType == CONTOURING_SPEED);
+  SetChildCheck(IDC_TYPE_TORQUE, m_Data.m_nType == CONTOURING_TORQUE);
+  SetChildCheck(IDC_TYPE_VOLTAGE, m_Data.m_nType == CONTOURING_VOLTAGE);
+  ShowParameter(m_Data.m_Time, m_nCurPoint, IDC_TIME_EDIT, IDC_TIME_UNITS, 1, 1);
+  ShowParameter(m_Data.m_Reference, m_nCurPoint, IDC_REFERENCE_EDIT, IDC_REFERENCE_UNITS, 1, 1);
   const int count = m_Data.m_Time.GetValuesCount();
-  EnableChild(1013, m_nCurPoint > 0);
-  EnableChild(1014, m_nCurPoint < count - 1);
-  EnableChild(1000, m_nCurPoint > 0);
-  ShowChild(1015, relative);
-  EnableChild(1019, relative);
-  SetChildCheck(1019, relative && m_Data.m_nStartPoint == 0);
-  EnableChild(1020, relative);
-  SetChildCheck(1020, relative && m_Data.m_nStartPoint == 1);
-  CheckRadioButton(1011, 1012, 1011 + m_Data.m_nExecute);
+  EnableChild(IDC_PREVIOUS_POINT, m_nCurPoint > 0);
+  EnableChild(IDC_NEXT_POINT, m_nCurPoint < count - 1);
+  EnableChild(IDC_REMOVE_POINT, m_nCurPoint > 0);
+  ShowChild(IDC_RELATIVE_CAPTION, relative);
+  EnableChild(IDC_START_FROM_REFERENCES, relative);
+  SetChildCheck(IDC_START_FROM_REFERENCES, relative && m_Data.m_nStartPoint == 0);
+  EnableChild(IDC_START_FROM_ACTUAL_VALUES, relative);
+  SetChildCheck(IDC_START_FROM_ACTUAL_VALUES, relative && m_Data.m_nStartPoint == 1);
+  CheckRadioButton(IDC_EXECUTE_IMMEDIATE, IDC_EXECUTE_ON_EVENT,
+                   IDC_EXECUTE_IMMEDIATE + m_Data.m_nExecute);
   const bool onEvent = m_Data.m_nExecute == 1;
-  EnableChild(1503, onEvent);
-  EnableChild(1504, onEvent && m_Data.m_Event.IsEditable() != 0);
-  SetChildText(1505, onEvent ? m_Data.m_Event.GetDescription(0) : CString(""));
+  EnableChild(IDC_CHANGE_EVENT, onEvent);
+  EnableChild(IDC_EDIT_EVENT, onEvent && m_Data.m_Event.IsEditable() != 0);
+  SetChildText(IDC_EVENT_DESCRIPTION, onEvent ? m_Data.m_Event.GetDescription(0) : CString(""));
 }
 
 BOOL CEditorDlg::ShowCurrentPoint() {
@@ -74,6 +76,15 @@ void CEditorDlg::FocusEdit(int editId) {
   edit->SendMessage(EM_SCROLLCARET, 0, 0);
 }
 
-void CEditorDlg::FocusTimeEdit() { FocusEdit(1009); }
+void CEditorDlg::GetPointEditIds(int& timeEdit, int& referenceEdit) const {
+  timeEdit = IDC_TIME_EDIT;
+  referenceEdit = IDC_REFERENCE_EDIT;
+}
 
-void CEditorDlg::FocusReferenceEdit() { FocusEdit(1010); }
+void CEditorDlg::FocusTimeEdit() {
+  FocusEdit(IDC_TIME_EDIT);
+}
+
+void CEditorDlg::FocusReferenceEdit() {
+  FocusEdit(IDC_REFERENCE_EDIT);
+}

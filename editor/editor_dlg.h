@@ -44,6 +44,8 @@ class CEditorDlg : public CQX_EditMotionDlg {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
+  // The edits of the current point, for the dump: IDC_TIME_EDIT and IDC_REFERENCE_EDIT.
+  void GetPointEditIds(int& timeEdit, int& referenceEdit) const override;
 
   void OnPrevPoint();
   void OnNextPoint();

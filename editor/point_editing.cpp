@@ -2,6 +2,7 @@
 #include "framework/number_scan.h"
 #include "framework/ui_backend.h"
 #include "host/value.h"
+#include "res/editor_controls.h"
 
 namespace {
 
@@ -32,14 +33,14 @@ BOOL CEditorDlg::ReadPointEdit(int editId, const CQX_ArrayParameter& parameter, 
 }
 
 BOOL CEditorDlg::ReadTimeEdit(double& time) {
-  if (!ReadPointEdit(1009, m_Data.m_Time, time)) {
+  if (!ReadPointEdit(IDC_TIME_EDIT, m_Data.m_Time, time)) {
     return FALSE;
   }
   return time >= 0 ? TRUE : FALSE;
 }
 
 BOOL CEditorDlg::ReadReferenceEdit(double& reference) {
-  return ReadPointEdit(1010, m_Data.m_Reference, reference);
+  return ReadPointEdit(IDC_REFERENCE_EDIT, m_Data.m_Reference, reference);
 }
 
 bool CEditorDlg::IsFirstReferenceFree() const {

@@ -8,7 +8,8 @@
 #include "host/motion.h"
 #include "host/setup.h"
 #include "invariants.h"
-#include "res/dialog_template.h"
+#include "res/editor_controls.h"
+#include "res/editor_dialog.h"
 #include "tests/support/fake_file_system.h"
 
 namespace {
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   contour::testing::FakeFileSystem files;
   files.content.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::vector<ScriptAction> actions;
-  ParseScript("open-file points.txt\nclick 1003\n", actions);
+  ParseScript("open-file points.txt\nclick " + std::to_string(IDC_IMPORT_FROM_FILE) + "\n",
+              actions);
   std::ostringstream out;
   ImportChecker backend(actions, out);
   SetUiBackend(&backend);

@@ -8,7 +8,7 @@
 #include "host/motion.h"
 #include "host/setup.h"
 #include "invariants.h"
-#include "res/dialog_template.h"
+#include "res/editor_dialog.h"
 #include "tests/support/fake_file_system.h"
 
 namespace {

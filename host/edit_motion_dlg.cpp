@@ -88,6 +88,11 @@ BOOL CQX_EditMotionDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CDialog::OnCommand(wParam, lParam);
 }
 
+void CQX_EditMotionDlg::GetPointEditIds(int& timeEdit, int& referenceEdit) const {
+  timeEdit = -1;
+  referenceEdit = -1;
+}
+
 void CQX_EditMotionDlg::DumpState(std::string& out) const {
   auto shown = [this](int editId) -> std::pair<const CQX_ArrayParameter*, int> {
     const auto it = m_Shown.find(editId);
@@ -103,10 +108,13 @@ void CQX_EditMotionDlg::DumpState(std::string& out) const {
     }
     out += '\n';
   };
-  const std::pair<const CQX_ArrayParameter*, int> shownTime = shown(1009);
+  int timeEdit = -1;
+  int referenceEdit = -1;
+  GetPointEditIds(timeEdit, referenceEdit);
+  const std::pair<const CQX_ArrayParameter*, int> shownTime = shown(timeEdit);
   const CQX_ArrayParameter* time = shownTime.first;
   const int current = shownTime.second;
-  const CQX_ArrayParameter* reference = shown(1010).first;
+  const CQX_ArrayParameter* reference = shown(referenceEdit).first;
   out += "current " + std::to_string(current) + "\n";
   out += "points";
   if (time != nullptr && reference != nullptr) {

@@ -49,6 +49,9 @@ class HOST_API CQX_EditMotionDlg : public CDialog {
   // for is carried into the record (an exchange from the controls) and the controls are filled
   // again, so that what depends on the radio follows it at once.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Gives the ids of the edits that show the current point's time and reference, which the dump
+  // reports; -1 for each, as here, in a dialog without such edits.
+  virtual void GetPointEditIds(int& timeEdit, int& referenceEdit) const;
 
   DECLARE_MESSAGE_MAP()
 

@@ -1,5 +1,5 @@
 #include "framework/dialog_template.h"
-#include "res/dialog_template.h"
+#include "res/editor_dialog.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "editor/editor_dlg.h"
 #include "framework/file.h"
 #include "framework/headless_backend.h"
-#include "res/dialog_template.h"
+#include "res/editor_controls.h"
+#include "res/editor_dialog.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/record_fixture.h"
 
@@ -25,7 +26,10 @@ const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
 // keeping only the lines that tell the outcome.
 std::string Import(const std::string& text, FakeFileSystem& files) {
   std::vector<ScriptAction> actions;
-  EXPECT_EQ(ParseScript("open-file /data/points.txt\nclick 1003\ndump\n", actions), "");
+  EXPECT_EQ(ParseScript("open-file /data/points.txt\nclick " +
+                            std::to_string(IDC_IMPORT_FROM_FILE) + "\ndump\n",
+                        actions),
+            "");
   std::ostringstream out;
   CHeadlessBackend backend(actions, out);
   SetUiBackend(&backend);

@@ -6,6 +6,9 @@
 
 namespace {
 
+// The id the graph would take in its dialog; the dialog here has no controls.
+constexpr UINT kGraphControl = 1;
+
 // The graph's notice carries a point's index in 16 bits: the last point it can name is 65535,
 // and one beyond it is not draggable instead of reported as another point.
 TEST(GraphDragTest, OnlyPointsThatTheNoticeCanNameAreDragged) {
@@ -19,7 +22,7 @@ TEST(GraphDragTest, OnlyPointsThatTheNoticeCanNameAreDragged) {
   filter.Add(new CXYCurve);
   filter.m_pCurves = &curves;
   CDialog parent(0, nullptr);
-  graph.SubclassDlgItem(1016, &parent, &filter);
+  graph.SubclassDlgItem(kGraphControl, &parent, &filter);
   EXPECT_FALSE(graph.OnUserDrag(65536, 1, 2));
   EXPECT_EQ(curves.GetAt(0)->GetAt(65536), 0.0) << "a refused drag writes nothing";
   EXPECT_FALSE(graph.OnUserDrag(70000, 1, 2));

@@ -28,7 +28,8 @@
 #include "host/motion.h"
 #include "host/setup.h"
 #include "plugin/exports.h"
-#include "res/dialog_template.h"
+#include "res/editor_controls.h"
+#include "res/editor_dialog.h"
 
 namespace {
 
@@ -236,12 +237,12 @@ TEST(EditorWindow, HasEveryControlOfTheTemplateInPlaceAndInTabOrder) {
     EXPECT_EQ(chain, templateOrder);
 
     // The controls show the dialog's state: the type's radio, the default button, the graph.
-    EXPECT_TRUE(Control<QRadioButton>(window, 1004)->isChecked());
-    EXPECT_FALSE(Control<QRadioButton>(window, 1005)->isChecked());
-    EXPECT_TRUE(Control<QRadioButton>(window, 1011)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(window, IDC_TYPE_POSITION)->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(window, IDC_TYPE_SPEED)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(window, IDC_EXECUTE_IMMEDIATE)->isChecked());
     EXPECT_TRUE(Control<QPushButton>(window, IDOK)->isDefault());
-    EXPECT_NE(Control(window, 1016)->findChild<QCustomPlot*>(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), Control(window, 1009));
+    EXPECT_NE(Control(window, IDC_GRAPH)->findChild<QCustomPlot*>(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), Control(window, IDC_TIME_EDIT));
     QTest::keyClick(window, Qt::Key_Escape);
   });
   EXPECT_EQ(result, 0);
@@ -251,19 +252,19 @@ TEST(EditorWindow, HasEveryControlOfTheTemplateInPlaceAndInTabOrder) {
 TEST(EditorWindow, TimeEnterReferenceEnterInsertsThePoint) {
   std::string text = "Type=0\r\nTPOS[rot]=0\r\nATIME[ms]=0\r\nExecute=0\r\n";
   const int result = Edit(text, [](QWidget* window) {
-    ASSERT_EQ(QApplication::focusWidget(), Control(window, 1009));
+    ASSERT_EQ(QApplication::focusWidget(), Control(window, IDC_TIME_EDIT));
     QTest::keyClicks(QApplication::focusWidget(), "200");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     // Enter in the time edit moves on to the reference edit, its text selected for typing over.
-    ASSERT_EQ(QApplication::focusWidget(), Control(window, 1010));
-    EXPECT_EQ(Control<QLineEdit>(window, 1010)->selectedText(), QStringLiteral("0"));
+    ASSERT_EQ(QApplication::focusWidget(), Control(window, IDC_REFERENCE_EDIT));
+    EXPECT_EQ(Control<QLineEdit>(window, IDC_REFERENCE_EDIT)->selectedText(), QStringLiteral("0"));
     QTest::keyClicks(QApplication::focusWidget(), "5");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     // The point is in, and the time edit is ready for the next one.
-    EXPECT_EQ(QApplication::focusWidget(), Control(window, 1009));
-    EXPECT_TRUE(Control<QPushButton>(window, 1013)->isEnabled());
-    auto* curve =
-        qobject_cast<QCPCurve*>(Control(window, 1016)->findChild<QCustomPlot*>()->plottable(0));
+    EXPECT_EQ(QApplication::focusWidget(), Control(window, IDC_TIME_EDIT));
+    EXPECT_TRUE(Control<QPushButton>(window, IDC_PREVIOUS_POINT)->isEnabled());
+    auto* curve = qobject_cast<QCPCurve*>(
+        Control(window, IDC_GRAPH)->findChild<QCustomPlot*>()->plottable(0));
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->dataCount(), 2);
     QTest::mouseClick(Control(window, IDOK), Qt::LeftButton);
@@ -288,7 +289,7 @@ TEST_P(DragTest, MovesThePointOrPutsItBack) {
   std::string text = kThreePoints;
   std::vector<std::string> messages;
   const int result = Edit(text, [&drag, &messages](QWidget* window) {
-    auto* plot = Control(window, 1016)->findChild<QCustomPlot*>();
+    auto* plot = Control(window, IDC_GRAPH)->findChild<QCustomPlot*>();
     ASSERT_NE(plot, nullptr);
     // Returns the pixel of a graph point, which must lie on the plot to be rounded to one.
     auto pixel = [plot](double x, double y) {
@@ -336,8 +337,8 @@ TEST_P(CancelTest, LeavesTheParametersAsTheyWere) {
   std::string text = kThreePoints;
   const int result = Edit(text, [](QWidget* window) {
     // A change that cancelling must throw away.
-    QTest::mouseClick(Control(window, 1014), Qt::LeftButton);
-    QTest::mouseClick(Control(window, 1000), Qt::LeftButton);
+    QTest::mouseClick(Control(window, IDC_NEXT_POINT), Qt::LeftButton);
+    QTest::mouseClick(Control(window, IDC_REMOVE_POINT), Qt::LeftButton);
     GetParam().cancel(window);
   });
   EXPECT_EQ(result, 0);
@@ -364,18 +365,18 @@ INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
 TEST(EditorWindow, ChangesTheEventInItsOwnDialog) {
   std::string text = kThreePoints;
   const int result = Edit(text, [](QWidget* window) {
-    QTest::mouseClick(Control(window, 1012), Qt::LeftButton);
-    ASSERT_TRUE(Control<QRadioButton>(window, 1012)->isChecked());
-    EXPECT_FALSE(Control<QRadioButton>(window, 1011)->isChecked());
-    ASSERT_TRUE(Control(window, 1503)->isEnabled());
+    QTest::mouseClick(Control(window, IDC_EXECUTE_ON_EVENT), Qt::LeftButton);
+    ASSERT_TRUE(Control<QRadioButton>(window, IDC_EXECUTE_ON_EVENT)->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(window, IDC_EXECUTE_IMMEDIATE)->isChecked());
+    ASSERT_TRUE(Control(window, IDC_CHANGE_EVENT)->isEnabled());
     WhenShown("Change Event", [](QWidget* events) {
       ASSERT_NE(events, nullptr);
       QTest::mouseClick(Control(events, 101), Qt::LeftButton);
       EXPECT_TRUE(Control<QRadioButton>(events, 101)->isChecked());
       QTest::keyClick(events, Qt::Key_Return);
     });
-    QTest::mouseClick(Control(window, 1503), Qt::LeftButton);
-    EXPECT_EQ(Control<QPlainTextEdit>(window, 1505)->toPlainText().toStdString(),
+    QTest::mouseClick(Control(window, IDC_CHANGE_EVENT), Qt::LeftButton);
+    EXPECT_EQ(Control<QPlainTextEdit>(window, IDC_EVENT_DESCRIPTION)->toPlainText().toStdString(),
               "When digital input 0 goes high");
     QTest::mouseClick(Control(window, IDOK), Qt::LeftButton);
   });
@@ -392,11 +393,11 @@ TEST(EditorWindow, ScreenshotShowsTheCurve) {
   ASSERT_FALSE(text.empty());
   const int result = Edit(text, [](QWidget* window) {
     // The mark moves to the third point, away from the axis.
-    QTest::mouseClick(Control(window, 1014), Qt::LeftButton);
-    QTest::mouseClick(Control(window, 1014), Qt::LeftButton);
+    QTest::mouseClick(Control(window, IDC_NEXT_POINT), Qt::LeftButton);
+    QTest::mouseClick(Control(window, IDC_NEXT_POINT), Qt::LeftButton);
     const QImage shot = window->grab().toImage();
     EXPECT_TRUE(shot.save(SCREENSHOT_DIR "/editor.png"));
-    const QImage graph = Control(window, 1016)->grab().toImage();
+    const QImage graph = Control(window, IDC_GRAPH)->grab().toImage();
     // The curve in its colour (0x00A05000) and the mark in its own (0x002020E0).
     EXPECT_GT(CountNear(graph, QColor(0x00, 0x50, 0xA0)), 300);
     EXPECT_GT(CountNear(graph, QColor(0xE0, 0x20, 0x20)), 40);

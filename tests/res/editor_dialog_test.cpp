@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "framework/window_styles.h"
-#include "res/dialog_template.h"
+#include "res/editor_controls.h"
+#include "res/editor_dialog.h"
 
 namespace {
 
@@ -28,37 +29,39 @@ constexpr std::uint32_t kPush = BS_PUSHBUTTON | WS_TABSTOP;
 // The controls in the order the editor's dialog must create them.
 const ExpectedItem kExpected[] = {
     {-1, "BUTTON", "", 21, 3, 170, 24, BS_GROUPBOX, 0},
-    {1004, "BUTTON", "&Position", 25, 13, 41, 10, kRadio | WS_GROUP, 0},
-    {1005, "BUTTON", "&Speed", 65, 13, 37, 10, kRadio, 0},
-    {1006, "BUTTON", "&Torque", 101, 13, 39, 10, kRadio, 0},
-    {1007, "BUTTON", "&Voltage", 139, 13, 40, 10, kRadio, 0},
+    {IDC_TYPE_POSITION, "BUTTON", "&Position", 25, 13, 41, 10, kRadio | WS_GROUP, 0},
+    {IDC_TYPE_SPEED, "BUTTON", "&Speed", 65, 13, 37, 10, kRadio, 0},
+    {IDC_TYPE_TORQUE, "BUTTON", "&Torque", 101, 13, 39, 10, kRadio, 0},
+    {IDC_TYPE_VOLTAGE, "BUTTON", "&Voltage", 139, 13, 40, 10, kRadio, 0},
     {-1, "STATIC", "Time", 43, 32, 16, 8, SS_LEFT | WS_GROUP, 0},
-    {1017, "COMBOBOX", "", 127, 31, 55, 66, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
+    {IDC_TIME_UNITS, "COMBOBOX", "", 127, 31, 55, 66, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+     0},
     {-1, "STATIC", "Reference", 25, 46, 34, 8, SS_LEFT | WS_GROUP, 0},
-    {1018, "COMBOBOX", "", 127, 47, 55, 66, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
-    {1009, "EDIT", "", 62, 29, 60, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-    {1010, "EDIT", "", 62, 46, 60, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-    {1013, "BUTTON", "&<<", 62, 64, 50, 14, kPush, 0},
-    {1014, "BUTTON", ">&>", 117, 64, 50, 14, kPush, 0},
-    {1000, "BUTTON", "&Remove", 37, 81, 50, 14, kPush, 0},
-    {1001, "BUTTON", "&Update", 93, 81, 50, 14, kPush, 0},
-    {1002, "BUTTON", "&Insert", 149, 81, 50, 14, kPush, 0},
-    {1015, "STATIC", "Values relative to starting point of contouring", 43, 96, 140, 8,
-     SS_LEFT | WS_GROUP, 0},
-    {1016, "STATIC", "Static", 7, 108, 238, 129, SS_CENTER | SS_CENTERIMAGE | WS_GROUP,
+    {IDC_REFERENCE_UNITS, "COMBOBOX", "", 127, 47, 55, 66,
+     CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
+    {IDC_TIME_EDIT, "EDIT", "", 62, 29, 60, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+    {IDC_REFERENCE_EDIT, "EDIT", "", 62, 46, 60, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+    {IDC_PREVIOUS_POINT, "BUTTON", "&<<", 62, 64, 50, 14, kPush, 0},
+    {IDC_NEXT_POINT, "BUTTON", ">&>", 117, 64, 50, 14, kPush, 0},
+    {IDC_REMOVE_POINT, "BUTTON", "&Remove", 37, 81, 50, 14, kPush, 0},
+    {IDC_UPDATE_POINT, "BUTTON", "&Update", 93, 81, 50, 14, kPush, 0},
+    {IDC_INSERT_POINT, "BUTTON", "&Insert", 149, 81, 50, 14, kPush, 0},
+    {IDC_RELATIVE_CAPTION, "STATIC", "Values relative to starting point of contouring", 43, 96, 140,
+     8, SS_LEFT | WS_GROUP, 0},
+    {IDC_GRAPH, "STATIC", "Static", 7, 108, 238, 129, SS_CENTER | SS_CENTERIMAGE | WS_GROUP,
      WS_EX_CLIENTEDGE},
     {-1, "BUTTON", "Execute", 207, 3, 109, 104, BS_GROUPBOX, 0},
-    {1011, "BUTTON", "&Immediate", 211, 14, 46, 10, kRadio | WS_GROUP, 0},
-    {1012, "BUTTON", "&On event", 211, 32, 45, 10, kRadio, 0},
-    {1503, "BUTTON", "Change Event", 257, 24, 54, 12, kPush, 0},
-    {1504, "BUTTON", "Edit Event", 257, 38, 54, 12, kPush, 0},
-    {1505, "EDIT", "", 211, 55, 101, 50,
+    {IDC_EXECUTE_IMMEDIATE, "BUTTON", "&Immediate", 211, 14, 46, 10, kRadio | WS_GROUP, 0},
+    {IDC_EXECUTE_ON_EVENT, "BUTTON", "&On event", 211, 32, 45, 10, kRadio, 0},
+    {IDC_CHANGE_EVENT, "BUTTON", "Change Event", 257, 24, 54, 12, kPush, 0},
+    {IDC_EDIT_EVENT, "BUTTON", "Edit Event", 257, 38, 54, 12, kPush, 0},
+    {IDC_EVENT_DESCRIPTION, "EDIT", "", 211, 55, 101, 50,
      WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_WANTRETURN, 0},
-    {1003, "BUTTON", "I&mport From File", 251, 165, 66, 14, kPush, 0},
-    {1019, "BUTTON",
+    {IDC_IMPORT_FROM_FILE, "BUTTON", "I&mport From File", 251, 165, 66, 14, kPush, 0},
+    {IDC_START_FROM_REFERENCES, "BUTTON",
      "Generate new trajectory starting from actual values of position and speed reference", 16, 240,
      290, 10, kRadio | WS_GROUP, 0},
-    {1020, "BUTTON",
+    {IDC_START_FROM_ACTUAL_VALUES, "BUTTON",
      "Generate new trajectory starting from actual values of load/motor position and speed", 16,
      254, 290, 10, kRadio, 0},
     {1, "BUTTON", "OK", 78, 270, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
@@ -145,7 +148,9 @@ TEST(DialogTemplate, RadioButtonsFormThreeGroupsOutsideTheTabOrder) {
     groups.push_back(entry.second);
   }
   const std::vector<std::vector<int>> expected = {
-      {1004, 1005, 1006, 1007}, {1011, 1012}, {1019, 1020}};
+      {IDC_TYPE_POSITION, IDC_TYPE_SPEED, IDC_TYPE_TORQUE, IDC_TYPE_VOLTAGE},
+      {IDC_EXECUTE_IMMEDIATE, IDC_EXECUTE_ON_EVENT},
+      {IDC_START_FROM_REFERENCES, IDC_START_FROM_ACTUAL_VALUES}};
   EXPECT_EQ(groups, expected);
 }
 
