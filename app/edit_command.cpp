@@ -33,10 +33,11 @@ class BackendScope {
   BackendScope& operator=(const BackendScope&) = delete;
 };
 
-// Returns the file name of the window backend installed beside the running program.
+// Returns the file name of the window backend, which is installed beside the default module
+// under its versioned name, CONTOUR_WINDOW_BACKEND_FILE, which the build defines.
 std::string WindowBackendPath() {
   const std::string module = DefaultModulePath();
-  return module.substr(0, module.rfind('/') + 1) + "libcontour_qt.so";
+  return module.substr(0, module.rfind('/') + 1) + CONTOUR_WINDOW_BACKEND_FILE;
 }
 
 // The window backend, loaded from its library for the length of one edit. The library stays

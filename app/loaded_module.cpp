@@ -1,11 +1,15 @@
 #include "app/loaded_module.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 
 namespace {
+
+// The module's file name, which the drive host also loads it by.
+constexpr const char* kModuleFileName = "libcontouring.so";
 
 template <typename Function>
 void Find(void* handle, const std::string& path, const char* name, Function& function) {
@@ -54,5 +58,13 @@ std::string DefaultModulePath() {
       folder = self.substr(0, slash);
     }
   }
-  return folder + "/libcontouring.so";
+  // The build tree keeps the module beside the program; an installed program finds it in the
+  // private library folder of its own prefix, wherever that prefix was installed.
+  const std::string beside = folder + "/" + kModuleFileName;
+  struct stat info {};
+  if (stat(beside.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    return beside;
+  }
+  // The build defines where, relative to the program's folder, it installs the module.
+  return folder + "/" + CONTOUR_MODULE_FOLDER_FROM_PROGRAM + "/" + kModuleFileName;
 }

@@ -36,5 +36,6 @@ class ModuleError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Returns the file name of the module installed beside the running program.
+// Returns the file name of the module that belongs to the running program: beside it when it
+// is there (the build tree), else in the private library folder of the program's prefix.
 std::string DefaultModulePath();

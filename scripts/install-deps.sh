@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make binutils
+  dpkg-dev file groff-base
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   qt6-base-dev libqcustomplot-dev libgl-dev

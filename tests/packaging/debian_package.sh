@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Makes the Debian package of the build and checks that it holds the program, the module, the
+# libraries, the man page and the completion, and depends on what they load.
+set -euo pipefail
+BUILD=$1 VERSION=$2 QT=$3 DOCDIR=$4
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$TMP" >"$TMP/log" 2>&1 || { cat "$TMP/log"; exit 1; }
+deb=$(ls "$TMP"/contour_"$VERSION"_*.deb)
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+depends=$(dpkg-deb -f "$deb" Depends)
+failed=0
+expected=(./usr/bin/contour ./usr/lib/contour/libcontouring.so ./usr/lib/contour/libcontour_host.so.1
+  ./usr/lib/contour/libcontour_framework.so.1 ./usr/lib/contour/libcontour_headless.so.1
+  ./usr/share/man/man1/contour.1 ./usr/share/bash-completion/completions/contour
+  "./usr/$DOCDIR/README.md")
+needs=(libc6 libstdc++6)
+if [ "$QT" = ON ]; then
+  expected+=(./usr/lib/contour/libcontour_qt.so.1)
+  needs+=(libqt6widgets6)
+fi
+for file in "${expected[@]}"; do
+  grep -qxF "$file" <<<"$contents" || { echo "the package lacks $file"; failed=1; }
+done
+# The names of the packages depended on, one a line, without their versions.
+names=$(sed 's/, /\n/g' <<<"$depends" | sed 's/ .*//')
+for package in "${needs[@]}"; do
+  grep -qxF "$package" <<<"$names" || { echo "Depends lacks $package: $depends"; failed=1; }
+done
+exit $failed
