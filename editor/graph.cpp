@@ -4,14 +4,14 @@ void CEditorDlg::SetUpGraph() {
   m_Curves.SetAtGrow(m_Curves.GetSize(), new CCurve(0, -1));
   m_Curves.SetAtGrow(m_Curves.GetSize(), new CCurve(0, -1));
   auto* trajectory = new CXYCurve;
-  trajectory->m_crColor = RGB16(16);
+  trajectory->m_crColor = RGB16(CR16_CURVE_BLUE);
   trajectory->m_nXCurve = 0;
   trajectory->m_nYCurve = 1;
   trajectory->m_nStyle = 2;
   m_Filter.Add(trajectory);
   m_Filter.m_pCurves = &m_Curves;
-  m_Filter.m_crColor1 = RGB16(27);
-  m_Filter.m_crColor2 = RGB16(20);
+  m_Filter.m_crColor1 = RGB16(CR16_MARK_RED);
+  m_Filter.m_crColor2 = RGB16(CR16_GRID_GREY);
 }
 
 BOOL CEditorDlg::RefreshGraph() {

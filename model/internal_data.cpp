@@ -11,7 +11,7 @@ CInternalData::CInternalData(CQX_Setup& setup, CQX_Motion& motion)
       m_nExecute(0),
       m_Event(setup, motion) {
   if (setup.IsMotionController() != 0) {
-    m_Event.m_wFlags &= static_cast<std::uint16_t>(~std::uint16_t{1});
+    m_Event.m_wFlags &= static_cast<std::uint16_t>(~EVENT_FLAG_MOTION_COMPLETE);
   }
 }
 

@@ -17,14 +17,14 @@ TEST(RecordTest, StartsAsPositionWhateverTheSetupOffers) {
   EXPECT_EQ(data.m_nType, CONTOURING_POSITION);
   EXPECT_EQ(data.m_nStartPoint, 0);
   EXPECT_EQ(data.m_nExecute, 0);
-  EXPECT_EQ(data.m_Event.m_wFlags & 1, 1);
+  EXPECT_EQ(data.m_Event.m_wFlags & EVENT_FLAG_MOTION_COMPLETE, EVENT_FLAG_MOTION_COMPLETE);
 }
 
 TEST(RecordTest, MotionControllerClearsOnlyBitZeroOfTheEventFlags) {
   CQX_Setup setup = CQX_Setup::FromJson(R"({"motionController": true})", "setup.json");
   CQX_Motion motion;
   CInternalData data(setup, motion);
-  EXPECT_EQ(data.m_Event.m_wFlags & 1, 0);
+  EXPECT_EQ(data.m_Event.m_wFlags & EVENT_FLAG_MOTION_COMPLETE, 0);
   EXPECT_EQ(data.m_nType, CONTOURING_POSITION);
 }
 
