@@ -125,7 +125,7 @@ bool AppendHead(const CInternalData& data, std::string& out) {
   if (count < 2 || data.m_Time.GetValuesCount() != count) {
     return false;
   }
-  if (data.m_nType == CONTOURING_TORQUE || data.m_nType == CONTOURING_VOLTAGE) {
+  if (IsFirstReferenceFree(data.m_nType)) {
     out += "  REF0 = ";
     out += data.m_Reference.PrintValueForKEX(0).View();
     out += ";//Initial reference set to ";
@@ -148,8 +148,8 @@ CString CInternalData::GenerateCode() const {
   const int count = m_Reference.GetValuesCount();
   out.reserve(out.size() + CheckedSegmentBytes(count));
   const bool fixed = m_Reference.GetType() == VT_FIXED;
-  const InternalValues times(m_Time);
-  const InternalValues references(m_Reference);
+  const contour::InternalValues times(m_Time);
+  const contour::InternalValues references(m_Reference);
   SegmentWriter writer(out, m_nExecute == 1);
   std::int64_t previousTime = TimeToUnits(times[0]);
   std::int64_t previousReference = ReferenceToFixed(references[0], fixed);

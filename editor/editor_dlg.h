@@ -71,8 +71,6 @@ class CEditorDlg : public CQX_EditMotionDlg {
   void SetUpGraph();
   // Makes type the record's type and resets the points.
   void ChangeType(int type);
-  // Returns whether the reference of point 0 can be edited: for Torque and Voltage only.
-  bool IsFirstReferenceFree() const;
   // Returns whether t lies strictly between the times of the neighbours of point c.
   bool IsTimeBetweenNeighbours(int c, double t) const;
   // Reads the time edit or the reference edit into a clamped, rounded value.

@@ -77,7 +77,7 @@ void CEditorDlg::OnImportFromFile() {
         times.InsertValueAt(0, 0);
         count = 1;
         if (t == 0) {
-          references.InsertValueAt(0, IsFirstReferenceFree() ? r : 0);
+          references.InsertValueAt(0, IsFirstReferenceFree(m_Data.m_nType) ? r : 0);
           continue;
         }
         references.InsertValueAt(0, 0);

@@ -43,10 +43,6 @@ BOOL CEditorDlg::ReadReferenceEdit(double& reference) {
   return ReadPointEdit(IDC_REFERENCE_EDIT, m_Data.m_Reference, reference);
 }
 
-bool CEditorDlg::IsFirstReferenceFree() const {
-  return m_Data.m_nType == CONTOURING_TORQUE || m_Data.m_nType == CONTOURING_VOLTAGE;
-}
-
 bool CEditorDlg::IsTimeBetweenNeighbours(int c, double t) const {
   const int n = m_Data.m_Time.GetValuesCount();
   return t > m_Data.m_Time.GetValue(c - 1) && (c == n - 1 || t < m_Data.m_Time.GetValue(c + 1));
@@ -72,7 +68,7 @@ void CEditorDlg::OnInsertPoint() {
   if (ReadTimeEdit(t) && ReadReferenceEdit(r)) {
     if (t == 0) {
       m_nCurPoint = 0;
-      if (IsFirstReferenceFree()) {
+      if (IsFirstReferenceFree(m_Data.m_nType)) {
         m_Data.m_Reference.SetValue(0, r);
         m_Curves.GetAt(1)->SetAt(0, r);
       }
@@ -104,7 +100,7 @@ void CEditorDlg::OnUpdatePoint() {
   if (m_nCurPoint >= 0 && ReadTimeEdit(t) && ReadReferenceEdit(r)) {
     const int c = m_nCurPoint;
     if (c == 0) {
-      if (IsFirstReferenceFree()) {
+      if (IsFirstReferenceFree(m_Data.m_nType)) {
         m_Data.m_Reference.SetValue(0, r);
         m_Curves.GetAt(1)->SetAt(0, r);
       }
@@ -156,7 +152,7 @@ LRESULT CEditorDlg::OnGraphPointMoved(WPARAM /*wParam*/, LPARAM lParam) {
   CCurve* references = m_Curves.GetAt(1);
   if (m_nCurPoint == 0) {
     times->SetAt(0, m_Data.m_Time.GetValue(0));
-    if (IsFirstReferenceFree()) {
+    if (IsFirstReferenceFree(m_Data.m_nType)) {
       m_Data.m_Reference.SetValue(0, references->GetAt(0));
     }
     references->SetAt(0, m_Data.m_Reference.GetValue(0));

@@ -27,6 +27,12 @@ inline bool IsRelativeType(int type) {
   return type == CONTOURING_POSITION || type == CONTOURING_SPEED;
 }
 
+// Returns whether the first point's reference is free: Torque and Voltage trajectories start
+// from the reference that their first point gives, the others from (0, 0).
+inline bool IsFirstReferenceFree(int type) {
+  return type == CONTOURING_TORQUE || type == CONTOURING_VOLTAGE;
+}
+
 // Returns whether the setup offers the type (one of the four).
 bool IsTypeAvailable(CQX_Setup& setup, ContouringType type);
 

@@ -25,7 +25,7 @@ int CInternalData::ReadParameters(const CString& text, CString& errors) {
       if (message.IsEmpty()) {
         const bool sameCount = m_Reference.GetValuesCount() == m_Time.GetValuesCount();
         const bool startsAtZero = m_Time.GetValueInInternalUnit(0) == 0.0;
-        const bool referenceFree = !IsRelativeType(m_nType);
+        const bool referenceFree = IsFirstReferenceFree(m_nType);
         if (!sameCount || !startsAtZero ||
             !(referenceFree || m_Reference.GetValueInInternalUnit(0) == 0.0)) {
           message = FormatHostMessage(IDS_BAD_PARAMETER, variable);
