@@ -10,19 +10,6 @@ namespace {
 
 constexpr const char* kNoType = "Choose a contouring type before you confirm the motion.";
 
-// Returns the first point whose value lies outside the parameter's limits, or -1.
-int FindValueOutsideLimits(const CQX_ArrayParameter& parameter) {
-  const double minimum = parameter.GetVariable().GetMinIU();
-  const double maximum = parameter.GetVariable().GetMaxIU();
-  for (int i = 0; i < parameter.GetValuesCount(); ++i) {
-    const double value = parameter.GetValueInInternalUnit(i);
-    if (!(value >= minimum && value <= maximum)) {
-      return i;
-    }
-  }
-  return -1;
-}
-
 CString OutsideLimitsMessage(const CQX_ArrayParameter& parameter, int point, const char* what) {
   std::string text = "Point " + std::to_string(point) + ": the " + what + " ";
   AppendShortest(text, parameter.GetValue(point));
@@ -107,7 +94,7 @@ void CEditorDlg::OnOK() {
   for (const auto& [parameter, what] :
        {std::pair<const CQX_ArrayParameter*, const char*>{&m_Data.m_Time, "time"},
         std::pair<const CQX_ArrayParameter*, const char*>{&m_Data.m_Reference, "reference"}}) {
-    const int point = FindValueOutsideLimits(*parameter);
+    const int point = parameter->FindValueOutsideLimits();
     if (point >= 0) {
       m_nCurPoint = point;
       AfxMessageBox(OutsideLimitsMessage(*parameter, point, what), MB_OK, 0);

@@ -77,6 +77,20 @@ bool CQX_ArrayParameter::HoldsInternalUnits() const {
          units[static_cast<std::size_t>(m_nUnit)].m_dToIU == 1.0;
 }
 
+int CQX_ArrayParameter::FindValueOutsideLimits() const {
+  const double minimum = m_Variable.GetMinIU();
+  const double maximum = m_Variable.GetMaxIU();
+  const contour::InternalValues values(*this);
+  const int count = GetValuesCount();
+  for (int i = 0; i < count; ++i) {
+    const double iu = values[i];
+    if (!(iu >= minimum && iu <= maximum)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
 CString CQX_ArrayParameter::GetSelectedUnit() const {
   return CString(m_Variable.GetUnits()[static_cast<std::size_t>(m_nUnit)].m_strName);
 }

@@ -47,6 +47,9 @@ class HOST_API CQX_ArrayParameter {
   // exactly 1, for which GetValueInInternalUnit returns a value unchanged, so that readers of
   // long lists can take the values as they are.
   bool HoldsInternalUnits() const;
+  // Returns the first value that lies outside the variable's limits, compared in the internal
+  // unit (a NaN lies outside), or -1 when all lie within them.
+  int FindValueOutsideLimits() const;
 
   // Returns the drive variable's type.
   tagVarType GetType() const { return m_Variable.GetType(); }
@@ -75,6 +78,29 @@ class HOST_API CQX_ArrayParameter {
   int m_nUnit = 0;
   std::vector<double> m_Values;
 };
+
+namespace contour {
+
+// The values of an array parameter in internal units, read straight from the list when its unit
+// converts by exactly 1 (where GetValueInInternalUnit returns a value unchanged), so that a walk
+// over a long list makes no call into the host per value.
+class InternalValues {
+ public:
+  // Reads the values of array, which must outlive this reader.
+  explicit InternalValues(const CQX_ArrayParameter& array)
+      : m_pArray(&array), m_pDirect(array.HoldsInternalUnits() ? array.Values().data() : nullptr) {}
+
+  // Returns value k in internal units.
+  double operator[](int k) const {
+    return m_pDirect != nullptr ? m_pDirect[k] : m_pArray->GetValueInInternalUnit(k);
+  }
+
+ private:
+  const CQX_ArrayParameter* m_pArray;
+  const double* m_pDirect;
+};
+
+}  // namespace contour
 
 // Parses data text into values: numbers separated by spaces or tabs. Returns an empty string on
 // success; otherwise the index of the value at fault is in failedIndex and the message says why

@@ -57,22 +57,17 @@ CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, cons
     array.SetValuesCount(0);
     return CString(quoted + ", value " + std::to_string(failed) + ": " + cause + ".\r\n");
   }
-  const double minimum = variable.GetMinIU();
-  const double maximum = variable.GetMaxIU();
-  const int count = array.GetValuesCount();
-  for (int i = 0; i < count; ++i) {
-    const double iu = array.GetValueInInternalUnit(i);
-    if (!(iu >= minimum && iu <= maximum)) {
-      std::string message = quoted + ", value " + std::to_string(i) + ": ";
-      AppendShortest(message, array.GetValue(i));
-      message += " is outside the limits ";
-      AppendShortest(message, array.GetMin());
-      message += " to ";
-      AppendShortest(message, array.GetMax());
-      message += " " + std::string(entry.m_Unit) + ".\r\n";
-      array.SetValuesCount(0);
-      return CString(message);
-    }
+  const int i = array.FindValueOutsideLimits();
+  if (i >= 0) {
+    std::string message = quoted + ", value " + std::to_string(i) + ": ";
+    AppendShortest(message, array.GetValue(i));
+    message += " is outside the limits ";
+    AppendShortest(message, array.GetMin());
+    message += " to ";
+    AppendShortest(message, array.GetMax());
+    message += " " + std::string(entry.m_Unit) + ".\r\n";
+    array.SetValuesCount(0);
+    return CString(message);
   }
   return CString();
 }

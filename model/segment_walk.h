@@ -14,25 +14,6 @@ inline constexpr const char* kPointTimeMessage =
     "Time-axis point is too far away from previous point.";
 inline constexpr const char* kPointSlopeMessage = "Slope of segment is too sharp.";
 
-// The values of an array in internal units, read straight from the list when its unit converts
-// by exactly 1 (where GetValueInInternalUnit returns a value unchanged), so that the walk over
-// long lists makes no call into the host per value.
-class InternalValues {
- public:
-  // Reads the values of array, which must outlive this reader.
-  explicit InternalValues(const CQX_ArrayParameter& array)
-      : m_pArray(&array), m_pDirect(array.HoldsInternalUnits() ? array.Values().data() : nullptr) {}
-
-  // Returns value k in internal units.
-  double operator[](int k) const {
-    return m_pDirect != nullptr ? m_pDirect[k] : m_pArray->GetValueInInternalUnit(k);
-  }
-
- private:
-  const CQX_ArrayParameter* m_pArray;
-  const double* m_pDirect;
-};
-
 // Runs the point check over the record's points and hands every segment that passes to
 // onSegment(units, change) in order: its length in whole time units (1 to 65535) and its change
 // of reference in 16.16 fixed point. Returns null when every point passes; otherwise the message
@@ -47,8 +28,8 @@ const char* WalkCheckedSegments(const CInternalData& data, int& index, OnSegment
     return kPointCountMessage;
   }
   const bool fixed = data.m_Reference.GetType() == VT_FIXED;
-  const InternalValues times(data.m_Time);
-  const InternalValues references(data.m_Reference);
+  const contour::InternalValues times(data.m_Time);
+  const contour::InternalValues references(data.m_Reference);
 
   // Reading refuses values that the conversions cannot hold; a list built in memory may still
   // hold them, so each is tested before it is converted, and the point is reported.
