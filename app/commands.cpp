@@ -11,6 +11,7 @@
 #include "app/loaded_module.h"
 #include "app/module_resources.h"
 #include "app/report.h"
+#include "app/standard_output.h"
 #include "framework/atomic_file.h"
 #include "framework/cstring.h"
 #include "host/motion.h"
@@ -46,16 +47,11 @@ bool ReadInput(const std::string& path, std::string& text, std::string& error) {
   return error.empty();
 }
 
-// Writes text to path whole or not at all, or to standard output byte for byte.
+// Writes text to path whole or not at all, or to standard output byte for byte when path is
+// empty or "-".
 int Emit(const std::string& path, const std::string& text) {
-  if (path.empty()) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0) {
-      return Fail(EXIT_JOB_FAILED, "cannot write standard output");
-    }
-    return EXIT_DONE;
-  }
-  const std::string error = WriteFileAtomically(path, text);
+  const std::string error = path.empty() || path == "-" ? contour::WriteStandardOutput(text)
+                                                        : WriteFileAtomically(path, text);
   if (!error.empty()) {
     return Fail(EXIT_JOB_FAILED, error);
   }

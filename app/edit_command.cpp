@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/loaded_module.h"
 #include "app/report.h"
+#include "app/standard_output.h"
 #include "framework/atomic_file.h"
 #include "framework/display.h"
 #include "framework/headless_backend.h"
@@ -105,7 +106,11 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
                 "no display: the editor window needs one; set DISPLAY, or use --headless "
                 "--script SCRIPT");
   }
-  std::string error;
+  // The file is written back on OK; what may not be replaced is refused before any edit is made.
+  std::string error = CheckReplaceable(filePath);
+  if (!error.empty()) {
+    return Fail(EXIT_JOB_FAILED, error);
+  }
   std::vector<ScriptAction> actions;
   if (headless) {
     std::string scriptText;
@@ -137,14 +142,17 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
   }
 
   int result = 0;
+  std::string transcriptError;
   if (headless) {
-    CHeadlessBackend backend(std::move(actions), std::cout);
+    contour::StandardOutputBuffer buffer;
+    std::ostream transcript(&buffer);
+    CHeadlessBackend backend(std::move(actions), transcript);
     {
       BackendScope scope(backend);
       result = module.EditMotionSequence(&setup, &motion, parameters);
     }
-    std::cout << "result " << result << '\n';
-    std::cout.flush();
+    transcript << "result " << result << '\n';
+    transcriptError = buffer.Finish();
   } else {
     WindowBackend window;
     error = window.Open(WindowBackendPath());
@@ -154,12 +162,16 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
     BackendScope scope(window.Get());
     result = module.EditMotionSequence(&setup, &motion, parameters);
   }
-  if (result != 1) {
-    return EXIT_JOB_FAILED;
+  // The edits are written even when the transcript could not be; both failures are reported.
+  std::string writeError;
+  if (result == 1) {
+    writeError = WriteFileAtomically(filePath, parameters.Str());
+    if (!writeError.empty()) {
+      Fail(EXIT_JOB_FAILED, writeError);
+    }
   }
-  error = WriteFileAtomically(filePath, parameters.Str());
-  if (!error.empty()) {
-    return Fail(EXIT_JOB_FAILED, error);
+  if (!transcriptError.empty()) {
+    return Fail(EXIT_JOB_FAILED, transcriptError);
   }
-  return EXIT_DONE;
+  return result == 1 && writeError.empty() ? EXIT_DONE : EXIT_JOB_FAILED;
 }

@@ -1,10 +1,16 @@
 #include "app/loaded_module.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,10 +27,75 @@ void Find(void* handle, const std::string& path, const char* name, Function& fun
   function = reinterpret_cast<Function>(symbol);
 }
 
+// Reads size bytes at offset; false when the file ends before them or reading fails.
+bool ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
+  auto* p = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t got = pread(fd, p, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return false;
+    }
+    p += got;
+    offset += static_cast<std::uint64_t>(got);
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// Returns the end of the furthest load segment of the 64-bit ELF file on fd, or 0 when the file
+// is no such file or its segment table cannot be read (the loader then gives its own reason).
+std::uint64_t LoadSegmentsEnd(int fd) {
+  Elf64_Ehdr header{};
+  if (!ReadAt(fd, 0, &header, sizeof header) ||
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+      header.e_phentsize != sizeof(Elf64_Phdr)) {
+    return 0;
+  }
+  std::uint64_t end = header.e_phoff + std::uint64_t{header.e_phnum} * sizeof(Elf64_Phdr);
+  std::vector<Elf64_Phdr> segments(header.e_phnum);
+  if (!ReadAt(fd, header.e_phoff, segments.data(), segments.size() * sizeof(Elf64_Phdr))) {
+    return end;
+  }
+  for (const Elf64_Phdr& segment : segments) {
+    if (segment.p_type == PT_LOAD && segment.p_offset + segment.p_filesz > end) {
+      end = segment.p_offset + segment.p_filesz;
+    }
+  }
+  return end;
+}
+
+// Refuses a module file that the loader would map beyond its end: touching those pages would
+// end the program with a bus error instead of a message.
+void CheckModuleFile(const std::string& path, const std::string& shown) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throw ModuleError("cannot load module \"" + shown + "\": " + std::strerror(errno));
+  }
+  struct stat info {};
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const std::uint64_t end = regular ? LoadSegmentsEnd(fd) : 0;
+  close(fd);
+  if (!regular) {
+    throw ModuleError("cannot load module \"" + shown + "\": not a regular file");
+  }
+  if (end > static_cast<std::uint64_t>(info.st_size)) {
+    throw ModuleError("cannot load module \"" + shown + "\": the file is truncated (" +
+                      std::to_string(info.st_size) + " bytes, its segments need " +
+                      std::to_string(end) + ")");
+  }
+}
+
 }  // namespace
 
 LoadedModule::LoadedModule(const std::string& path) : m_strPath(path) {
-  m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The argument is a file name: without a slash the loader would search its own folders,
+  // while the resources are read from the working folder, and two files could be used.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  CheckModuleFile(file, path);
+  m_pHandle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (m_pHandle == nullptr) {
     const char* cause = dlerror();
     throw ModuleError("cannot load module \"" + path + "\": " + (cause ? cause : "unknown error"));

@@ -2,14 +2,17 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/loaded_module.h"
 #include "app/report.h"
+#include "app/standard_output.h"
 #include "host/setup.h"
 
 int main(int argc, char** argv) {
+  contour::ReserveStandardDescriptors();
   CLI::App app{"contour: contouring motions for servo and stepper drives", "contour"};
   contour::SetUpCommandLine(app);
 
@@ -38,7 +41,7 @@ int main(int argc, char** argv) {
                           "  2 a usage error, or an input or setup that cannot be read");
   contour::AddCommonOptions(*translate, options);
   translate
-      ->add_option("-o,--output", outputPath, "Write the code to this file, whole or not at all")
+      ->add_option("-o,--output", outputPath, "Write the code to this file, whole or not at all; - for standard output")
       ->type_name("OUT");
   contour::AddArgument(*translate, "FILE", inputPath,
                        "The motion's parameter text; - for standard input")
@@ -51,7 +54,7 @@ int main(int argc, char** argv) {
                           "  1 the text could not be written\n"
                           "  2 a usage error or a setup that cannot be read");
   contour::AddCommonOptions(*defaults, options);
-  defaults->add_option("-o,--output", outputPath, "Write the parameter text to this file")
+  defaults->add_option("-o,--output", outputPath, "Write the parameter text to this file; - for standard output")
       ->type_name("OUT");
 
   CLI::App* edit = contour::AddCommand(
@@ -88,6 +91,9 @@ int main(int argc, char** argv) {
     return RunDefaults(options, outputPath);
   } catch (const CSetupError& error) {
     return contour::ReportError(EXIT_USAGE, "", error.what());
+  } catch (const std::bad_alloc&) {
+    // The name of the exception tells the user nothing; what ran out does.
+    return contour::ReportError(EXIT_JOB_FAILED, "", "out of memory");
   } catch (const std::exception& error) {
     return contour::ReportError(EXIT_JOB_FAILED, "", error.what());
   }

@@ -6,10 +6,16 @@
 #include "framework/export.h"
 
 // Writes data to path whole or not at all: the bytes go to a temporary file in the same
-// folder, which is flushed to disk and then renamed over path. An existing file keeps its
-// permissions. Returns an empty string on success, else a message that names the path and
-// the cause; on failure path is left as it was.
+// folder, which is flushed to disk and then renamed over path. A symbolic link is followed and
+// its target replaced, so the link stays a link; an existing file keeps its permissions, and its
+// owner and group where the process may set them. A path that exists and is not a regular file
+// is refused. Returns an empty string on success, else a message that names the path and the
+// cause; on failure path is left as it was.
 FRAMEWORK_API std::string WriteFileAtomically(const std::string& path, std::string_view data);
+
+// Returns the message with which WriteFileAtomically would refuse path because of what is there
+// (a device, a FIFO, a folder, a loop of links), or an empty string when it may be written.
+FRAMEWORK_API std::string CheckReplaceable(const std::string& path);
 
 // The largest input file that the programs read whole: 256 MiB.
 inline constexpr std::size_t kMaxInputBytes = std::size_t{256} << 20;

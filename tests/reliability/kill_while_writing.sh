@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Kills `contour translate -o OUT` at random moments while it translates and writes a large
-# motion. Afterwards OUT must hold either its old content or the whole new code, keep its
-# permissions, and no other file may be left in the folder. ROUNDS and SEED can be raised.
+# motion. Afterwards OUT must hold either its old content or the whole new code and keep its
+# permissions. No other file may be left in the folder, but for the temporary file of a write
+# killed between naming it and the rename, which the next write must remove. ROUNDS and SEED
+# can be raised.
 set -u
 CONTOUR=$1
 ROUNDS=${ROUNDS:-25}
@@ -46,10 +48,17 @@ for round in $(seq "$ROUNDS"); do
     echo "round $round: permissions became $(stat -c %a out.code)"
     exit 1
   fi
-  extra=$(ls -A | grep -v -x -e big.motion -e expected.code -e out.code || true)
+  extra=$(ls -A | grep -v -x -e big.motion -e expected.code -e out.code \
+    -e ".contour-$pid-[a-z0-9]\{6\}" || true)
   if [ -n "$extra" ]; then
     echo "round $round: left behind: $extra"
     exit 1
   fi
 done
+"$CONTOUR" translate -o out.code big.motion || { echo "the last translation failed"; exit 1; }
+extra=$(ls -A | grep -v -x -e big.motion -e expected.code -e out.code || true)
+if [ -n "$extra" ]; then
+  echo "a later write left behind: $extra"
+  exit 1
+fi
 echo "$ROUNDS rounds: $old left the old file, $whole the whole new one"

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Attacks on the output of contour that need a file system of their own or root: standard
+# output on a full file system, device nodes at the output path, the owner of a replaced file.
+# Run as: write_attacks.sh CONTOUR CASE. Cases that need a private mount namespace run in one
+# (unshare -m, with a small tmpfs), so the machine's own /dev is never touched; where that is
+# not allowed, or root is needed and missing, the case is skipped (exit 77) with a message.
+set -u
+CONTOUR=$1
+export CONTOUR
+CASE=$2
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+
+fail() {
+  echo "$CASE: $*"
+  exit 1
+}
+
+skip() {
+  echo "$CASE skipped: $*"
+  exit 77
+}
+
+# Writes a motion whose drive code is about 2 MB.
+make_big_motion() {
+  awk 'BEGIN {
+    n = 50000
+    printf "Type=0\r\nStartPoint=1\r\nATIME[IU]="
+    for (i = 0; i < n; i++) printf "%s%d", (i ? " " : ""), i * 3
+    printf "\r\nTPOS[IU]="
+    for (i = 0; i < n; i++) printf "%s%d", (i ? " " : ""), (i % 7) * 1000
+    printf "\r\nExecute=0\r\n"
+  }' >big.motion
+}
+
+# Runs the bash lines of $1 in a private mount namespace with a 1 MiB tmpfs mounted on $WORK/fs.
+in_namespace() {
+  mkdir -p fs
+  unshare -m true 2>/dev/null || skip "unshare -m is not allowed here"
+  unshare -m bash -c "mount -t tmpfs -o size=1m contour-test '$WORK/fs' && cd '$WORK' && $1"
+}
+
+case $CASE in
+  stdout_on_full_filesystem)
+    # 2 MB of code to a 1 MiB file system: the write fails part way and says so.
+    make_big_motion
+    in_namespace '"$CONTOUR" translate big.motion >fs/out.code 2>err; echo $? >status' ||
+      fail "the namespace could not be set up"
+    [ "$(cat status)" = 1 ] || fail "exit status $(cat status), expected 1"
+    [ "$(cat err)" = "contour: cannot write standard output: No space left on device" ] ||
+      fail "standard error: $(cat err)"
+    ;;
+  output_to_device_node_refused)
+    [ "$(id -u)" = 0 ] || skip "making a device node needs root"
+    printf 'Type=0\r\nStartPoint=1\r\nATIME[IU]=0 10\r\nTPOS[IU]=0 5\r\nExecute=0\r\n' >m.motion
+    in_namespace 'mknod fs/null c 1 3 &&
+      "$CONTOUR" translate -o fs/null m.motion >out 2>err; echo $? >status
+      ln -s null fs/link && "$CONTOUR" defaults -o fs/link >>out 2>>err; echo $? >>status
+      stat -c %F fs/null >kind' || fail "the namespace could not be set up"
+    [ "$(cat status | tr '\n' ' ')" = "1 1 " ] || fail "exit statuses $(cat status | tr '\n' ' ')"
+    expected='contour: cannot replace "fs/null": not a regular file
+contour: cannot replace "fs/link": not a regular file'
+    [ "$(cat err)" = "$expected" ] || fail "standard error: $(cat err)"
+    [ ! -s out ] || fail "standard output: $(cat out)"
+    [ "$(cat kind)" = "character special file" ] || fail "the node became a $(cat kind)"
+    ;;
+  replaced_file_keeps_owner_and_group)
+    [ "$(id -u)" = 0 ] || skip "giving a file to another owner needs root"
+    printf 'old\n' >out.motion
+    chown 4321:8765 out.motion
+    chmod 640 out.motion
+    "$CONTOUR" defaults -o out.motion || fail "defaults -o failed"
+    [ "$(stat -c '%u:%g %a' out.motion)" = "4321:8765 640" ] ||
+      fail "owner, group and mode became $(stat -c '%u:%g %a' out.motion)"
+    grep -q '^Type=' out.motion || fail "the file was not replaced"
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+echo "$CASE: passed"
