@@ -49,9 +49,8 @@ bool ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
 // is no such file or its segment table cannot be read (the loader then gives its own reason).
 std::uint64_t LoadSegmentsEnd(int fd) {
   Elf64_Ehdr header{};
-  if (!ReadAt(fd, 0, &header, sizeof header) ||
-      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
-      header.e_phentsize != sizeof(Elf64_Phdr)) {
+  if (!ReadAt(fd, 0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(Elf64_Phdr)) {
     return 0;
   }
   std::uint64_t end = header.e_phoff + std::uint64_t{header.e_phnum} * sizeof(Elf64_Phdr);

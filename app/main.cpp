@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
                           "  2 a usage error, or an input or setup that cannot be read");
   contour::AddCommonOptions(*translate, options);
   translate
-      ->add_option("-o,--output", outputPath, "Write the code to this file, whole or not at all; - for standard output")
+      ->add_option("-o,--output", outputPath,
+                   "Write the code to this file, whole or not at all; - for standard output")
       ->type_name("OUT");
   contour::AddArgument(*translate, "FILE", inputPath,
                        "The motion's parameter text; - for standard input")
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
                           "  1 the text could not be written\n"
                           "  2 a usage error or a setup that cannot be read");
   contour::AddCommonOptions(*defaults, options);
-  defaults->add_option("-o,--output", outputPath, "Write the parameter text to this file; - for standard output")
+  defaults
+      ->add_option("-o,--output", outputPath,
+                   "Write the parameter text to this file; - for standard output")
       ->type_name("OUT");
 
   CLI::App* edit = contour::AddCommand(

@@ -53,9 +53,13 @@ std::string WriteStandardOutput(std::string_view data) {
   return error == 0 ? std::string() : WriteFailure(error);
 }
 
-StandardOutputBuffer::StandardOutputBuffer() { setp(m_Buffer, m_Buffer + sizeof m_Buffer); }
+StandardOutputBuffer::StandardOutputBuffer() {
+  setp(m_Buffer, m_Buffer + sizeof m_Buffer);
+}
 
-StandardOutputBuffer::~StandardOutputBuffer() { Drain(); }
+StandardOutputBuffer::~StandardOutputBuffer() {
+  Drain();
+}
 
 bool StandardOutputBuffer::Drain() {
   const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
@@ -82,7 +86,9 @@ StandardOutputBuffer::int_type StandardOutputBuffer::overflow(int_type c) {
   return traits_type::not_eof(c);
 }
 
-int StandardOutputBuffer::sync() { return Drain() ? 0 : -1; }
+int StandardOutputBuffer::sync() {
+  return Drain() ? 0 : -1;
+}
 
 std::string StandardOutputBuffer::Finish() {
   Drain();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "framework/dialog.h"
+#include "framework/excerpt.h"
 #include "framework/fixed_text.h"
 #include "framework/window_styles.h"
 
@@ -109,7 +110,7 @@ std::string ParseScript(const std::string& text, std::vector<ScriptAction>& acti
         return fail("expected a path or \"cancel\"");
       }
     } else {
-      return fail("unknown action \"" + std::string(verb) + "\"");
+      return fail("unknown action \"" + contour::Excerpt(verb) + "\"");
     }
     actions.push_back(std::move(action));
   }

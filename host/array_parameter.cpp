@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "framework/excerpt.h"
 #include "framework/fixed_text.h"
 #include "framework/number_scan.h"
 #include "host/value.h"
@@ -223,7 +224,8 @@ std::string ParseDataValues(std::string_view data, std::vector<double>& values,
       failedIndex = values.size();
       // Appending piece by piece keeps GCC's -Wrestrict from a false alarm on operator+.
       std::string message = "\"";
-      message.append(start, tokenEnd);
+      message +=
+          contour::Excerpt(std::string_view(start, static_cast<std::size_t>(tokenEnd - start)));
       message += "\" is not a number";
       return message;
     }
@@ -234,13 +236,16 @@ std::string ParseDataValues(std::string_view data, std::vector<double>& values,
       ScanNumber(p, scanned);
       if (std::isinf(scanned)) {
         failedIndex = values.size();
-        return std::string(start, tokenEnd) + " is out of range";
+        return contour::Excerpt(
+                   std::string_view(start, static_cast<std::size_t>(tokenEnd - start))) +
+               " is out of range";
       }
       v = scanned;
     }
     if (!std::isfinite(v)) {
       failedIndex = values.size();
-      return std::string(start, tokenEnd) + " is not finite";
+      return contour::Excerpt(std::string_view(start, static_cast<std::size_t>(tokenEnd - start))) +
+             " is not finite";
     }
     values.push_back(v);
     p = tokenEnd;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/excerpt.h"
 #include "framework/fixed_text.h"
 #include "host/parameter_text.h"
 #include "host/setup.h"
@@ -46,7 +47,7 @@ CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, cons
   }
   const int unit = variable.FindUnit(entry.m_Unit);
   if (unit < 0) {
-    return CString(quoted + ": \"" + std::string(entry.m_Unit) + "\" is not a unit of " + key +
+    return CString(quoted + ": \"" + contour::Excerpt(entry.m_Unit) + "\" is not a unit of " + key +
                    " (" + variable.UnitList() + ").\r\n");
   }
   array.Bind(variable);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "framework/excerpt.h"
+
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -90,12 +92,12 @@ CString ReadIntegerEntry(const CString& text, const char* key, int& value, int m
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   const bool whole = !digits.empty() && end == digits.data() + digits.size();
   if (whole && error == std::errc::result_out_of_range) {
-    return CString("Entry \"" + std::string(key) + "\": " + std::string(entry.m_Value) +
+    return CString("Entry \"" + std::string(key) + "\": " + contour::Excerpt(entry.m_Value) +
                    " is outside the range " + std::to_string(minimum) + " to " +
                    std::to_string(maximum) + ".\r\n");
   }
   if (!whole || error != std::errc()) {
-    return CString("Entry \"" + std::string(key) + "\": \"" + std::string(entry.m_Value) +
+    return CString("Entry \"" + std::string(key) + "\": \"" + contour::Excerpt(entry.m_Value) +
                    "\" is not a whole number.\r\n");
   }
   if (number < minimum || number > maximum) {

@@ -7,6 +7,9 @@
 #include <numbers>
 
 #include "framework/atomic_file.h"
+#include "framework/excerpt.h"
+#include "framework/fixed_text.h"
+#include "host/setup_json.h"
 
 namespace {
 
@@ -28,11 +31,12 @@ std::map<std::string, int, std::less<>> DefaultOptions() {
 }
 
 std::string Shown(const json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) {
-    text = text.substr(0, 37) + "...";
-  }
-  return text;
+  return contour::ShownJson(value);
+}
+
+// Returns a key of a setup file quoted as messages show it.
+std::string Quoted(const std::string& key) {
+  return "\"" + contour::Excerpt(key) + "\"";
 }
 
 [[noreturn]] void Refuse(const std::string& file, const std::string& where,
@@ -45,6 +49,63 @@ double PositiveNumber(const std::string& file, const std::string& key, const jso
     Refuse(file, "key " + key, "expected a positive number, got " + Shown(value));
   }
   return value.get<double>();
+}
+
+// Returns whether the variable's unit converts to and from internal units within the doubles:
+// a finite, non-zero factor, and limits that stay finite and do not vanish.
+bool IsUsableUnit(const CQX_Variable& variable, const CQX_Unit& unit) {
+  const double factor = unit.m_dToIU;
+  if (!std::isfinite(factor) || !(factor > 0)) {
+    return false;
+  }
+  for (const double limit : {variable.GetMinIU(), variable.GetMaxIU()}) {
+    const double inUnit = limit / factor;
+    if (!std::isfinite(inUnit) || (limit != 0 && inUnit == 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Refuses a scaling that leaves a unit of one of the setup's variables beyond the doubles, and
+// names the scaling keys that the unit derives from.
+void CheckScaling(const std::string& file, const CQX_Scaling& scaling,
+                  const std::vector<CQX_Variable>& variables) {
+  struct Source {
+    const char* m_pVariable;
+    std::vector<std::pair<const char*, double>> m_Keys;
+  };
+  const Source sources[] = {
+      {"ATIME", {{"samplingPeriod", scaling.m_dSamplingPeriod}}},
+      {"TPOS", {{"encoderCounts", scaling.m_dEncoderCounts}}},
+      {"IQ", {{"currentPerIU", scaling.m_dCurrentPerIU}}},
+      {"UQREF", {{"voltagePerIU", scaling.m_dVoltagePerIU}}},
+      {"TSPD",
+       {{"encoderCounts", scaling.m_dEncoderCounts},
+        {"samplingPeriod", scaling.m_dSamplingPeriod}}},
+  };
+  for (const Source& source : sources) {
+    for (const CQX_Variable& variable : variables) {
+      if (variable.GetName() != source.m_pVariable) {
+        continue;
+      }
+      for (const CQX_Unit& unit : variable.GetUnits()) {
+        if (IsUsableUnit(variable, unit)) {
+          continue;
+        }
+        std::string keys;
+        std::string values;
+        for (const auto& [key, value] : source.m_Keys) {
+          keys += std::string(keys.empty() ? "" : " and ") + "\"scaling\".\"" + key + "\"";
+          values += values.empty() ? "" : " and ";
+          AppendShortest(values, value);
+        }
+        Refuse(file, (source.m_Keys.size() > 1 ? "keys " : "key ") + keys,
+               values + (source.m_Keys.size() > 1 ? " make" : " makes") + " the unit \"" +
+                   unit.m_strName + "\" of " + variable.GetName() + " overflow or vanish");
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -126,36 +187,7 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
   if (text.starts_with(kByteOrderMark)) {
     text.remove_prefix(kByteOrderMark.size());
   }
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& error) {
-    // The parser's own text quotes what it read, line breaks and all; the message keeps only
-    // its cause and gives the place as line and column.
-    std::string cause = error.what();
-    const auto colon = cause.find(": ", cause.find("parse error"));
-    cause = colon == std::string::npos ? "syntax error" : cause.substr(colon + 2);
-    cause = cause.substr(0, cause.find("; last read"));
-    std::size_t line = 1;
-    std::size_t column = 1;
-    const std::size_t end = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
-    for (std::size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    throw CSetupError(file + ": line " + std::to_string(line) + ", column " +
-                      std::to_string(column) + ": " + cause);
-  } catch (const json::exception& error) {
-    // A number beyond the doubles is refused by the parser as out of range, not as syntax.
-    std::string cause = error.what();
-    const auto bracket = cause.find("] ");
-    throw CSetupError(file + ": " +
-                      (bracket == std::string::npos ? cause : cause.substr(bracket + 2)));
-  }
+  const json root = contour::ReadSetupJson(text, file);
   if (!root.is_object()) {
     Refuse(file, "top level", "expected an object, got " + Shown(root));
   }
@@ -173,16 +205,25 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
         Refuse(file, "key \"options\"", "expected an object, got " + Shown(value));
       }
       for (const auto& [option, number] : value.items()) {
-        const std::string where = "key \"options\".\"" + option + "\"";
+        const std::string where = "key \"options\"." + Quoted(option);
         if (!DefaultOptions().contains(option)) {
           Refuse(file, where, std::string("unknown option (known: ") + kKnownOptions + ")");
         }
-        if (!number.is_number_integer() ||
-            number.get<long long>() < std::numeric_limits<int>::min() ||
-            number.get<long long>() > std::numeric_limits<int>::max()) {
+        // A number beyond the signed whole numbers is held unsigned, and read as signed it
+        // would wrap round; each kind is checked in its own range.
+        const bool inRange =
+            number.is_number_unsigned()
+                ? number.get<unsigned long long>() <=
+                      static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                : number.is_number_integer() &&
+                      number.get<long long>() >= std::numeric_limits<int>::min() &&
+                      number.get<long long>() <= std::numeric_limits<int>::max();
+        if (!inRange) {
           Refuse(file, where, "expected a whole number, got " + Shown(number));
         }
-        setup.m_Options[option] = static_cast<int>(number.get<long long>());
+        setup.m_Options[option] = number.is_number_unsigned()
+                                      ? static_cast<int>(number.get<unsigned long long>())
+                                      : static_cast<int>(number.get<long long>());
       }
     } else if (key == "variables") {
       if (!value.is_array()) {
@@ -202,7 +243,7 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
           for (const std::string& k : DefaultVariableNames()) {
             known += known.empty() ? k : ", " + k;
           }
-          Refuse(file, where, "unknown variable \"" + name + "\" (known: " + known + ")");
+          Refuse(file, where, "unknown variable " + Quoted(name) + " (known: " + known + ")");
         }
         for (const std::string& earlier : names) {
           if (earlier == name) {
@@ -216,7 +257,7 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
         Refuse(file, "key \"scaling\"", "expected an object, got " + Shown(value));
       }
       for (const auto& [field, number] : value.items()) {
-        const std::string where = "\"scaling\".\"" + field + "\"";
+        const std::string where = "\"scaling\"." + Quoted(field);
         if (field == "samplingPeriod") {
           setup.m_Scaling.m_dSamplingPeriod = PositiveNumber(file, where, number);
         } else if (field == "encoderCounts") {
@@ -231,10 +272,11 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
         }
       }
     } else {
-      Refuse(file, "key \"" + key + "\"", std::string("unknown key (known: ") + kKnownKeys + ")");
+      Refuse(file, "key " + Quoted(key), std::string("unknown key (known: ") + kKnownKeys + ")");
     }
   }
   setup.SetVariables(names);
+  CheckScaling(file, setup.m_Scaling, setup.m_Variables);
   return setup;
 }
 

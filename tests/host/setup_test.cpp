@@ -15,6 +15,19 @@ struct BadSetupCase {
 
 class BadSetupTest : public ::testing::TestWithParam<BadSetupCase> {};
 
+// Seventeen arrays, one level more than a setup may nest, with brackets in a string that do not
+// count; objects nested as deep; a key of a control byte and many letters; a long value.
+const std::string kDeepArrays = "[\"[[[[[[\"," + std::string(16, '[') + std::string(17, ']') + "]";
+const std::string kDeepObjects = [] {
+  std::string text;
+  for (int i = 0; i < 17; ++i) {
+    text += "{\"k\": ";
+  }
+  return text + "1" + std::string(17, '}');
+}();
+const std::string kLongKey = "{\"\\u0001" + std::string(100000, 'b') + "\": 1}";
+const std::string kLongValue = "{\"motionController\": \"" + std::string(100000, 'c') + "\"}";
+
 TEST_P(BadSetupTest, IsRefusedWithFileKeyAndCause) {
   try {
     CQX_Setup::FromJson(GetParam().json, "drive.json");
@@ -34,7 +47,61 @@ INSTANTIATE_TEST_SUITE_P(
                      "drive.json: line 1, column 14: syntax error while parsing object key - "
                      "unexpected end of input; expected string literal"},
         BadSetupCase{"number_beyond_doubles", "{\"scaling\": {\"samplingPeriod\": 2e99992}}",
-                     "drive.json: number overflow parsing '2e99992'"},
+                     "drive.json: line 1, column 32: the number 2e99992 is beyond the range of "
+                     "doubles"},
+        BadSetupCase{"number_beyond_doubles_on_a_later_line",
+                     "{\"options\": {},\n \"scaling\": {\"voltagePerIU\": -1e309}}",
+                     "drive.json: line 2, column 30: the number -1e309 is beyond the range of "
+                     "doubles"},
+        BadSetupCase{"nesting_of_arrays", kDeepArrays.c_str(),
+                     "drive.json: line 1, column 26: nested deeper than 16 levels"},
+        BadSetupCase{"nesting_of_objects", kDeepObjects.c_str(),
+                     "drive.json: line 1, column 97: nested deeper than 16 levels"},
+        BadSetupCase{"key_repeated", "{\"motionController\": 5, \"motionController\": true}",
+                     "drive.json: key \"motionController\": given twice"},
+        BadSetupCase{"option_repeated",
+                     "{\"options\": {\"IsClosedSpeed\": 1.5, \"IsClosedSpeed\": 1}}",
+                     "drive.json: key \"options\".\"IsClosedSpeed\": given twice"},
+        BadSetupCase{"key_repeated_in_an_array", "{\"variables\": [1, {\"a\": 1, \"a\": 2}]}",
+                     "drive.json: key \"variables\"[1].\"a\": given twice"},
+        BadSetupCase{"option_beyond_unsigned_long",
+                     "{\"options\": {\"IsClosedSpeed\": 18446744073709551615}}",
+                     "drive.json: key \"options\".\"IsClosedSpeed\": expected a whole number, got "
+                     "18446744073709551615"},
+        BadSetupCase{"option_one_past_int", "{\"options\": {\"IsClosedSpeed\": 2147483648}}",
+                     "drive.json: key \"options\".\"IsClosedSpeed\": expected a whole number, got "
+                     "2147483648"},
+        BadSetupCase{"option_one_below_int", "{\"options\": {\"IsClosedSpeed\": -2147483649}}",
+                     "drive.json: key \"options\".\"IsClosedSpeed\": expected a whole number, got "
+                     "-2147483649"},
+        BadSetupCase{"sampling_period_tiny", "{\"scaling\": {\"samplingPeriod\": 5e-324}}",
+                     "drive.json: key \"scaling\".\"samplingPeriod\": 5e-324 makes the unit "
+                     "\"ms\" of ATIME overflow or vanish"},
+        BadSetupCase{"sampling_period_huge", "{\"scaling\": {\"samplingPeriod\": 1e308}}",
+                     "drive.json: key \"scaling\".\"samplingPeriod\": 1e+308 makes the unit "
+                     "\"ms\" of ATIME overflow or vanish"},
+        BadSetupCase{"current_tiny", "{\"scaling\": {\"currentPerIU\": 1e-320}}",
+                     "drive.json: key \"scaling\".\"currentPerIU\": 1e-320 makes the unit \"A\" "
+                     "of IQ overflow or vanish"},
+        BadSetupCase{"voltage_huge", "{\"scaling\": {\"voltagePerIU\": 1e305}}",
+                     "drive.json: key \"scaling\".\"voltagePerIU\": 1e+305 makes the unit \"V\" "
+                     "of UQREF overflow or vanish"},
+        BadSetupCase{"encoder_counts_tiny", "{\"scaling\": {\"encoderCounts\": 1e-320}}",
+                     "drive.json: key \"scaling\".\"encoderCounts\": 1e-320 makes the unit \"rot\" "
+                     "of TPOS overflow or vanish"},
+        BadSetupCase{
+            "speed_from_both_keys",
+            "{\"variables\": [\"ATIME\", \"TSPD\"], \"scaling\": {\"samplingPeriod\": "
+            "1e-200, \"encoderCounts\": 1e-200}}",
+            "drive.json: keys \"scaling\".\"encoderCounts\" and \"scaling\".\"samplingPeriod\": "
+            "1e-200 and 1e-200 make the unit \"rpm\" of TSPD overflow or vanish"},
+        BadSetupCase{
+            "long_key_is_cut_and_escaped", kLongKey.c_str(),
+            "drive.json: key \"\\x01bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb...\": unknown key "
+            "(known: motionController, options, variables, scaling)"},
+        BadSetupCase{"long_value_is_cut", kLongValue.c_str(),
+                     "drive.json: key \"motionController\": expected true or false, got "
+                     "\"cccccccccccccccccccccccccccccccccccc..."},
         BadSetupCase{"top_level", "[1, 2]", "drive.json: top level: expected an object, got [1,2]"},
         BadSetupCase{"controller_type", "{\"motionController\": 1}",
                      "drive.json: key \"motionController\": expected true or false, got 1"},
@@ -116,6 +183,26 @@ TEST(SetupTest, AByteOrderMarkBeforeTheJsonIsIgnored) {
       CQX_Setup::FromJson("\xEF\xBB\xBF{\"options\": {\"IsClosedSpeed\": 0}}", "drive.json");
   EXPECT_EQ(setup.GetIntOption("IsClosedSpeed"), 0);
   EXPECT_EQ(setup.GetIntOption("IsClosedPosition"), 1);
+}
+
+TEST(SetupTest, ExtremesWithinTheLimitsAreAccepted) {
+  const CQX_Setup setup = CQX_Setup::FromJson(
+      R"({"options": {"IsClosedSpeed": 2147483647, "IsStepperOpenLoop": -2147483648},
+          "scaling": {"samplingPeriod": 1e-9, "encoderCounts": 1e9}})",
+      "drive.json");
+  EXPECT_EQ(setup.GetIntOption("IsClosedSpeed"), 2147483647);
+  EXPECT_EQ(setup.GetIntOption("IsStepperOpenLoop"), -2147483648);
+  EXPECT_EQ(setup.FindVariable("ATIME", 1)->GetUnits()[1].m_dToIU, 1e6);
+  // Sixteen levels are read; the value is then refused for what it is, not for its depth.
+  try {
+    CQX_Setup::FromJson("{\"variables\": " + std::string(15, '[') + std::string(15, ']') + "}",
+                        "drive.json");
+    FAIL() << "accepted";
+  } catch (const CSetupError& error) {
+    EXPECT_STREQ(error.what(),
+                 "drive.json: key \"variables\"[0]: expected a variable name, got "
+                 "[[[[[[[[[[[[[[]]]]]]]]]]]]]]");
+  }
 }
 
 TEST(SetupTest, DefaultSetupHasTheDriveVariablesWithTheirTypesAndLimits) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Attacks on the output of contour that need a file system of their own or root: standard
-# output on a full file system, device nodes at the output path, the owner of a replaced file.
-# Run as: write_attacks.sh CONTOUR CASE. Cases that need a private mount namespace run in one
+# Attacks on contour that need a file system of their own, root or a memory limit: standard
+# output on a full file system, device nodes at the output path, the owner of a replaced file,
+# a translation that runs out of memory.
+# Run as: attacks.sh CONTOUR CASE. Cases that need a private mount namespace run in one
 # (unshare -m, with a small tmpfs), so the machine's own /dev is never touched; where that is
 # not allowed, or root is needed and missing, the case is skipped (exit 77) with a message.
 set -u
@@ -74,6 +75,18 @@ contour: cannot replace "fs/link": not a regular file'
     [ "$(stat -c '%u:%g %a' out.motion)" = "4321:8765 640" ] ||
       fail "owner, group and mode became $(stat -c '%u:%g %a' out.motion)"
     grep -q '^Type=' out.motion || fail "the file was not replaced"
+    ;;
+  translate_out_of_memory)
+    # Thirty million values need more than the 200 MB that the process may map.
+    (ulimit -v 200000 && "$CONTOUR" defaults >/dev/null 2>&1) ||
+      skip "the program does not start under a memory limit here (sanitizers map more)"
+    { printf 'Type=0\r\nStartPoint=1\r\nATIME[IU]='; yes 1 | head -c 60000000 | tr '\n' ' '
+      printf '\r\nTPOS[IU]=0\r\nExecute=0\r\n'; } >huge.motion
+    (ulimit -v 200000 && exec "$CONTOUR" translate -o out.code huge.motion) >out 2>err
+    status=$?
+    [ "$status" = 1 ] || fail "exit status $status, expected 1"
+    [ "$(cat err)" = "contour: out of memory" ] || fail "standard error: $(cat err)"
+    [ ! -e out.code ] && [ ! -s out ] || fail "something was written"
     ;;
   *)
     fail "unknown case"
