@@ -1,0 +1,114 @@
+// The report figure of a motion and its replay: labels, names and reduced curves.
+#include "workbench/plot/figure_builder.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+
+#include "model/contouring_type.h"
+
+namespace contour::workbench {
+
+namespace {
+
+// A 16.16 value as a double of whole units; exact for every value below 2^53 / 65536.
+double FromFixed(std::int64_t value) {
+  return static_cast<double>(value) / 65536.0;
+}
+
+// The quantity that the reference of a type is, and the name of its increment per unit.
+struct TypeNames {
+  const char* m_szType;
+  const char* m_szReference;
+  const char* m_szIncrement;
+};
+
+TypeNames NamesOf(int type) {
+  switch (type) {
+    case CONTOURING_POSITION:
+      return {"Position", "position", "speed"};
+    case CONTOURING_SPEED:
+      return {"Speed", "speed", "slope"};
+    case CONTOURING_TORQUE:
+      return {"Torque", "current", "slope"};
+    case CONTOURING_VOLTAGE:
+      return {"Voltage", "voltage", "slope"};
+    default:
+      throw std::invalid_argument("the contouring type " + std::to_string(type) + " has no figure");
+  }
+}
+
+}  // namespace
+
+ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
+                               FigureFormat format) {
+  const TypeNames names = NamesOf(source.m_nType);
+  if (source.m_PointTimes.size() != source.m_PointReferences.size()) {
+    throw std::invalid_argument("the motion has " + std::to_string(source.m_PointTimes.size()) +
+                                " times but " + std::to_string(source.m_PointReferences.size()) +
+                                " references");
+  }
+  ReportFigure figure;
+  figure.m_Format = format;
+  figure.m_nWidth = width;
+  figure.m_nHeight = height;
+  figure.m_strTitle = source.m_strFileName + " \u2014 " + names.m_szType + " contouring";
+  figure.m_strTimeLabel = "time [" + source.m_strTimeUnit + "]";
+  figure.m_strReferenceLabel =
+      std::string(names.m_szReference) + " [" + source.m_strReferenceUnit + "]";
+  const std::string incrementUnit = source.m_strReferenceUnit + "/" + source.m_strTimeUnit;
+  figure.m_strIncrementLabel = std::string(names.m_szIncrement) + " [" + incrementUnit + "]";
+  figure.m_strPointsName = "points";
+  figure.m_strReferenceName = "replayed reference";
+  figure.m_strIncrementName = std::string("commanded ") + names.m_szIncrement;
+  figure.m_nPointCount = source.m_PointTimes.size();
+
+  // The replayed reference runs straight between breakpoints, so its vertices are exact; the
+  // increment holds from one breakpoint to the next, so each step has two vertices.
+  Curve reference;
+  Curve increment;
+  const std::size_t count = source.m_Breakpoints.size();
+  reference.m_X.reserve(count);
+  reference.m_Y.reserve(count);
+  increment.m_X.reserve(2 * count);
+  increment.m_Y.reserve(2 * count);
+  const double incrementScale = source.m_dReferenceScale / source.m_dTimeScale;
+  for (std::size_t i = 0; i < count; ++i) {
+    const FigureBreakpoint& at = source.m_Breakpoints[i];
+    const double time = static_cast<double>(at.m_nTime) * source.m_dTimeScale;
+    reference.m_X.push_back(time);
+    reference.m_Y.push_back(FromFixed(at.m_nReference) * source.m_dReferenceScale);
+    if (i + 1 < count) {
+      const double speed = FromFixed(at.m_nIncrement) * incrementScale;
+      increment.m_X.push_back(time);
+      increment.m_Y.push_back(speed);
+      increment.m_X.push_back(static_cast<double>(source.m_Breakpoints[i + 1].m_nTime) *
+                              source.m_dTimeScale);
+      increment.m_Y.push_back(speed);
+    }
+  }
+
+  // Both panes show the whole motion: every point and every breakpoint.
+  double from = 0;
+  double to = 0;
+  bool any = false;
+  for (const std::vector<double>* times :
+       std::initializer_list<const std::vector<double>*>{&source.m_PointTimes, &reference.m_X}) {
+    if (!times->empty()) {
+      from = any ? std::min(from, times->front()) : times->front();
+      to = any ? std::max(to, times->back()) : times->back();
+      any = true;
+    }
+  }
+  if (!(to > from)) {
+    to = from + 1;
+  }
+  figure.m_dTimeFrom = from;
+  figure.m_dTimeTo = to;
+  figure.m_Points = ReduceToColumns(source.m_PointTimes, source.m_PointReferences, from, to, width);
+  figure.m_Reference = ReduceToColumns(reference.m_X, reference.m_Y, from, to, width);
+  figure.m_Increment = ReduceToColumns(increment.m_X, increment.m_Y, from, to, width);
+  return figure;
+}
+
+}  // namespace contour::workbench

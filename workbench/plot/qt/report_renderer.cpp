@@ -1,0 +1,236 @@
+// Draws a report figure with QCustomPlot, offscreen, into PNG, SVG or PDF bytes.
+#include "workbench/plot/qt/report_renderer.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+namespace {
+
+using contour::workbench::Curve;
+using contour::workbench::FigureFormat;
+using contour::workbench::ReportFigure;
+
+// The colours of the three curves: dark enough to print, and apart for readers with the
+// commonest colour blindness.
+const QColor kPointsColour(0, 0, 0);
+const QColor kReferenceColour(0, 90, 181);
+const QColor kIncrementColour(220, 50, 32);
+// Up to this many points get a circle each; more are drawn as small dots, which still show
+// every column's extremes.
+constexpr std::size_t kMarkedPoints = 200;
+// The part of the data's extent left free above and below the curves.
+constexpr double kMargin = 0.08;
+
+QVector<double> ToVector(const std::vector<double>& values) {
+  return QVector<double>(values.begin(), values.end());
+}
+
+// Returns the value range of the curves with a margin; a flat curve gets a range around it.
+QCPRange ValueRange(std::initializer_list<const Curve*> curves) {
+  double low = 0;
+  double high = 0;
+  bool any = false;
+  for (const Curve* curve : curves) {
+    for (const double y : curve->m_Y) {
+      low = any ? std::min(low, y) : y;
+      high = any ? std::max(high, y) : y;
+      any = true;
+    }
+  }
+  double pad = (high - low) * kMargin;
+  if (!(pad > 0) || !std::isfinite(pad)) {
+    pad = std::max(std::abs(low) * kMargin, 1.0);
+  }
+  return QCPRange(low - pad, high + pad);
+}
+
+// Adds curve to the axis rect as a line graph, or as markers only when marker is set.
+QCPGraph* AddGraph(QCPAxisRect* rect, const Curve& curve, const QString& name, const QColor& colour,
+                   const QCPScatterStyle* marker) {
+  auto* graph = new QCPGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+  graph->setName(name);
+  graph->setData(ToVector(curve.m_X), ToVector(curve.m_Y), true);
+  graph->setAdaptiveSampling(false);
+  if (marker != nullptr) {
+    graph->setLineStyle(QCPGraph::lsNone);
+    graph->setScatterStyle(*marker);
+  } else {
+    graph->setPen(QPen(colour, 2));
+  }
+  return graph;
+}
+
+// Makes a legend inside rect, at its top right, that lists graphs.
+void AddLegend(QCustomPlot& plot, QCPAxisRect* rect, std::initializer_list<QCPGraph*> graphs) {
+  auto* legend = new QCPLegend;
+  rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+  legend->setLayer(QStringLiteral("legend"));
+  legend->setBrush(QColor(255, 255, 255, 230));
+  legend->setBorderPen(QPen(QColor(160, 160, 160)));
+  QFont font = plot.font();
+  font.setPointSizeF(9);
+  legend->setFont(font);
+  for (QCPGraph* graph : graphs) {
+    graph->addToLegend(legend);
+  }
+}
+
+// Lays the figure out on plot: a title, the top pane of points and reference, the bottom pane
+// of the increment, one time range for both, aligned left edges.
+void Build(QCustomPlot& plot, const ReportFigure& figure) {
+  plot.setAutoAddPlottableToLegend(false);
+  plot.legend->setVisible(false);
+  plot.plotLayout()->clear();
+  QFont titleFont = plot.font();
+  titleFont.setPointSizeF(12);
+  titleFont.setBold(true);
+  auto* title = new QCPTextElement(&plot, QString::fromStdString(figure.m_strTitle), titleFont);
+  plot.plotLayout()->addElement(0, 0, title);
+  auto* top = new QCPAxisRect(&plot);
+  auto* bottom = new QCPAxisRect(&plot);
+  plot.plotLayout()->addElement(1, 0, top);
+  plot.plotLayout()->addElement(2, 0, bottom);
+  plot.plotLayout()->setRowStretchFactor(0, 0.01);
+  plot.plotLayout()->setRowStretchFactor(1, 3);
+  plot.plotLayout()->setRowStretchFactor(2, 2);
+  auto* margins = new QCPMarginGroup(&plot);
+  for (QCPAxisRect* rect : {top, bottom}) {
+    rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    rect->axis(QCPAxis::atBottom)->setRange(figure.m_dTimeFrom, figure.m_dTimeTo);
+    for (QCPAxis* axis : rect->axes()) {
+      axis->grid()->setPen(QPen(QColor(215, 215, 215), 1, Qt::DotLine));
+      axis->grid()->setZeroLinePen(QPen(QColor(150, 150, 150), 1));
+    }
+  }
+  // The panes share the time axis: only the bottom one labels it.
+  top->axis(QCPAxis::atBottom)->setTickLabels(false);
+  bottom->axis(QCPAxis::atBottom)->setLabel(QString::fromStdString(figure.m_strTimeLabel));
+  top->axis(QCPAxis::atLeft)->setLabel(QString::fromStdString(figure.m_strReferenceLabel));
+  bottom->axis(QCPAxis::atLeft)->setLabel(QString::fromStdString(figure.m_strIncrementLabel));
+
+  const bool few = figure.m_nPointCount <= kMarkedPoints;
+  const QCPScatterStyle marker =
+      few ? QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kPointsColour, 1.5), Qt::white, 7)
+          : QCPScatterStyle(QCPScatterStyle::ssDisc, kPointsColour, 2.5);
+  // The reference goes under the points, so that each point shows where the line passes.
+  QCPGraph* reference =
+      AddGraph(top, figure.m_Reference, QString::fromStdString(figure.m_strReferenceName),
+               kReferenceColour, nullptr);
+  QCPGraph* points = AddGraph(top, figure.m_Points, QString::fromStdString(figure.m_strPointsName),
+                              kPointsColour, &marker);
+  QCPGraph* increment =
+      AddGraph(bottom, figure.m_Increment, QString::fromStdString(figure.m_strIncrementName),
+               kIncrementColour, nullptr);
+  top->axis(QCPAxis::atLeft)->setRange(ValueRange({&figure.m_Reference, &figure.m_Points}));
+  bottom->axis(QCPAxis::atLeft)->setRange(ValueRange({&figure.m_Increment}));
+  AddLegend(plot, top, {points, reference});
+  AddLegend(plot, bottom, {increment});
+}
+
+// Draws plot into bytes in the figure's format; returns an empty string or the cause.
+QString Draw(QCustomPlot& plot, const ReportFigure& figure, QByteArray& bytes) {
+  const int width = figure.m_nWidth;
+  const int height = figure.m_nHeight;
+  plot.resize(width, height);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  switch (figure.m_Format) {
+    case FigureFormat::Png: {
+      const QImage image = plot.toPixmap(width, height).toImage();
+      if (image.isNull() || !image.save(&buffer, "PNG")) {
+        return QStringLiteral("cannot make the PNG picture");
+      }
+      return {};
+    }
+    case FigureFormat::Svg: {
+      QSvgGenerator generator;
+      generator.setOutputDevice(&buffer);
+      generator.setSize(QSize(width, height));
+      generator.setViewBox(QRect(0, 0, width, height));
+      generator.setTitle(QString::fromStdString(figure.m_strTitle));
+      QCPPainter painter;
+      if (!painter.begin(&generator)) {
+        return QStringLiteral("cannot make the SVG picture");
+      }
+      plot.toPainter(&painter, width, height);
+      painter.end();
+      return {};
+    }
+    case FigureFormat::Pdf: {
+      QPdfWriter writer(&buffer);
+      writer.setTitle(QString::fromStdString(figure.m_strTitle));
+      writer.setCreator(QStringLiteral("contour plot"));
+      // One page exactly the figure's size in points, with no margins.
+      writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Point));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      writer.setResolution(72);
+      QCPPainter painter;
+      if (!painter.begin(&writer)) {
+        return QStringLiteral("cannot make the PDF document");
+      }
+      plot.toPainter(&painter, width, height);
+      painter.end();
+      return {};
+    }
+  }
+  return QStringLiteral("unknown picture format");
+}
+
+void WriteError(const std::string& message, char* error, int errorSize) {
+  if (error == nullptr || errorSize <= 0) {
+    return;
+  }
+  const std::size_t room = static_cast<std::size_t>(errorSize) - 1;
+  const std::size_t length = std::min(room, message.size());
+  std::memcpy(error, message.data(), length);
+  error[length] = '\0';
+}
+
+}  // namespace
+
+extern "C" int RenderReportFigure(const ReportFigure* figure, std::string* bytes, char* error,
+                                  int errorSize) {
+  if (figure == nullptr || bytes == nullptr) {
+    WriteError("no figure to draw", error, errorSize);
+    return 0;
+  }
+  try {
+    // QApplication keeps argc and argv for its whole life, so they live as long as it does.
+    static int argc = 1;
+    static char name[] = "contour";
+    static char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> owned;
+    if (QCoreApplication::instance() == nullptr) {
+      owned = std::make_unique<QApplication>(argc, argv);
+    }
+    QByteArray data;
+    {
+      QCustomPlot plot;
+      Build(plot, *figure);
+      const QString cause = Draw(plot, *figure, data);
+      if (!cause.isEmpty()) {
+        WriteError(cause.toStdString(), error, errorSize);
+        return 0;
+      }
+    }
+    if (data.isEmpty()) {
+      WriteError("the picture came out empty", error, errorSize);
+      return 0;
+    }
+    bytes->assign(data.constData(), static_cast<std::size_t>(data.size()));
+    return 1;
+  } catch (const std::exception& failure) {
+    WriteError(failure.what(), error, errorSize);
+    return 0;
+  }
+}

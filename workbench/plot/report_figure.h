@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "workbench/plot/column_reduction.h"
+
+namespace contour::workbench {
+
+// The file formats a report figure is written in.
+enum class FigureFormat { Png, Svg, Pdf };
+
+// Everything a report figure shows, ready to draw: the curves already in the motion's units and
+// reduced to the picture's pixel columns. The plot library draws it as it is.
+struct ReportFigure {
+  // The title line: the motion's file name and type.
+  std::string m_strTitle;
+  // The shared time axis, for example "time [ms]".
+  std::string m_strTimeLabel;
+  // The top pane's axis, for example "position [deg]".
+  std::string m_strReferenceLabel;
+  // The bottom pane's axis, for example "speed [deg/s]".
+  std::string m_strIncrementLabel;
+  // The legend's names of the three curves.
+  std::string m_strPointsName;
+  std::string m_strReferenceName;
+  std::string m_strIncrementName;
+  // The motion's points, drawn as markers in the top pane.
+  Curve m_Points;
+  // How many points the motion has, before the reduction.
+  std::size_t m_nPointCount = 0;
+  // The replayed reference, a line through its vertices in the top pane.
+  Curve m_Reference;
+  // The commanded increment per time unit, a line through its vertices (two a step) in the
+  // bottom pane.
+  Curve m_Increment;
+  // The time range that both panes show.
+  double m_dTimeFrom = 0;
+  double m_dTimeTo = 1;
+  // The picture's size: pixels for PNG, points for SVG and PDF.
+  int m_nWidth = 1200;
+  int m_nHeight = 800;
+  FigureFormat m_Format = FigureFormat::Png;
+};
+
+}  // namespace contour::workbench
