@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/loaded_module.h"
+#include "app/plot_command.h"
 #include "app/report.h"
 #include "app/standard_output.h"
 #include "host/setup.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
                        "The motion's parameter text; a missing file starts anew")
       ->required();
 
+  PlotArguments plotArguments;
+  CLI::App* plot = AddPlotCommand(app, options, plotArguments);
+
   if (const auto code = contour::ParseCommandLine(app, argc, argv)) {
     return *code;
   }
@@ -87,6 +91,9 @@ int main(int argc, char** argv) {
     }
     if (translate->parsed()) {
       return RunTranslate(options, inputPath, outputPath);
+    }
+    if (plot->parsed()) {
+      return RunPlot(options, plotArguments);
     }
     if (edit->parsed()) {
       return RunEdit(options, headless, scriptPath, inputPath);

@@ -38,6 +38,13 @@ TypeNames NamesOf(int type) {
   }
 }
 
+// The time of a replay's breakpoint in the motion's time unit. The sum of two 64-bit times is
+// taken as doubles, which hold every time a drive can reach exactly.
+double TimeOf(const FigureSource& source, std::int64_t replayTime) {
+  return (static_cast<double>(source.m_nTimeOrigin) + static_cast<double>(replayTime)) *
+         source.m_dTimeScale;
+}
+
 }  // namespace
 
 ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
@@ -74,16 +81,15 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   increment.m_Y.reserve(2 * count);
   const double incrementScale = source.m_dReferenceScale / source.m_dTimeScale;
   for (std::size_t i = 0; i < count; ++i) {
-    const FigureBreakpoint& at = source.m_Breakpoints[i];
-    const double time = static_cast<double>(at.m_nTime) * source.m_dTimeScale;
+    const Breakpoint& at = source.m_Breakpoints[i];
+    const double time = TimeOf(source, at.time);
     reference.m_X.push_back(time);
-    reference.m_Y.push_back(FromFixed(at.m_nReference) * source.m_dReferenceScale);
+    reference.m_Y.push_back(FromFixed(at.reference) * source.m_dReferenceScale);
     if (i + 1 < count) {
-      const double speed = FromFixed(at.m_nIncrement) * incrementScale;
+      const double speed = FromFixed(at.increment) * incrementScale;
       increment.m_X.push_back(time);
       increment.m_Y.push_back(speed);
-      increment.m_X.push_back(static_cast<double>(source.m_Breakpoints[i + 1].m_nTime) *
-                              source.m_dTimeScale);
+      increment.m_X.push_back(TimeOf(source, source.m_Breakpoints[i + 1].time));
       increment.m_Y.push_back(speed);
     }
   }

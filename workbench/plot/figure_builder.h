@@ -5,16 +5,9 @@
 #include <vector>
 
 #include "workbench/plot/report_figure.h"
+#include "workbench/replay.h"
 
 namespace contour::workbench {
-
-// One place where the replayed drive command changes: from m_nTime (in time units) on, the
-// reference, m_nReference there (16.16 internal units), grows by m_nIncrement (16.16) each unit.
-struct FigureBreakpoint {
-  std::int64_t m_nTime = 0;
-  std::int64_t m_nReference = 0;
-  std::int64_t m_nIncrement = 0;
-};
 
 // What a report figure is made from: the motion's points in its own units, the replay's
 // breakpoints in the drive's, and the scales between the two.
@@ -33,8 +26,10 @@ struct FigureSource {
   // The motion's points in its own units.
   std::vector<double> m_PointTimes;
   std::vector<double> m_PointReferences;
-  // The replay, in order of time; the last breakpoint is the end of the motion.
-  std::vector<FigureBreakpoint> m_Breakpoints;
+  // The time unit of the drive at which the replay starts: the first point's.
+  std::int64_t m_nTimeOrigin = 0;
+  // The replay, in order of time from its start; the last breakpoint is the end of the motion.
+  std::vector<Breakpoint> m_Breakpoints;
 };
 
 // Returns the figure of source for a picture of width by height in format: labels and names

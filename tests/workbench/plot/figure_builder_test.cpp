@@ -52,7 +52,7 @@ TEST(ReportFigure, DrawsTheReplayAsLinesAndTheIncrementAsSteps) {
 }
 
 // The motion's units scale both panes: 1 unit = 0.5 ms, 1 internal unit = 0.01 A, so an
-// increment of 1 internal unit a unit is 0.02 A/ms.
+// increment of 1 internal unit a unit is 0.02 A/ms; the replay starts at the first point's time.
 TEST(ReportFigure, ConvertsToTheMotionsUnits) {
   FigureSource source;
   source.m_strFileName = "torque.motion";
@@ -61,20 +61,22 @@ TEST(ReportFigure, ConvertsToTheMotionsUnits) {
   source.m_strReferenceUnit = "A";
   source.m_dTimeScale = 0.5;
   source.m_dReferenceScale = 0.01;
-  source.m_PointTimes = {0, 2};
+  source.m_PointTimes = {3, 5};
   source.m_PointReferences = {0.5, 0.54};
+  source.m_nTimeOrigin = 6;
   source.m_Breakpoints = {{0, 50 * 65536, 65536}, {4, 54 * 65536, 0}};
   const ReportFigure figure = BuildReportFigure(source, 400, 300, FigureFormat::Png);
   EXPECT_EQ(figure.m_strTitle, "torque.motion \u2014 Torque contouring");
   EXPECT_EQ(figure.m_strReferenceLabel, "current [A]");
   EXPECT_EQ(figure.m_strIncrementLabel, "slope [A/ms]");
   EXPECT_EQ(figure.m_strIncrementName, "commanded slope");
-  EXPECT_EQ(figure.m_Reference.m_X, (std::vector<double>{0, 2}));
+  EXPECT_EQ(figure.m_Reference.m_X, (std::vector<double>{3, 5}));
   EXPECT_DOUBLE_EQ(figure.m_Reference.m_Y[0], 0.5);
   EXPECT_DOUBLE_EQ(figure.m_Reference.m_Y[1], 0.54);
   ASSERT_EQ(figure.m_Increment.m_Y.size(), 2u);
   EXPECT_DOUBLE_EQ(figure.m_Increment.m_Y[0], 0.02);
-  EXPECT_EQ(figure.m_dTimeTo, 2);
+  EXPECT_EQ(figure.m_dTimeFrom, 3);
+  EXPECT_EQ(figure.m_dTimeTo, 5);
 }
 
 // A single point has no segment: the figure still has a time range to draw.

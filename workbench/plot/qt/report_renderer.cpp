@@ -30,6 +30,9 @@ const QColor kIncrementColour(220, 50, 32);
 constexpr std::size_t kMarkedPoints = 200;
 // The part of the data's extent left free above and below the curves.
 constexpr double kMargin = 0.08;
+// The part of the time range left free on each side, so that the first and the last point's
+// markers are drawn whole.
+constexpr double kTimeMargin = 0.015;
 
 QVector<double> ToVector(const std::vector<double>& values) {
   return QVector<double>(values.begin(), values.end());
@@ -104,9 +107,10 @@ void Build(QCustomPlot& plot, const ReportFigure& figure) {
   plot.plotLayout()->setRowStretchFactor(1, 3);
   plot.plotLayout()->setRowStretchFactor(2, 2);
   auto* margins = new QCPMarginGroup(&plot);
+  const double pad = (figure.m_dTimeTo - figure.m_dTimeFrom) * kTimeMargin;
   for (QCPAxisRect* rect : {top, bottom}) {
     rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
-    rect->axis(QCPAxis::atBottom)->setRange(figure.m_dTimeFrom, figure.m_dTimeTo);
+    rect->axis(QCPAxis::atBottom)->setRange(figure.m_dTimeFrom - pad, figure.m_dTimeTo + pad);
     for (QCPAxis* axis : rect->axes()) {
       axis->grid()->setPen(QPen(QColor(215, 215, 215), 1, Qt::DotLine));
       axis->grid()->setZeroLinePen(QPen(QColor(150, 150, 150), 1));
@@ -186,6 +190,10 @@ QString Draw(QCustomPlot& plot, const ReportFigure& figure, QByteArray& bytes) {
   return QStringLiteral("unknown picture format");
 }
 
+// Qt's own notices (a missing runtime folder, fonts it looked for) are not the program's to
+// show: the outcome of drawing is told through the return value alone.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 void WriteError(const std::string& message, char* error, int errorSize) {
   if (error == nullptr || errorSize <= 0) {
     return;
@@ -209,6 +217,7 @@ extern "C" int RenderReportFigure(const ReportFigure* figure, std::string* bytes
     static int argc = 1;
     static char name[] = "contour";
     static char* argv[] = {name, nullptr};
+    qInstallMessageHandler(Quiet);
     std::unique_ptr<QApplication> owned;
     if (QCoreApplication::instance() == nullptr) {
       owned = std::make_unique<QApplication>(argc, argv);
