@@ -1,0 +1,195 @@
+// Tests of `contour plot` as a user runs it: the pictures it writes, read back and looked at.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QSvgRenderer>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs contour plot with args in an environment without a display, where the user named a Qt
+// platform that cannot open: the program must draw offscreen all the same. Returns the exit code.
+int Plot(const std::string& args) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb '" +
+                              std::string(CONTOUR_PROGRAM) + "' plot " + args;
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The two colours the figure draws its curves in, with room for the line's soft edges.
+bool IsReferenceBlue(QRgb c) {
+  return qBlue(c) > 140 && qBlue(c) - qRed(c) > 100 && qGreen(c) < 140;
+}
+bool IsIncrementRed(QRgb c) {
+  return qRed(c) > 180 && qRed(c) - qGreen(c) > 100 && qRed(c) - qBlue(c) > 100;
+}
+
+// Where pixels of one colour lie in a band of rows of the picture.
+struct Ink {
+  int m_nCount = 0;
+  int m_nLeft = -1;
+  int m_nRight = -1;
+  // The highest such pixel (smallest row) and its column.
+  int m_nTop = -1;
+  int m_nTopColumn = -1;
+  // The row of the leftmost and of the rightmost column that has the colour.
+  int m_nLeftRow = -1;
+  int m_nRightRow = -1;
+};
+
+template <typename Is>
+Ink FindInk(const QImage& image, double fromRow, double toRow, Is is) {
+  Ink ink;
+  const int first = static_cast<int>(fromRow * image.height());
+  const int last = static_cast<int>(toRow * image.height());
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = first; y < last; ++y) {
+      if (!is(image.pixel(x, y))) {
+        continue;
+      }
+      ++ink.m_nCount;
+      if (ink.m_nLeft < 0) {
+        ink.m_nLeft = x;
+        ink.m_nLeftRow = y;
+      }
+      if (x > ink.m_nRight) {
+        ink.m_nRight = x;
+        ink.m_nRightRow = y;
+      }
+      if (ink.m_nTop < 0 || y < ink.m_nTop) {
+        ink.m_nTop = y;
+        ink.m_nTopColumn = x;
+      }
+    }
+  }
+  return ink;
+}
+
+// The rows of the two panes at 1200x800, as fractions of the height, clear of the title, of the
+// top pane's time axis and of the bottom pane's axis label.
+constexpr double kTopFrom = 0.06;
+constexpr double kTopTo = 0.58;
+constexpr double kBottomFrom = 0.64;
+constexpr double kBottomTo = 0.95;
+
+class PlotPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Folder =
+        fs::temp_directory_path() /
+        ("plot_picture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_Folder);
+    fs::create_directories(m_Folder);
+  }
+  void TearDown() override {
+    if (std::getenv("KEEP_PLOTS") == nullptr)
+      fs::remove_all(m_Folder);
+  }
+
+  std::string Path(const std::string& name) const { return (m_Folder / name).string(); }
+
+  fs::path m_Folder;
+};
+
+// The triangle rises for 10 units and falls for 15: the top pane shows the reference peaking at
+// 10/25 of the time axis, the bottom pane the speed stepping from +100 down to -66.7, and each
+// pane holds only its own curve.
+TEST_F(PlotPicture, PngShowsTwoPanesOfCurves) {
+  const std::string picture = Path("triangle.png");
+  ASSERT_EQ(
+      Plot("--size 1200x800 -o '" + picture + "' '" EXAMPLES_DIR "/position-triangle.motion'"), 0);
+  const QImage image(QString::fromStdString(picture));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), 1200);
+  EXPECT_EQ(image.height(), 800);
+
+  const Ink reference = FindInk(image, kTopFrom, kTopTo, IsReferenceBlue);
+  ASSERT_GT(reference.m_nCount, 1000);
+  const double peakAt = static_cast<double>(reference.m_nTopColumn - reference.m_nLeft) /
+                        (reference.m_nRight - reference.m_nLeft);
+  EXPECT_NEAR(peakAt, 10.0 / 25.0, 0.02);
+  // Both ends of the line are at 0, far below the peak.
+  EXPECT_GT(reference.m_nLeftRow - reference.m_nTop, 250);
+  EXPECT_NEAR(reference.m_nLeftRow, reference.m_nRightRow, 3);
+
+  const Ink speed = FindInk(image, kBottomFrom, kBottomTo, IsIncrementRed);
+  ASSERT_GT(speed.m_nCount, 1000);
+  // +100 then -66.7: the left end of the step line is higher than the right end.
+  EXPECT_LT(speed.m_nLeftRow + 60, speed.m_nRightRow);
+  EXPECT_EQ(FindInk(image, kTopFrom, kTopTo, IsIncrementRed).m_nCount, 0);
+  EXPECT_EQ(FindInk(image, kBottomFrom, kBottomTo, IsReferenceBlue).m_nCount, 0);
+}
+
+// A one-unit spike in a long, low motion is far narrower than a pixel column; the picture still
+// shows it at its full height and in its place.
+TEST_F(PlotPicture, KeepsANarrowPeakOfALongMotion) {
+  constexpr int kPoints = 40001;
+  constexpr int kSpike = 24690;
+  const std::string motion = Path("long.motion");
+  {
+    std::ofstream out(motion);
+    out << "Type=0\r\nStartPoint=1\r\nATIME[IU]=";
+    for (int i = 0; i < kPoints; ++i) {
+      out << i << ' ';
+    }
+    out << "\r\nTPOS[IU]=";
+    for (int i = 0; i < kPoints; ++i) {
+      const int wave = i == 0 ? 0 : static_cast<int>(std::lround(50 * std::sin(i * 0.01)));
+      out << (i == kSpike ? 20000 : wave) << ' ';
+    }
+    out << "\r\nExecute=0\r\n";
+  }
+  const std::string picture = Path("long.png");
+  ASSERT_EQ(Plot("--size 1200x800 -o '" + picture + "' '" + motion + "'"), 0);
+  const QImage image(QString::fromStdString(picture));
+  ASSERT_FALSE(image.isNull());
+  const Ink reference = FindInk(image, kTopFrom, kTopTo, IsReferenceBlue);
+  // The points cover most of the line; what shows of it is blue.
+  ASSERT_GT(reference.m_nCount, 300);
+  const double spikeAt = static_cast<double>(reference.m_nTopColumn - reference.m_nLeft) /
+                         (reference.m_nRight - reference.m_nLeft);
+  EXPECT_NEAR(spikeAt, static_cast<double>(kSpike) / (kPoints - 1), 0.005);
+  // The wave is 1/200 of the spike's height: the spike stands near the top of the pane, well
+  // above the rest of the line.
+  EXPECT_GT(reference.m_nLeftRow - reference.m_nTop, 300);
+}
+
+// SVG and PDF come out whole: an SVG that Qt's own reader draws, at the size asked for in
+// points, and a PDF with its header and its end marker.
+TEST_F(PlotPicture, SvgAndPdfAreWholeDocuments) {
+  const std::string svg = Path("torque.svg");
+  const std::string pdf = Path("torque.pdf");
+  const std::string motion = "'" EXAMPLES_DIR "/torque-profile.motion'";
+  ASSERT_EQ(Plot("--size 900x600 -o '" + svg + "' " + motion), 0);
+  ASSERT_EQ(Plot("--size 900x600 -o '" + pdf + "' " + motion), 0);
+
+  QSvgRenderer renderer(QString::fromStdString(svg));
+  ASSERT_TRUE(renderer.isValid());
+  EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 900, 600));
+  QFile svgFile(QString::fromStdString(svg));
+  ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+  const QByteArray svgText = svgFile.readAll();
+  EXPECT_TRUE(svgText.startsWith("<?xml"));
+  EXPECT_TRUE(svgText.contains("torque-profile.motion"));
+  EXPECT_TRUE(svgText.trimmed().endsWith("</svg>"));
+
+  QFile pdfFile(QString::fromStdString(pdf));
+  ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+  const QByteArray pdfBytes = pdfFile.readAll();
+  EXPECT_TRUE(pdfBytes.startsWith("%PDF-1."));
+  EXPECT_TRUE(pdfBytes.trimmed().endsWith("%%EOF"));
+  EXPECT_TRUE(pdfBytes.contains("/MediaBox [0 0 900"));
+  EXPECT_GT(pdfBytes.size(), 2000);
+}
+
+}  // namespace
