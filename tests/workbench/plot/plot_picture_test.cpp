@@ -153,15 +153,18 @@ TEST_F(PlotPicture, KeepsANarrowPeakOfALongMotion) {
   ASSERT_EQ(Plot("--size 1200x800 -o '" + picture + "' '" + motion + "'"), 0);
   const QImage image(QString::fromStdString(picture));
   ASSERT_FALSE(image.isNull());
+  // The points cover most of the reference line; the speed line below spans the shared time
+  // axis from the first point to the last.
   const Ink reference = FindInk(image, kTopFrom, kTopTo, IsReferenceBlue);
-  // The points cover most of the line; what shows of it is blue.
+  const Ink speed = FindInk(image, kBottomFrom, kBottomTo, IsIncrementRed);
   ASSERT_GT(reference.m_nCount, 300);
-  const double spikeAt = static_cast<double>(reference.m_nTopColumn - reference.m_nLeft) /
-                         (reference.m_nRight - reference.m_nLeft);
+  ASSERT_GT(speed.m_nRight - speed.m_nLeft, 1000);
+  const double spikeAt = static_cast<double>(reference.m_nTopColumn - speed.m_nLeft) /
+                         (speed.m_nRight - speed.m_nLeft);
   EXPECT_NEAR(spikeAt, static_cast<double>(kSpike) / (kPoints - 1), 0.005);
-  // The wave is 1/200 of the spike's height: the spike stands near the top of the pane, well
-  // above the rest of the line.
-  EXPECT_GT(reference.m_nLeftRow - reference.m_nTop, 300);
+  // The wave is 1/200 of the spike's height and lies at 0, low in the pane: the spike reaches
+  // the top of the pane.
+  EXPECT_LT(reference.m_nTop, 0.12 * image.height());
 }
 
 // SVG and PDF come out whole: an SVG that Qt's own reader draws, at the size asked for in
