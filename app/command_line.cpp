@@ -2,6 +2,8 @@
 #include "app/command_line.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/report.h"
 #include "contour_version.h"
@@ -40,14 +42,23 @@ const CLI::App* FindCommand(const CLI::App& app, const std::string& name) {
   return nullptr;
 }
 
-// Returns the command that was being read when parsing stopped, or null at the top level.
-const CLI::App* CommandBeingParsed(const CLI::App& app) {
+// Returns the innermost command that was being read when parsing stopped (app itself at the
+// top level) and appends the names of the commands on the way to path.
+const CLI::App* DeepestCommandParsed(const CLI::App& app, std::string& path) {
   for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
     if (command->parsed()) {
-      return command;
+      path += " " + command->get_name();
+      return DeepestCommandParsed(*command, path);
     }
   }
-  return nullptr;
+  return &app;
+}
+
+// The message for a word that is not a command of parent, which path names.
+std::string UnknownCommand(const CLI::App& parent, const std::string& path,
+                           const std::string& word) {
+  const std::string of = path == "contour" ? "" : " of " + path.substr(8);
+  return "unknown command \"" + word + "\"; the commands" + of + " are: " + CommandList(parent);
 }
 
 int UsageError(const std::string& message, const std::string& helpCommand) {
@@ -99,20 +110,19 @@ CLI::Option* AddArgument(CLI::App& command, const std::string& name, std::string
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
-  // "help [COMMAND]" prints what --help prints, for the program or for one command.
-  std::string helpTopic;
+  // "help [COMMAND...]" prints what --help prints, for the program or for one command, which
+  // may be a command of a command ("help setup show").
+  std::vector<std::string> helpTopic;
   CLI::App* help = AddCommand(app, "help", "Print the help of the program or of one command",
                               "contour help translate",
                               "  0 the help was printed\n"
                               "  2 no such command");
-  AddArgument(*help, "COMMAND", helpTopic, "The command to explain");
+  help->add_option("COMMAND", helpTopic, "The command to explain")->type_name("");
 
   // A first word that is not an option must name a command; say so before anything else, since
   // the parser would otherwise only report that a command is missing.
   if (argc > 1 && argv[1][0] != '-' && FindCommand(app, argv[1]) == nullptr) {
-    return ReportError(
-        EXIT_USAGE, "",
-        std::string("unknown command \"") + argv[1] + "\"; the commands are: " + CommandList(app));
+    return ReportError(EXIT_USAGE, "", UnknownCommand(app, "contour", argv[1]));
   }
   try {
     app.parse(argc, argv);
@@ -126,29 +136,40 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
     if (error.get_exit_code() == 0) {
       return app.exit(error);
     }
-    const CLI::App* command = CommandBeingParsed(app);
-    if (command == nullptr) {
-      if (argc <= 1) {
-        return UsageError("a command is required; the commands are: " + CommandList(app),
-                          "contour help");
-      }
-      return UsageError(error.what(), "contour help");
+    std::string path = "contour";
+    const CLI::App* command = DeepestCommandParsed(app, path);
+    if (command == &app && argc <= 1) {
+      return UsageError("a command is required; the commands are: " + CommandList(app),
+                        "contour help");
     }
-    return UsageError(error.what(), "contour help " + command->get_name());
+    if (command != &app && !CommandList(*command).empty()) {
+      // A command of commands: what follows it must be one of them.
+      return UsageError("\"" + path + "\" needs one of its commands: " + CommandList(*command),
+                        "contour help " + path.substr(8));
+    }
+    return UsageError(error.what(),
+                      command == &app ? "contour help" : "contour help " + path.substr(8));
   }
   if (help->parsed()) {
-    if (helpTopic.empty()) {
+    // The topic and the words that lead to it, and the words that lead to its parent.
+    const CLI::App* topic = &app;
+    std::string path = app.get_name();
+    std::string parentPath;
+    for (const std::string& word : helpTopic) {
+      const CLI::App* inner = FindCommand(*topic, word);
+      if (inner == nullptr) {
+        return ReportError(EXIT_USAGE, "", UnknownCommand(*topic, path, word));
+      }
+      parentPath = path;
+      path += " " + word;
+      topic = inner;
+    }
+    if (topic == &app) {
       // The program's own help, not that of "help", which is the command that was chosen.
       std::cout << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
-      return EXIT_DONE;
+    } else {
+      std::cout << topic->help(parentPath);
     }
-    const CLI::App* topic = FindCommand(app, helpTopic);
-    if (topic == nullptr) {
-      return ReportError(
-          EXIT_USAGE, "",
-          "unknown command \"" + helpTopic + "\"; the commands are: " + CommandList(app));
-    }
-    std::cout << topic->help(app.get_name());
     return EXIT_DONE;
   }
   return std::nullopt;

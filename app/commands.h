@@ -34,3 +34,8 @@ int RunDefaults(const CommonOptions& options, const std::string& outputPath);
 // code is 0, otherwise it is left alone and the exit code is 1.
 int RunEdit(const CommonOptions& options, bool headless, const std::string& scriptPath,
             const std::string& filePath);
+
+// Prints what the setup named by setupArgument holds (a built-in name or a file, as --setup
+// takes it): whether it is a motion controller, its options, its scaling, and its variables
+// with their types, limits and units; as lines of text or as one JSON object.
+int RunSetupShow(const std::string& setupArgument, bool json);

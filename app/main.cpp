@@ -80,6 +80,22 @@ int main(int argc, char** argv) {
   PlotArguments plotArguments;
   CLI::App* plot = AddPlotCommand(app, options, plotArguments);
 
+  CLI::App* setupCommands =
+      contour::AddCommand(app, "setup", "Show the drive setups", "contour setup show speed-voltage",
+                          "  0 printed\n"
+                          "  2 a usage error or a setup that cannot be read");
+  CLI::App* setupShow = contour::AddCommand(
+      *setupCommands, "show",
+      "Print a setup: motion controller or not, options, scaling, variables, units and limits",
+      "contour setup show --json ./drive.json",
+      "  0 printed\n"
+      "  2 a usage error or a setup that cannot be read");
+  std::string shownSetup = "default";
+  contour::AddArgument(*setupShow, "SETUP", shownSetup,
+                       "A built-in setup or a setup file, as --setup takes it (default: default)");
+  setupShow->add_flag("--json", json, "Print one JSON object instead of lines of text");
+  setupCommands->require_subcommand(1);
+
   if (const auto code = contour::ParseCommandLine(app, argc, argv)) {
     return *code;
   }
@@ -94,6 +110,9 @@ int main(int argc, char** argv) {
     }
     if (plot->parsed()) {
       return RunPlot(options, plotArguments);
+    }
+    if (setupShow->parsed()) {
+      return RunSetupShow(shownSetup, json);
     }
     if (edit->parsed()) {
       return RunEdit(options, headless, scriptPath, inputPath);

@@ -57,6 +57,10 @@ class HOST_API CQX_Setup {
   // Returns the drive's variable, or a stand-in with the unit "IU" only when it lacks one.
   CQX_Variable VariableOrPlaceholder(const char* name) const;
   const CQX_Scaling& GetScaling() const { return m_Scaling; }
+  // Returns the options with their values, by name.
+  const std::map<std::string, int, std::less<>>& GetOptions() const { return m_Options; }
+  // Returns the drive's variables in the order of the setup.
+  const std::vector<CQX_Variable>& GetVariables() const { return m_Variables; }
 
  private:
   static CQX_Setup Preset(const std::string& name, bool& found);
