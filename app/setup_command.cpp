@@ -1,12 +1,12 @@
 // The command "setup show": what a drive setup holds, as text or as JSON.
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/commands.h"
 #include "app/report.h"
+#include "app/standard_output.h"
 #include "host/setup.h"
 
 namespace {
@@ -116,9 +116,6 @@ std::string Json(const std::string& name, const CQX_Setup& setup) {
 int RunSetupShow(const std::string& setupArgument, bool json) {
   const CQX_Setup setup = CQX_Setup::Load(setupArgument);
   const std::string text = json ? Json(setupArgument, setup) : Text(setupArgument, setup);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    return contour::ReportError(EXIT_JOB_FAILED, "", "cannot write standard output");
-  }
-  return EXIT_DONE;
+  const std::string error = contour::WriteStandardOutput(text);
+  return error.empty() ? EXIT_DONE : contour::ReportError(EXIT_JOB_FAILED, "", error);
 }
