@@ -66,7 +66,7 @@ BOOL CEditorDlg::OnInitDialog() {
   EnableChild(IDC_TYPE_VOLTAGE, available[CONTOURING_VOLTAGE]);
   FocusTimeEdit();
   m_Graph.SubclassDlgItem(IDC_GRAPH, this, &m_Filter);
-  RefreshGraph();
+  FitGraph();
   return FALSE;
 }
 
@@ -120,7 +120,7 @@ void CEditorDlg::ChangeType(int type) {
   m_Data.m_nType = type;
   m_Data.ResetPoints();
   m_nCurPoint = 0;
-  RefreshGraph();
+  FitGraph();
 }
 
 void CEditorDlg::OnTypePosition() {
@@ -141,12 +141,12 @@ void CEditorDlg::OnTypeVoltage() {
 
 void CEditorDlg::OnTimeUnitChanged() {
   ChangeParameterUnit(m_Data.m_Time, m_nCurPoint, IDC_TIME_EDIT, IDC_TIME_UNITS);
-  RefreshGraph();
+  FitGraph();
 }
 
 void CEditorDlg::OnReferenceUnitChanged() {
   ChangeParameterUnit(m_Data.m_Reference, m_nCurPoint, IDC_REFERENCE_EDIT, IDC_REFERENCE_UNITS);
-  RefreshGraph();
+  FitGraph();
 }
 
 void CEditorDlg::OnChangeEvent() {

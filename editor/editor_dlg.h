@@ -20,8 +20,12 @@ class CEditorDlg : public CQX_EditMotionDlg {
   void FocusTimeEdit();
   // Gives the reference edit the keyboard focus with all its text selected.
   void FocusReferenceEdit();
-  // Rebuilds the curves from the record, redraws, marks the current point and fills the controls.
+  // Rebuilds the curves from the record, redraws, marks the current point and fills the controls;
+  // the graph's view stays where the user zoomed or panned it.
   BOOL RefreshGraph();
+  // Refreshes the graph and fits its view to all the points: for a list that changed as a whole
+  // (a new type, an import) or in its units, where the old view shows nothing useful.
+  BOOL FitGraph();
 
   // Clamps a value in the parameter's unit to its limits and rounds it through its drive type.
   static void ClampAndRound(const CQX_ArrayParameter& parameter, double& value);

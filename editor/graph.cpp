@@ -27,8 +27,13 @@ BOOL CEditorDlg::RefreshGraph() {
     times->SetAt(i, m_Data.m_Time.GetValue(i));
     references->SetAt(i, m_Data.m_Reference.GetValue(i));
   }
-  m_Graph.OnDataChanged();
   m_Graph.RefreshWindow();
   m_Graph.SelectPoint(0, m_nCurPoint);
   return ShowCurrentPoint();
+}
+
+BOOL CEditorDlg::FitGraph() {
+  const BOOL shown = RefreshGraph();
+  m_Graph.OnDataChanged();
+  return shown;
 }

@@ -109,5 +109,5 @@ void CEditorDlg::OnImportFromFile() {
     ensurePoint();
   }
   m_nCurPoint = 0;
-  RefreshGraph();
+  FitGraph();
 }

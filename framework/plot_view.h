@@ -17,4 +17,12 @@ struct PlotView {
   COLORREF m_crCurve = 0;
   COLORREF m_crMark = 0;
   COLORREF m_crGrid = 0;
+  // The extent of the points when the window last computed it, and how many times it has: a
+  // backend fits its view to this extent whenever the count changes, and else keeps the view
+  // the user zoomed or panned to.
+  double m_dMinX = 0;
+  double m_dMaxX = 1;
+  double m_dMinY = 0;
+  double m_dMaxY = 1;
+  unsigned m_nLimitsCount = 0;
 };

@@ -109,6 +109,8 @@ void CGraphWindow::OnDataChanged() {
   for (int i = 0; i < m_pFilter->GetCount(); ++i) {
     m_pFilter->GetAt(i)->ComputeLimits();
   }
+  ++m_nLimitsCount;
+  Invalidate();
 }
 
 bool CGraphWindow::OnUserDrag(int index, double x, double y) {
@@ -163,5 +165,10 @@ bool CGraphWindow::GetPlotView(PlotView& view) const {
   view.m_crCurve = trajectory->m_crColor;
   view.m_crMark = m_pFilter->m_crColor1;
   view.m_crGrid = m_pFilter->m_crColor2;
+  view.m_dMinX = trajectory->m_dMinX;
+  view.m_dMaxX = trajectory->m_dMaxX;
+  view.m_dMinY = trajectory->m_dMinY;
+  view.m_dMaxY = trajectory->m_dMaxY;
+  view.m_nLimitsCount = m_nLimitsCount;
   return true;
 }

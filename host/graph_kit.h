@@ -131,7 +131,9 @@ class HOST_API CGraphWindow : public CWnd {
   void RefreshWindow();
   // Marks point index of trajectory curve; -1 clears the mark. Returns the previous mark.
   int SelectPoint(int curve, int index);
-  // Told that the curve data changed: the limits of every trajectory are computed anew.
+  // Told that the curve data changed as a whole: the limits of every trajectory are computed
+  // anew and the view is fitted to them. A change of single points needs RefreshWindow only,
+  // which keeps the view where the user put it.
   virtual void OnDataChanged();
 
   // Returns the filter shown, or null before SubclassDlgItem.
@@ -146,4 +148,6 @@ class HOST_API CGraphWindow : public CWnd {
  private:
   CGraphFilter* m_pFilter = nullptr;
   int m_nSelected = -1;
+  // How many times the limits were computed, so that a backend knows when to fit its view.
+  unsigned m_nLimitsCount = 0;
 };

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -304,14 +305,11 @@ void CDialogWindow::SyncControl(int index, CWnd& window) {
 }
 
 void CDialogWindow::SyncPlot(Control& control, CWnd& window) {
-  PlotView view;
-  if (!window.GetPlotView(view)) {
-    if (control.m_pPlot != nullptr) {
-      control.m_pPlot->hide();
-    }
-    return;
-  }
   if (control.m_pPlot == nullptr) {
+    PlotView view;
+    if (!window.GetPlotView(view)) {
+      return;
+    }
     // The graph fills the control's place, inside its frame; the control stays the widget of
     // its template item, in its place in the tab order.
     control.m_pPlot = new CPlotWidget(control.m_pWidget);
@@ -325,8 +323,30 @@ void CDialogWindow::SyncPlot(Control& control, CWnd& window) {
     control.m_pPlot->SetDropHandler(
         [this, index](int point, double x, double y) { OnDropped(index, point, x, y); });
   }
-  control.m_pPlot->show();
-  control.m_pPlot->Show(view);
+  control.m_bPlotPending = true;
+  if (!m_bFlushQueued) {
+    m_bFlushQueued = true;
+    QTimer::singleShot(0, this, [this] { FlushPlots(); });
+  }
+}
+
+void CDialogWindow::FlushPlots() {
+  m_bFlushQueued = false;
+  for (int i = 0; i < static_cast<int>(m_Controls.size()); ++i) {
+    Control& control = m_Controls[static_cast<std::size_t>(i)];
+    if (!control.m_bPlotPending) {
+      continue;
+    }
+    control.m_bPlotPending = false;
+    CWnd* window = WindowAt(i);
+    PlotView view;
+    if (window == nullptr || !window->GetPlotView(view)) {
+      control.m_pPlot->hide();
+      continue;
+    }
+    control.m_pPlot->show();
+    control.m_pPlot->Show(std::move(view));
+  }
 }
 
 void CDialogWindow::ShowFocus(CWnd& window) {

@@ -31,6 +31,10 @@ class CDialogWindow : public QWidget {
   void ShowFocus(CWnd& window);
   // Puts the keyboard focus where the dialog has it, once the window is on the screen.
   void ShowDialogFocus();
+  // Draws the graphs whose windows changed since they were last drawn. A change asks for this
+  // at the next turn of the event loop, so that the several changes of one user action cost
+  // one replot.
+  void FlushPlots();
   // Sets what runs after each piece of user input, so the modal loop can see the dialog end.
   void SetInputDone(std::function<void()> done) { m_InputDone = std::move(done); }
 
@@ -49,6 +53,8 @@ class CDialogWindow : public QWidget {
     QWidget* m_pWidget = nullptr;
     // The graph drawn inside the widget once the control plots points, else null.
     CPlotWidget* m_pPlot = nullptr;
+    // Whether the graph's window changed since the graph was last drawn.
+    bool m_bPlotPending = false;
     // The edit selection last shown, so that a repaint for another reason keeps the user's.
     int m_nShownSelStart = -1;
     int m_nShownSelEnd = -1;
@@ -65,7 +71,8 @@ class CDialogWindow : public QWidget {
   CWnd* WindowAt(int index) const;
   // Shows the state of control number index from window.
   void SyncControl(int index, CWnd& window);
-  // Shows the plot of a window that plots points inside the control's widget.
+  // Makes the graph of a window that plots points inside the control's widget, and asks for it
+  // to be drawn.
   void SyncPlot(Control& control, CWnd& window);
   // Passes a click on the button number index to the dialog.
   void OnClicked(int index);
@@ -86,4 +93,6 @@ class CDialogWindow : public QWidget {
   // Above zero while the window itself moves the focus, so that the move is not taken as the
   // user's.
   int m_nShowingFocus = 0;
+  // Whether a FlushPlots is asked for at the next turn of the event loop.
+  bool m_bFlushQueued = false;
 };

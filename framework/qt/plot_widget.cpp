@@ -1,5 +1,7 @@
+// The graph widget: drawing a window's points, the view the user keeps, and dragging a point.
 #include "framework/qt/plot_widget.h"
 
+#include <QApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,9 @@ namespace {
 constexpr double kGrabDistance = 8.0;
 // The part of the data's extent left free on each side of the plot.
 constexpr double kMargin = 0.08;
+// The fewest pixels along the time axis that each visible point needs for markers to be told
+// apart; with more points in view, the line alone is drawn.
+constexpr int kPixelsPerMarker = 12;
 
 // Returns the colour of a 0x00BBGGRR value.
 QColor FromColorRef(COLORREF color) {
@@ -23,17 +28,16 @@ bool Alike(const QColor& a, const QColor& b) {
          96;
 }
 
-// Returns the range of values with a margin; a single value gets a range around it.
-QCPRange PaddedRange(const std::vector<double>& values) {
-  if (values.empty()) {
+// Returns the range from low to high with a margin; a single value gets a range around it.
+QCPRange PaddedRange(double low, double high) {
+  if (!std::isfinite(low) || !std::isfinite(high) || high < low) {
     return QCPRange(0, 1);
   }
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  double pad = (*high - *low) * kMargin;
+  double pad = (high - low) * kMargin;
   if (!(pad > 0) || !std::isfinite(pad)) {
-    pad = std::max(std::abs(*low) * kMargin, 1.0);
+    pad = std::max(std::abs(low) * kMargin, 1.0);
   }
-  return QCPRange(*low - pad, *high + pad);
+  return QCPRange(low - pad, high + pad);
 }
 
 }  // namespace
@@ -41,23 +45,27 @@ QCPRange PaddedRange(const std::vector<double>& values) {
 CPlotWidget::CPlotWidget(QWidget* parent) : QCustomPlot(parent) {
   setObjectName(QStringLiteral("plot"));
   setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+  m_pLine = new QCPGraph(xAxis, yAxis);
   m_pCurve = new QCPCurve(xAxis, yAxis);
-  m_pMark = new QCPCurve(xAxis, yAxis);
-  m_pMark->setLineStyle(QCPCurve::lsNone);
-  m_pCurve->setName(QStringLiteral("trajectory"));
+  m_pMark = new QCPGraph(xAxis, yAxis);
+  m_pLine->setName(QStringLiteral("trajectory"));
+  m_pCurve->setName(QStringLiteral("trajectory-out-of-order"));
   m_pMark->setName(QStringLiteral("mark"));
+  // A long list is drawn as the pixels can show it, not point by point.
+  m_pLine->setAdaptiveSampling(true);
+  m_pCurve->setVisible(false);
+  m_pMark->setLineStyle(QCPGraph::lsNone);
   for (QCPAxis* axis : {xAxis, yAxis}) {
     axis->grid()->setZeroLinePen(Qt::NoPen);
   }
+  connect(this, &QCustomPlot::beforeReplot, this, [this] { ChooseMarkers(); });
 }
 
 CPlotWidget::~CPlotWidget() = default;
 
-void CPlotWidget::Show(const PlotView& view) {
-  m_View = view;
-  m_X = view.m_X;
-  m_Y = view.m_Y;
-  m_nDragged = -1;
+void CPlotWidget::Show(PlotView view) {
+  m_nGrabbed = -1;
+  m_bDragging = false;
   setInteraction(QCP::iRangeDrag, true);
 
   const QColor curve = FromColorRef(view.m_crCurve);
@@ -67,9 +75,9 @@ void CPlotWidget::Show(const PlotView& view) {
     mark = curve.lightness() > 128 ? Qt::black : QColor(224, 32, 32);
   }
   const QColor readableCurve = Alike(curve, Qt::white) ? QColor(0, 80, 160) : curve;
+  m_pLine->setPen(QPen(readableCurve, 2));
   m_pCurve->setPen(QPen(readableCurve, 2));
-  m_pCurve->setScatterStyle(
-      QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(readableCurve, 1.5), Qt::white, 7));
+  m_Markers = QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(readableCurve, 1.5), Qt::white, 7);
   m_pMark->setPen(QPen(mark, 2));
   m_pMark->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(mark, 2), mark, 12));
   const QColor grid = FromColorRef(view.m_crGrid);
@@ -78,8 +86,35 @@ void CPlotWidget::Show(const PlotView& view) {
   }
   xAxis->setLabel(QString::fromStdString(view.m_strXLabel));
   yAxis->setLabel(QString::fromStdString(view.m_strYLabel));
-  UpdateCurves();
-  FitAxes();
+
+  // An edit of one point, the most frequent change, costs the comparison and one point; any
+  // other change gives the line all the points again.
+  const std::size_t count = view.m_X.size();
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t changed = kNone;
+  bool several = !m_bFitted || count != m_X.size() || view.m_Y.size() != m_Y.size();
+  for (std::size_t i = 0; !several && i < count; ++i) {
+    if (!(view.m_X[i] == m_X[i] && view.m_Y[i] == m_Y[i])) {
+      several = changed != kNone;
+      changed = i;
+    }
+  }
+  m_X.swap(view.m_X);
+  m_Y.swap(view.m_Y);
+  view.m_X.clear();
+  view.m_Y.clear();
+  m_View = std::move(view);
+  if (several) {
+    SetAllData();
+  } else if (changed != kNone) {
+    SetOnePoint(changed);
+  }
+  SetMark();
+  if (!m_bFitted || m_View.m_nLimitsCount != m_nFittedCount) {
+    FitAxes(m_View.m_dMinX, m_View.m_dMaxX, m_View.m_dMinY, m_View.m_dMaxY);
+    m_bFitted = true;
+    m_nFittedCount = m_View.m_nLimitsCount;
+  }
   replot();
 }
 
@@ -91,7 +126,12 @@ QPointF CPlotWidget::PointPosition(int index) const {
   return QPointF(xAxis->coordToPixel(m_X[at]), yAxis->coordToPixel(m_Y[at]));
 }
 
-int CPlotWidget::PointAt(const QPointF& position) const {
+QPointF CPlotWidget::PointAt(int index) const {
+  const auto at = static_cast<std::size_t>(index);
+  return QPointF(m_X[at], m_Y[at]);
+}
+
+int CPlotWidget::PointNear(const QPointF& position) const {
   int nearest = -1;
   double best = kGrabDistance * kGrabDistance;
   const auto count = static_cast<int>(std::min(m_X.size(), m_Y.size()));
@@ -107,48 +147,143 @@ int CPlotWidget::PointAt(const QPointF& position) const {
   return nearest;
 }
 
-void CPlotWidget::UpdateCurves() {
-  const auto count = static_cast<qsizetype>(std::min(m_X.size(), m_Y.size()));
-  QVector<double> order(count);
-  QVector<double> keys(count);
-  QVector<double> values(count);
-  // A parametric curve keeps the points in list order even when a dragged time passes a
-  // neighbour's, so that index i drawn is always point i.
-  for (qsizetype i = 0; i < count; ++i) {
-    order[i] = static_cast<double>(i);
-    keys[i] = m_X[static_cast<std::size_t>(i)];
-    values[i] = m_Y[static_cast<std::size_t>(i)];
+void CPlotWidget::SetAllData() {
+  const std::size_t count = std::min(m_X.size(), m_Y.size());
+  m_bInOrder = std::is_sorted(m_X.begin(), m_X.begin() + static_cast<std::ptrdiff_t>(count));
+  if (m_bInOrder) {
+    QVector<QCPGraphData> points(static_cast<qsizetype>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      points[static_cast<qsizetype>(i)] = QCPGraphData(m_X[i], m_Y[i]);
+    }
+    m_pLine->data()->set(points, true);
+    m_pCurve->data()->clear();
+  } else {
+    // Drawn in list order, a time that passes a neighbour's shows as the step back it is.
+    QVector<QCPCurveData> points(static_cast<qsizetype>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      points[static_cast<qsizetype>(i)] = QCPCurveData(static_cast<double>(i), m_X[i], m_Y[i]);
+    }
+    m_pCurve->data()->set(points, true);
+    m_pLine->data()->clear();
   }
-  m_pCurve->setData(order, keys, values, true);
-  const int selected = m_nDragged >= 0 ? m_nDragged : m_View.m_nSelected;
-  if (selected >= 0 && selected < count) {
+  m_pLine->setVisible(m_bInOrder);
+  m_pCurve->setVisible(!m_bInOrder);
+}
+
+void CPlotWidget::SetOnePoint(std::size_t index) {
+  const std::size_t count = std::min(m_X.size(), m_Y.size());
+  if (index >= count) {
+    return;
+  }
+  const bool staysInOrder = (index == 0 || m_X[index - 1] <= m_X[index]) &&
+                            (index + 1 == count || m_X[index] <= m_X[index + 1]);
+  const auto at = static_cast<qsizetype>(index);
+  if (m_bInOrder && staysInOrder && m_pLine->data()->size() == static_cast<int>(count)) {
+    auto point = m_pLine->data()->begin() + at;
+    point->key = m_X[index];
+    point->value = m_Y[index];
+  } else if (!m_bInOrder && m_pCurve->data()->size() == static_cast<int>(count)) {
+    auto point = m_pCurve->data()->begin() + at;
+    point->key = m_X[index];
+    point->value = m_Y[index];
+  } else {
+    SetAllData();
+  }
+}
+
+void CPlotWidget::SetMark() {
+  const int selected = m_bDragging ? m_nGrabbed : m_View.m_nSelected;
+  if (selected >= 0 && static_cast<std::size_t>(selected) < std::min(m_X.size(), m_Y.size())) {
     const auto at = static_cast<std::size_t>(selected);
-    m_pMark->setData(QVector<double>{0}, QVector<double>{m_X[at]}, QVector<double>{m_Y[at]}, true);
+    m_pMark->data()->set(QVector<QCPGraphData>{QCPGraphData(m_X[at], m_Y[at])}, true);
   } else {
     m_pMark->data()->clear();
   }
 }
 
-void CPlotWidget::FitAxes() {
-  xAxis->setRange(PaddedRange(m_X));
-  yAxis->setRange(PaddedRange(m_Y));
+void CPlotWidget::FitAxes(double minX, double maxX, double minY, double maxY) {
+  xAxis->setRange(PaddedRange(minX, maxX));
+  yAxis->setRange(PaddedRange(minY, maxY));
+}
+
+void CPlotWidget::FitAxesToPoints() {
+  if (m_X.empty() || m_Y.empty()) {
+    FitAxes(0, 1, 0, 1);
+    return;
+  }
+  const auto [lowX, highX] = std::minmax_element(m_X.begin(), m_X.end());
+  const auto [lowY, highY] = std::minmax_element(m_Y.begin(), m_Y.end());
+  FitAxes(*lowX, *highX, *lowY, *highY);
+}
+
+void CPlotWidget::ChooseMarkers() {
+  const QCPRange xs = xAxis->range();
+  const QCPRange ys = yAxis->range();
+  const std::size_t limit =
+      static_cast<std::size_t>(std::max(1, axisRect()->width() / kPixelsPerMarker));
+  std::size_t visible = 0;
+  auto inView = [&](std::size_t i) { return xs.contains(m_X[i]) && ys.contains(m_Y[i]); };
+  const std::size_t count = std::min(m_X.size(), m_Y.size());
+  if (m_bInOrder) {
+    // The times are in order, so the points in the time range are found by halving; only
+    // when few are left are their references looked at.
+    const auto first = std::lower_bound(m_X.begin(), m_X.begin() + static_cast<std::ptrdiff_t>(count), xs.lower);
+    const auto last = std::upper_bound(first, m_X.begin() + static_cast<std::ptrdiff_t>(count), xs.upper);
+    const auto from = static_cast<std::size_t>(first - m_X.begin());
+    const auto to = static_cast<std::size_t>(last - m_X.begin());
+    if (to - from <= 4 * limit) {
+      for (std::size_t i = from; i < to && visible <= limit; ++i) {
+        visible += inView(i) ? 1 : 0;
+      }
+    } else {
+      visible = to - from;
+    }
+  } else {
+    for (std::size_t i = 0; i < count && visible <= limit; ++i) {
+      visible += inView(i) ? 1 : 0;
+    }
+  }
+  m_bMarkers = visible <= limit;
+  const QCPScatterStyle style = m_bMarkers ? m_Markers : QCPScatterStyle(QCPScatterStyle::ssNone);
+  m_pLine->setScatterStyle(style);
+  m_pCurve->setScatterStyle(style);
+}
+
+QPointF CPlotWidget::DragTarget(const QPointF& position) const {
+  const double dx = xAxis->pixelToCoord(position.x()) - xAxis->pixelToCoord(m_PressPosition.x());
+  const double dy = yAxis->pixelToCoord(position.y()) - yAxis->pixelToCoord(m_PressPosition.y());
+  return QPointF(m_GrabbedStart.x() + dx, m_GrabbedStart.y() + dy);
 }
 
 void CPlotWidget::mousePressEvent(QMouseEvent* event) {
+  m_nGrabbed = -1;
+  m_bDragging = false;
   if (event->button() == Qt::LeftButton) {
-    m_nDragged = PointAt(event->position());
+    m_nGrabbed = PointNear(event->position());
+    if (m_nGrabbed >= 0) {
+      m_PressPosition = event->position();
+      m_GrabbedStart = PointAt(m_nGrabbed);
+    }
   }
   // A press on a point moves the point, not the view.
-  setInteraction(QCP::iRangeDrag, m_nDragged < 0);
+  setInteraction(QCP::iRangeDrag, m_nGrabbed < 0);
   QCustomPlot::mousePressEvent(event);
 }
 
 void CPlotWidget::mouseMoveEvent(QMouseEvent* event) {
-  if (m_nDragged >= 0) {
-    const auto at = static_cast<std::size_t>(m_nDragged);
-    m_X[at] = xAxis->pixelToCoord(event->position().x());
-    m_Y[at] = yAxis->pixelToCoord(event->position().y());
-    UpdateCurves();
+  if (m_nGrabbed >= 0) {
+    // Below the platform's drag distance the hand only shook during a click.
+    if (!m_bDragging && (event->position() - m_PressPosition).manhattanLength() <
+                            QApplication::startDragDistance()) {
+      return;
+    }
+    m_bDragging = true;
+    const QPointF target = DragTarget(event->position());
+    const auto at = static_cast<std::size_t>(m_nGrabbed);
+    m_X[at] = target.x();
+    m_Y[at] = target.y();
+    SetOnePoint(at);
+    SetMark();
     replot();
     return;
   }
@@ -156,24 +291,43 @@ void CPlotWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CPlotWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (m_nDragged >= 0 && event->button() == Qt::LeftButton) {
-    const int index = m_nDragged;
-    const double x = xAxis->pixelToCoord(event->position().x());
-    const double y = yAxis->pixelToCoord(event->position().y());
-    m_nDragged = -1;
-    setInteraction(QCP::iRangeDrag, true);
+  if (m_nGrabbed < 0 || event->button() != Qt::LeftButton) {
     QCustomPlot::mouseReleaseEvent(event);
-    // The handler may show a message box and redraws the plot from the window's state.
-    if (m_Drop) {
-      m_Drop(index, x, y);
-    }
     return;
   }
+  const int index = m_nGrabbed;
+  const bool dragged = m_bDragging;
+  const bool back = event->position() == m_PressPosition;
+  const QPointF target = back ? m_GrabbedStart : DragTarget(event->position());
+  m_nGrabbed = -1;
+  m_bDragging = false;
+  setInteraction(QCP::iRangeDrag, true);
   QCustomPlot::mouseReleaseEvent(event);
+  if (!dragged) {
+    // A click on a point, or the first half of a double-click: nothing moves.
+    return;
+  }
+  if (back) {
+    // A drag that ends where it began leaves the point where it was and tells nobody.
+    const auto at = static_cast<std::size_t>(index);
+    m_X[at] = target.x();
+    m_Y[at] = target.y();
+    SetOnePoint(at);
+    SetMark();
+    replot();
+    return;
+  }
+  // The handler may show a message box and redraws the plot from the window's state.
+  if (m_Drop) {
+    m_Drop(index, target.x(), target.y());
+  }
 }
 
 void CPlotWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  m_nGrabbed = -1;
+  m_bDragging = false;
+  setInteraction(QCP::iRangeDrag, true);
   QCustomPlot::mouseDoubleClickEvent(event);
-  FitAxes();
+  FitAxesToPoints();
   replot();
 }

@@ -7,10 +7,11 @@
 
 #include "framework/plot_view.h"
 
-// The graph area of a dialog: draws what a window that plots points shows (the curve with a
-// marker on each point, the marked point, the axis labels, in the view's colours) and lets the
-// user grab a point and drag it. The widget only shows; where a point ends up is the window's
-// decision, told through the drop handler and shown at the next Show.
+// The graph area of a dialog: draws what a window that plots points shows (the curve, the
+// marked point, the axis labels, in the view's colours) and lets the user grab a point and drag
+// it. The widget only shows; where a point ends up is the window's decision, told through the
+// drop handler and shown at the next Show. The view (the axes' ranges) is the user's: it is
+// fitted to the points only when the window computes their limits anew, and on a double-click.
 class CPlotWidget : public QCustomPlot {
  public:
   // Called when the user let go of a dragged point: its index and the graph coordinates.
@@ -20,37 +21,72 @@ class CPlotWidget : public QCustomPlot {
   explicit CPlotWidget(QWidget* parent);
   ~CPlotWidget() override;
 
-  // Draws view, rescaled to its points with a margin, and ends a drag in progress.
-  void Show(const PlotView& view);
+  // Draws view with one replot, and ends a drag in progress. Where only one point differs from
+  // what is drawn, only that point's data changes.
+  void Show(PlotView view);
   // Sets the function told about dropped points.
   void SetDropHandler(DropHandler handler) { m_Drop = std::move(handler); }
   // Returns the position in pixels of point index as drawn, or (-1, -1) for no such point.
   QPointF PointPosition(int index) const;
+  // Returns the number of points drawn.
+  int PointCount() const { return static_cast<int>(m_X.size()); }
+  // Returns the drawn position of point index in graph coordinates; index must be drawn.
+  QPointF PointAt(int index) const;
+  // Returns whether the points carry markers in the view as it is now.
+  bool ShowsMarkers() const { return m_bMarkers; }
 
  protected:
   // A press near a point grabs it; elsewhere it starts panning the view.
   void mousePressEvent(QMouseEvent* event) override;
-  // Moves the grabbed point with the mouse, or pans.
+  // Moves the grabbed point with the mouse once it has gone the platform's drag distance, or
+  // pans.
   void mouseMoveEvent(QMouseEvent* event) override;
-  // Drops the grabbed point and tells the drop handler where.
+  // Drops a dragged point and tells the drop handler where; a point only grabbed stays.
   void mouseReleaseEvent(QMouseEvent* event) override;
-  // Fits the view to the points again after zooming or panning.
+  // Fits the view to the points again after zooming or panning; it never moves a point.
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   // Returns the index of the drawn point nearest to position within grabbing distance, or -1.
-  int PointAt(const QPointF& position) const;
-  // Gives the curves the drawn points and the mark.
-  void UpdateCurves();
+  int PointNear(const QPointF& position) const;
+  // Gives the line all the drawn points, on the plottable that suits their order.
+  void SetAllData();
+  // Shows point index where m_X and m_Y have it now, in place when its order allows.
+  void SetOnePoint(std::size_t index);
+  // Puts the mark on the marked or dragged point.
+  void SetMark();
+  // Fits both axes to the extent with a margin.
+  void FitAxes(double minX, double maxX, double minY, double maxY);
   // Fits both axes to the drawn points with a margin.
-  void FitAxes();
+  void FitAxesToPoints();
+  // Decides, before each replot, whether the view shows few enough points for markers.
+  void ChooseMarkers();
+  // Returns the drag's target for the mouse at position: the grabbed point moved by as much
+  // as the mouse moved since the press, so that the point never jumps to the mouse.
+  QPointF DragTarget(const QPointF& position) const;
 
   PlotView m_View;
-  // The points as drawn: the view's, with the dragged one where the mouse is.
+  // The points as drawn: the view's, with the dragged one where the mouse takes it.
   std::vector<double> m_X;
   std::vector<double> m_Y;
+  // The line for points in time order, which samples long lists down to what the pixels show;
+  // and the parametric curve for lists out of order, which keeps drawn index i point i.
+  QCPGraph* m_pLine = nullptr;
   QCPCurve* m_pCurve = nullptr;
-  QCPCurve* m_pMark = nullptr;
-  int m_nDragged = -1;
+  // The single marked point.
+  QCPGraph* m_pMark = nullptr;
+  QCPScatterStyle m_Markers;
+  bool m_bMarkers = true;
+  bool m_bInOrder = true;
+  // Whether the view was ever fitted, and the limits count it was last fitted for.
+  bool m_bFitted = false;
+  unsigned m_nFittedCount = 0;
+  // The grabbed point (-1: none), where the press was and whether the mouse went past the drag
+  // distance since.
+  int m_nGrabbed = -1;
+  QPointF m_PressPosition;
+  // The grabbed point's coordinates at the press.
+  QPointF m_GrabbedStart;
+  bool m_bDragging = false;
   DropHandler m_Drop;
 };

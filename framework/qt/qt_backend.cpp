@@ -64,6 +64,7 @@ void CQtBackend::RunModal(CDialog& dialog) {
 
   dialog.StartModal();
   window->SyncAll();
+  window->FlushPlots();
   if (!dialog.IsEnded()) {
     window->show();
     // The offscreen platform has no stacking to change, and says so on every call.

@@ -169,6 +169,25 @@ const char* ExpectedClass(const DialogItemTemplate& item) {
   return "QLabel";
 }
 
+// Returns the time of point index as the graph draws it: on the line while the times are in
+// order, else on the curve that keeps the list's order.
+double DrawnTime(QCustomPlot* plot, int index) {
+  for (int i = 0; i < plot->plottableCount(); ++i) {
+    QCPAbstractPlottable* drawn = plot->plottable(i);
+    if (!drawn->visible() || drawn->name() == QLatin1String("mark")) {
+      continue;
+    }
+    if (auto* line = qobject_cast<QCPGraph*>(drawn)) {
+      return line->data()->at(index)->key;
+    }
+    if (auto* curve = qobject_cast<QCPCurve*>(drawn)) {
+      return curve->data()->at(index)->key;
+    }
+  }
+  ADD_FAILURE() << "no line drawn";
+  return std::nan("");
+}
+
 // Scales dialog units by the base units, rounding half up, as the dialog manager does.
 int Scale(int units, int base, int divisor) {
   return (units * base + divisor / 2) / divisor;
@@ -263,10 +282,10 @@ TEST(EditorWindow, TimeEnterReferenceEnterInsertsThePoint) {
     // The point is in, and the time edit is ready for the next one.
     EXPECT_EQ(QApplication::focusWidget(), Control(window, IDC_TIME_EDIT));
     EXPECT_TRUE(Control<QPushButton>(window, IDC_PREVIOUS_POINT)->isEnabled());
-    auto* curve = qobject_cast<QCPCurve*>(
-        Control(window, IDC_GRAPH)->findChild<QCustomPlot*>()->plottable(0));
-    ASSERT_NE(curve, nullptr);
-    EXPECT_EQ(curve->dataCount(), 2);
+    QApplication::processEvents();
+    auto* line = Control(window, IDC_GRAPH)->findChild<QCustomPlot*>()->graph(0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->dataCount(), 2);
     QTest::mouseClick(Control(window, IDOK), Qt::LeftButton);
   });
   EXPECT_EQ(result, 1);
@@ -304,13 +323,12 @@ TEST_P(DragTest, MovesThePointOrPutsItBack) {
     QTest::mouseMove(plot, (from + to) / 2);
     QTest::mouseMove(plot, to);
     // While it is held, the point follows the mouse.
-    auto* curve = qobject_cast<QCPCurve*>(plot->plottable(0));
-    ASSERT_NE(curve, nullptr);
-    EXPECT_NEAR(curve->data()->at(1)->key, drag.time, 0.2);
+    EXPECT_NEAR(DrawnTime(plot, 1), drag.time, 0.2);
     AcceptMessageBox(&messages);
     QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
     // Once dropped, the graph shows where the editor put it.
-    const std::string shown = std::to_string(std::lround(curve->data()->at(1)->key));
+    const std::string shown = std::to_string(std::lround(DrawnTime(plot, 1)));
     EXPECT_EQ("0 " + shown + " 25", drag.times);
     QTest::mouseClick(Control(window, IDOK), Qt::LeftButton);
   });
