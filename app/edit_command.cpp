@@ -56,21 +56,29 @@ class WindowBackend {
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
 
-  // Loads the library at path and creates the backend; returns an empty string on success,
-  // else the message to show.
-  std::string Open(const std::string& path) {
+  // Loads the library at path and creates the backend, which plays script in the windows when
+  // it is not null; returns an empty string on success, else the message to show.
+  std::string Open(const std::string& path, const std::vector<ScriptAction>* script) {
     m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (m_pHandle == nullptr) {
       const char* cause = dlerror();
       return "cannot load the editor window \"" + path + "\": " + (cause ? cause : "unknown error");
     }
     dlerror();
-    auto create = reinterpret_cast<CreateQtBackendFn>(dlsym(m_pHandle, kCreateQtBackendName));
-    if (create == nullptr) {
-      return "the editor window \"" + path + "\" has no entry point " + kCreateQtBackendName;
+    const char* name = script != nullptr ? kCreateQtScriptBackendName : kCreateQtBackendName;
+    void* entry = dlsym(m_pHandle, name);
+    if (entry == nullptr) {
+      return "the editor window \"" + path + "\" has no entry point " + name;
     }
     char error[512] = {};
-    m_pBackend.reset(create(&m_nArgc, m_Argv, error, static_cast<int>(sizeof error)));
+    if (script != nullptr) {
+      auto create = reinterpret_cast<CreateQtScriptBackendFn>(entry);
+      m_pBackend.reset(
+          create(&m_nArgc, m_Argv, script, &std::cout, error, static_cast<int>(sizeof error)));
+    } else {
+      auto create = reinterpret_cast<CreateQtBackendFn>(entry);
+      m_pBackend.reset(create(&m_nArgc, m_Argv, error, static_cast<int>(sizeof error)));
+    }
     if (m_pBackend == nullptr) {
       return error[0] != '\0' ? std::string(error) : "the editor window cannot open";
     }
@@ -98,9 +106,6 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
   if (headless && scriptPath.empty()) {
     return Fail(EXIT_USAGE, "--headless needs --script SCRIPT: the user actions to play");
   }
-  if (!headless && !scriptPath.empty()) {
-    return Fail(EXIT_USAGE, "--script plays its actions without a window; add --headless");
-  }
   if (!headless && !HasDisplay()) {
     return Fail(EXIT_USAGE,
                 "no display: the editor window needs one; set DISPLAY, or use --headless "
@@ -112,7 +117,8 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
     return Fail(EXIT_JOB_FAILED, error);
   }
   std::vector<ScriptAction> actions;
-  if (headless) {
+  const bool scripted = !scriptPath.empty();
+  if (scripted) {
     std::string scriptText;
     error = ReadWholeFile(scriptPath, scriptText);
     if (!error.empty()) {
@@ -121,6 +127,14 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
     error = ParseScript(scriptText, actions);
     if (!error.empty()) {
       return contour::ReportError(EXIT_USAGE, scriptPath, error);
+    }
+    for (const ScriptAction& action : actions) {
+      if (headless && NeedsWindow(action)) {
+        return Fail(EXIT_USAGE, scriptPath + ": line " + std::to_string(action.m_nLine) +
+                                    ": the action needs the editor window; run the script "
+                                    "without --headless: " +
+                                    action.m_strLine);
+      }
     }
   }
 
@@ -155,12 +169,18 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
     transcriptError = buffer.Finish();
   } else {
     WindowBackend window;
-    error = window.Open(WindowBackendPath());
+    error = window.Open(WindowBackendPath(), scripted ? &actions : nullptr);
     if (!error.empty()) {
       return Fail(EXIT_USAGE, error);
     }
-    BackendScope scope(window.Get());
-    result = module.EditMotionSequence(&setup, &motion, parameters);
+    {
+      BackendScope scope(window.Get());
+      result = module.EditMotionSequence(&setup, &motion, parameters);
+    }
+    if (scripted) {
+      std::cout << "result " << result << '\n';
+      std::cout.flush();
+    }
   }
   // The edits are written even when the transcript could not be; both failures are reported.
   std::string writeError;

@@ -1,6 +1,7 @@
 #include "framework/headless_backend.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -59,6 +60,7 @@ std::string ParseScript(const std::string& text, std::vector<ScriptAction>& acti
     }
     ScriptAction action;
     action.m_nLine = number;
+    action.m_strLine = raw;
     auto fail = [&](const std::string& cause) {
       return "line " + std::to_string(number) + ": " + cause + ": " + raw;
     };
@@ -108,6 +110,34 @@ std::string ParseScript(const std::string& text, std::vector<ScriptAction>& acti
       action.m_strText = std::string(rest);
       if (action.m_strText.empty()) {
         return fail("expected a path or \"cancel\"");
+      }
+    } else if (verb == "mouse-press-point" || verb == "mouse-double-click-point") {
+      action.m_nKind =
+          verb == "mouse-press-point" ? ScriptAction::kMousePress : ScriptAction::kMouseDoubleClick;
+      if (!ParseInteger(Word(rest), action.m_nValue) || action.m_nValue < 0 ||
+          action.m_nValue > INT_MAX || !Word(rest).empty()) {
+        return fail("expected a point index");
+      }
+    } else if (verb == "mouse-move") {
+      action.m_nKind = ScriptAction::kMouseMove;
+      long long dx = 0;
+      long long dy = 0;
+      if (!ParseInteger(Word(rest), dx) || !ParseInteger(Word(rest), dy) || dx < -10000 ||
+          dx > 10000 || dy < -10000 || dy > 10000 || !Word(rest).empty()) {
+        return fail("expected two distances in pixels, from -10000 to 10000");
+      }
+      action.m_dX = static_cast<double>(dx);
+      action.m_dY = static_cast<double>(dy);
+    } else if (verb == "mouse-wheel") {
+      action.m_nKind = ScriptAction::kMouseWheel;
+      if (!ParseInteger(Word(rest), action.m_nValue) || action.m_nValue < -100 ||
+          action.m_nValue > 100 || !Word(rest).empty()) {
+        return fail("expected a number of wheel steps from -100 to 100");
+      }
+    } else if (verb == "mouse-release" || verb == "view") {
+      action.m_nKind = verb == "view" ? ScriptAction::kView : ScriptAction::kMouseRelease;
+      if (!Word(rest).empty()) {
+        return fail("expected nothing after the action");
       }
     } else {
       return fail("unknown action \"" + contour::Excerpt(verb) + "\"");
@@ -231,6 +261,11 @@ void CHeadlessBackend::Apply(const ScriptAction& action, CDialog& dialog) {
       m_Out << state;
       break;
     }
+    default:
+      // The program refuses a script with window actions before a headless run; a backend
+      // given one anyway says that it did not play it.
+      m_Out << "ignored " << action.m_strLine << '\n';
+      break;
   }
 }
 

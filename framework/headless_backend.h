@@ -19,7 +19,14 @@ struct ScriptAction {
     kDrag,
     kGraphMessage,
     kOpenFile,
-    kDump
+    kDump,
+    // The actions below need the editor window: they act on what it draws.
+    kMousePress,
+    kMouseMove,
+    kMouseRelease,
+    kMouseDoubleClick,
+    kMouseWheel,
+    kView
   };
   Kind m_nKind = kDump;
   int m_nID = 0;
@@ -27,9 +34,15 @@ struct ScriptAction {
   double m_dX = 0;
   double m_dY = 0;
   long long m_nValue = 0;
-  // The script line it came from, for messages.
+  // The script line it came from and its text, for messages.
   int m_nLine = 0;
+  std::string m_strLine;
 };
+
+// Returns whether the action acts on what the window draws, so that only a window plays it.
+inline bool NeedsWindow(const ScriptAction& action) {
+  return action.m_nKind >= ScriptAction::kMousePress;
+}
 
 // Reads a script: one action a line, "#" starts a comment. Returns an empty string on success,
 // else a message naming the line and the cause.

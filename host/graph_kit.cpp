@@ -93,7 +93,9 @@ BOOL CGraphWindow::SubclassDlgItem(UINT id, CWnd* parent, CGraphFilter* filter) 
   return CWnd::SubclassDlgItem(id, parent);
 }
 
-void CGraphWindow::RefreshWindow() { Invalidate(); }
+void CGraphWindow::RefreshWindow() {
+  Invalidate();
+}
 
 int CGraphWindow::SelectPoint(int /*curve*/, int index) {
   const int previous = m_nSelected;

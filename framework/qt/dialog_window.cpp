@@ -421,6 +421,27 @@ void CDialogWindow::Command(int id) {
   InputDone();
 }
 
+QWidget* CDialogWindow::WidgetOf(int id) const {
+  if (id == -1) {
+    return nullptr;
+  }
+  for (const Control& control : m_Controls) {
+    if (control.m_pItem->id == id) {
+      return control.m_pWidget;
+    }
+  }
+  return nullptr;
+}
+
+CPlotWidget* CDialogWindow::Plot() const {
+  for (const Control& control : m_Controls) {
+    if (control.m_pPlot != nullptr) {
+      return control.m_pPlot;
+    }
+  }
+  return nullptr;
+}
+
 void CDialogWindow::InputDone() {
   if (m_InputDone) {
     m_InputDone();

@@ -37,6 +37,12 @@ class CDialogWindow : public QWidget {
   void FlushPlots();
   // Sets what runs after each piece of user input, so the modal loop can see the dialog end.
   void SetInputDone(std::function<void()> done) { m_InputDone = std::move(done); }
+  // Runs what follows each piece of user input.
+  void InputDone();
+  // Returns the widget of the control with that id, or null.
+  QWidget* WidgetOf(int id) const;
+  // Returns the graph of the first control that plots points, or null.
+  CPlotWidget* Plot() const;
 
  protected:
   // Escape cancels; Enter presses the focused push button, or else sends the OK command.
@@ -84,8 +90,6 @@ class CDialogWindow : public QWidget {
   void OnDropped(int index, int point, double x, double y);
   // Sends a command to the dialog as its button does.
   void Command(int id);
-  // Runs what follows each piece of user input.
-  void InputDone();
 
   CDialog& m_Dialog;
   std::vector<Control> m_Controls;

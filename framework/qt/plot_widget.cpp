@@ -227,8 +227,10 @@ void CPlotWidget::ChooseMarkers() {
   if (m_bInOrder) {
     // The times are in order, so the points in the time range are found by halving; only
     // when few are left are their references looked at.
-    const auto first = std::lower_bound(m_X.begin(), m_X.begin() + static_cast<std::ptrdiff_t>(count), xs.lower);
-    const auto last = std::upper_bound(first, m_X.begin() + static_cast<std::ptrdiff_t>(count), xs.upper);
+    const auto first =
+        std::lower_bound(m_X.begin(), m_X.begin() + static_cast<std::ptrdiff_t>(count), xs.lower);
+    const auto last =
+        std::upper_bound(first, m_X.begin() + static_cast<std::ptrdiff_t>(count), xs.upper);
     const auto from = static_cast<std::size_t>(first - m_X.begin());
     const auto to = static_cast<std::size_t>(last - m_X.begin());
     if (to - from <= 4 * limit) {

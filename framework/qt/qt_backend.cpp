@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "framework/display.h"
 #include "framework/qt/dialog_window.h"
 #include "framework/qt/file_filter.h"
+#include "framework/qt/script_player.h"
 #include "framework/ui_backend.h"
 
 namespace {
@@ -24,8 +26,10 @@ namespace {
 // one that opened it.
 class CQtBackend final : public IUiBackend {
  public:
-  // app is the application that the backend made and owns, or null when one existed before.
-  explicit CQtBackend(std::unique_ptr<QApplication> app) : m_pApp(std::move(app)) {}
+  // app is the application that the backend made and owns, or null when one existed before;
+  // player, when not null, plays a script in the windows instead of waiting for a user.
+  CQtBackend(std::unique_ptr<QApplication> app, std::unique_ptr<CScriptPlayer> player)
+      : m_pApp(std::move(app)), m_pPlayer(std::move(player)) {}
   ~CQtBackend() override = default;
   CQtBackend(const CQtBackend&) = delete;
   CQtBackend& operator=(const CQtBackend&) = delete;
@@ -41,8 +45,17 @@ class CQtBackend final : public IUiBackend {
   CDialogWindow* WindowOf(const CWnd& window) const;
   // Returns the window that a message box or file dialog opens over: the newest, or null.
   QWidget* TopWindow() const { return m_Windows.empty() ? nullptr : m_Windows.back(); }
+  // Asks for the script's next action at the next turn of the event loop, once.
+  void QueueAction();
+  // Plays the script's next action in the newest window, or cancels that window's dialog when
+  // the script has ended.
+  void PlayAction();
 
   std::unique_ptr<QApplication> m_pApp;
+  std::unique_ptr<CScriptPlayer> m_pPlayer;
+  // Whether PlayAction is asked for, and how many message boxes are open.
+  bool m_bActionQueued = false;
+  int m_nOpenBoxes = 0;
   // The windows of the running dialogs, the newest last.
   std::vector<CDialogWindow*> m_Windows;
 };
@@ -73,9 +86,42 @@ void CQtBackend::RunModal(CDialog& dialog) {
     }
     window->activateWindow();
     window->ShowDialogFocus();
+    QueueAction();
     loop.exec();
   }
   window->hide();
+}
+
+void CQtBackend::QueueAction() {
+  if (m_pPlayer == nullptr || m_bActionQueued) {
+    return;
+  }
+  m_bActionQueued = true;
+  // Between two actions the event loop draws what the first changed, as it would for a user.
+  QTimer::singleShot(0, [this] { PlayAction(); });
+}
+
+void CQtBackend::PlayAction() {
+  m_bActionQueued = false;
+  if (m_Windows.empty()) {
+    return;
+  }
+  if (m_nOpenBoxes > 0) {
+    // A message box answers itself first; the script goes on in the window under it.
+    QueueAction();
+    return;
+  }
+  CDialogWindow& window = *m_Windows.back();
+  if (!window.Dialog().IsEnded()) {
+    if (m_pPlayer->HasActions()) {
+      m_pPlayer->PlayNext(window);
+    } else {
+      // The script ended with the dialog open: the user closes it.
+      window.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      window.InputDone();
+    }
+  }
+  QueueAction();
 }
 
 int CQtBackend::MessageBox(CWnd* /*owner*/, const CString& text, UINT type) {
@@ -100,11 +146,27 @@ int CQtBackend::MessageBox(CWnd* /*owner*/, const CString& text, UINT type) {
   const QString title = parent != nullptr ? parent->windowTitle() : QStringLiteral("contour");
   QMessageBox box(icon, title, QString::fromUtf8(text.GetString()), QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("message-box"));
+  if (m_pPlayer != nullptr) {
+    // A script answers every message box with OK, once it is on the screen.
+    m_pPlayer->PrintMessage(text.Str());
+    QTimer::singleShot(0, &box, [&box] { box.accept(); });
+  }
+  ++m_nOpenBoxes;
   box.exec();
+  --m_nOpenBoxes;
   return IDOK;
 }
 
 bool CQtBackend::OpenFile(CWnd* /*owner*/, const CString& filter, DWORD /*flags*/, CString& path) {
+  if (m_pPlayer != nullptr) {
+    // A script gives its answer before the click that opens the dialog.
+    std::string answer;
+    if (!m_pPlayer->TakeFileAnswer(answer)) {
+      return false;
+    }
+    path = CString(answer);
+    return true;
+  }
   // The dialog opens existing files only, whatever the flags ask beyond that.
   QFileDialog dialog(TopWindow());
   dialog.setObjectName(QStringLiteral("open-file"));
@@ -156,9 +218,13 @@ void WriteError(const char* message, char* error, int errorSize) {
 
 }  // namespace
 
-extern "C" IUiBackend* CreateQtBackend(int* argc, char** argv, char* error, int errorSize) {
+namespace {
+
+// Creates the backend, and the application unless one exists; null with a message on failure.
+IUiBackend* CreateBackend(int* argc, char** argv, std::unique_ptr<CScriptPlayer> player,
+                          char* error, int errorSize) {
   if (QApplication::instance() != nullptr) {
-    return new CQtBackend(nullptr);
+    return new CQtBackend(nullptr, std::move(player));
   }
   if (argc == nullptr || argv == nullptr) {
     WriteError("the window backend needs the program's arguments", error, errorSize);
@@ -174,5 +240,22 @@ extern "C" IUiBackend* CreateQtBackend(int* argc, char** argv, char* error, int 
   auto app = std::make_unique<QApplication>(*argc, argv);
   // The host decides when the program ends, not the last window that closes.
   QApplication::setQuitOnLastWindowClosed(false);
-  return new CQtBackend(std::move(app));
+  return new CQtBackend(std::move(app), std::move(player));
+}
+
+}  // namespace
+
+extern "C" IUiBackend* CreateQtBackend(int* argc, char** argv, char* error, int errorSize) {
+  return CreateBackend(argc, argv, nullptr, error, errorSize);
+}
+
+extern "C" IUiBackend* CreateQtScriptBackend(int* argc, char** argv,
+                                             const std::vector<ScriptAction>* actions,
+                                             std::ostream* out, char* error, int errorSize) {
+  if (actions == nullptr || out == nullptr) {
+    WriteError("the window backend needs the script and where to print", error, errorSize);
+    return nullptr;
+  }
+  return CreateBackend(argc, argv, std::make_unique<CScriptPlayer>(*actions, *out), error,
+                       errorSize);
 }

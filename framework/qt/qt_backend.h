@@ -1,10 +1,15 @@
 #pragma once
 
-// The entry point of the Qt 6 Widgets backend, libcontour_qt.so. The host program loads the
-// library at run time, only when a window is needed, and finds this one function by name
-// (kCreateQtBackendName); everything else in the library is hidden.
+// The entry points of the Qt 6 Widgets backend, libcontour_qt.so. The host program loads the
+// library at run time, only when a window is needed, and finds one of them by name
+// (kCreateQtBackendName, or kCreateQtScriptBackendName for a scripted run); everything else
+// in the library is hidden.
+
+#include <ostream>
+#include <vector>
 
 class IUiBackend;
+struct ScriptAction;
 
 extern "C" {
 
@@ -18,10 +23,22 @@ extern "C" {
 __attribute__((visibility("default"))) IUiBackend* CreateQtBackend(int* argc, char** argv,
                                                                    char* error, int errorSize);
 
+// Creates a backend as CreateQtBackend does that plays the script's actions in the windows
+// instead of waiting for a user, printing to out what a run without a window prints. actions
+// and out must stay valid for as long as the backend lives.
+__attribute__((visibility("default"))) IUiBackend* CreateQtScriptBackend(
+    int* argc, char** argv, const std::vector<ScriptAction>* actions, std::ostream* out,
+    char* error, int errorSize);
+
 }  // extern "C"
 
 // The signature of CreateQtBackend, for a host that finds it by name.
 using CreateQtBackendFn = IUiBackend* (*)(int* argc, char** argv, char* error, int errorSize);
+// The signature of CreateQtScriptBackend.
+using CreateQtScriptBackendFn = IUiBackend* (*)(int* argc, char** argv,
+                                                const std::vector<ScriptAction>* actions,
+                                                std::ostream* out, char* error, int errorSize);
 
-// The name under which the library exports CreateQtBackend.
+// The names under which the library exports its two entry points.
 inline constexpr const char* kCreateQtBackendName = "CreateQtBackend";
+inline constexpr const char* kCreateQtScriptBackendName = "CreateQtScriptBackend";
