@@ -16,6 +16,11 @@ void AppendInteger(std::string& out, std::int64_t value) {
 }
 
 void AppendShortest(std::string& out, double value) {
+  // A value that rounded to zero from below is a negative zero; it reads back as zero either
+  // way, and a user reads "-0" as a mistake.
+  if (value == 0) {
+    value = 0;
+  }
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, result.ptr);

@@ -14,7 +14,8 @@ FRAMEWORK_API void AppendFixed5(std::string& out, std::int64_t value);
 // Appends a signed decimal integer.
 FRAMEWORK_API void AppendInteger(std::string& out, std::int64_t value);
 
-// Appends a double in the shortest form that reads back to the same value.
+// Appends a double in the shortest form that reads back to the same value; zero is "0", also
+// when it is negative.
 FRAMEWORK_API void AppendShortest(std::string& out, double value);
 
 // The most bytes that WriteDecimal and WriteFixed5 write.

@@ -61,11 +61,13 @@ TEST(WriteParametersTest, LeavesOutStartPointForTorqueAndTheEventWhenImmediate) 
   EXPECT_EQ(written.Str(), Lines({"Type=2", "ATIME[IU]=0 1", "IQ[IU]=0 1", "Execute=0"}));
 }
 
-TEST(WriteParametersTest, NegativeZeroStillReadsAsTheZeroFirstPoint) {
+TEST(WriteParametersTest, NegativeZeroIsWrittenAsZero) {
   RecordFixture f;
-  ASSERT_EQ(f.Read(Lines({"Type=0", "ATIME[IU]=-0 1", "TPOS[IU]=-0 1", "Execute=0"})), "");
+  ASSERT_EQ(f.Read(Lines({"Type=0", "ATIME[IU]=-0 1 2", "TPOS[IU]=-0 1 -0", "Execute=0"})), "");
   CString written;
   f.data.WriteParameters(written);
+  EXPECT_EQ(written.Str(),
+            Lines({"Type=0", "StartPoint=0", "ATIME[IU]=0 1 2", "TPOS[IU]=0 1 0", "Execute=0"}));
   RecordFixture again;
   EXPECT_EQ(again.Read(written.Str()), "");
 }
