@@ -38,6 +38,16 @@ int ToQtOffset(std::string_view text, int byteOffset) {
   return units > INT_MAX ? INT_MAX : static_cast<int>(units);
 }
 
+// Selects from to to in edit; a selection that begins at the start keeps the caret there, so
+// that an edit too narrow for its text shows the text's start rather than its end.
+void SelectShowingStart(QLineEdit& edit, int from, int to) {
+  if (from == 0) {
+    edit.setSelection(to, -to);
+  } else {
+    edit.setSelection(from, to - from);
+  }
+}
+
 // Returns the window flags of a dialog with the template's styles: a title bar with a close
 // box, and the help box when the template asks for it.
 Qt::WindowFlags DialogFlags(const DialogTemplate& dialogTemplate) {
@@ -286,10 +296,14 @@ void CDialogWindow::SyncControl(int index, CWnd& window) {
     if (replaced || start != control.m_nShownSelStart || end != control.m_nShownSelEnd) {
       const int from = ToQtOffset(state.View(), start);
       const int to = ToQtOffset(state.View(), end);
-      if (from == to) {
+      if (!edit->hasFocus()) {
+        // An edit without the focus shows no caret and no selection; with the caret at the
+        // start it shows the start of its text, where a number's leading digits are.
+        edit->setCursorPosition(0);
+      } else if (from == to) {
         edit->setCursorPosition(from);
       } else {
-        edit->setSelection(from, to - from);
+        SelectShowingStart(*edit, from, to);
       }
       control.m_nShownSelStart = start;
       control.m_nShownSelEnd = end;
@@ -357,7 +371,7 @@ void CDialogWindow::ShowFocus(CWnd& window) {
   ++m_nShowingFocus;
   control->m_pWidget->setFocus(Qt::OtherFocusReason);
   if (auto* edit = qobject_cast<QLineEdit*>(control->m_pWidget)) {
-    edit->selectAll();
+    SelectShowingStart(*edit, 0, static_cast<int>(edit->text().size()));
   }
   --m_nShowingFocus;
 }
@@ -477,7 +491,54 @@ void CDialogWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
+bool CDialogWindow::MoveInRadioGroup(int index, int step) {
+  // The group runs from the control that starts it (WS_GROUP) to the one before the next that
+  // starts one; its radio buttons that the user can reach take part, in template order.
+  const auto count = static_cast<int>(m_Controls.size());
+  auto startsGroup = [this](int i) {
+    return (m_Controls[static_cast<std::size_t>(i)].m_pItem->style & WS_GROUP) != 0;
+  };
+  int first = index;
+  while (first > 0 && !startsGroup(first)) {
+    --first;
+  }
+  int last = index;
+  while (last + 1 < count && !startsGroup(last + 1)) {
+    ++last;
+  }
+  std::vector<int> radios;
+  for (int i = first; i <= last; ++i) {
+    QWidget* widget = m_Controls[static_cast<std::size_t>(i)].m_pWidget;
+    if (qobject_cast<QRadioButton*>(widget) != nullptr && widget->isEnabled() &&
+        widget->isVisible()) {
+      radios.push_back(i);
+    }
+  }
+  const auto at = std::find(radios.begin(), radios.end(), index);
+  if (at == radios.end()) {
+    return false;
+  }
+  const auto size = static_cast<int>(radios.size());
+  const int from = static_cast<int>(at - radios.begin());
+  const int target = radios[static_cast<std::size_t>(((from + step) % size + size) % size)];
+  // The radio that the arrow lands on takes the focus and is clicked, which checks it.
+  m_Controls[static_cast<std::size_t>(target)].m_pWidget->setFocus(Qt::TabFocusReason);
+  OnClicked(target);
+  return true;
+}
+
 bool CDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && qobject_cast<QRadioButton*>(watched) != nullptr) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                     : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
+                                                                 : 0;
+    Control* control = ControlOf(watched);
+    if (step != 0 && control != nullptr &&
+        MoveInRadioGroup(static_cast<int>(control - m_Controls.data()), step)) {
+      return true;
+    }
+  }
   if (event->type() == QEvent::FocusIn && m_nShowingFocus == 0) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     // The window coming back to the front returns the focus to where it was, which the dialog

@@ -90,6 +90,9 @@ class CDialogWindow : public QWidget {
   void OnDropped(int index, int point, double x, double y);
   // Sends a command to the dialog as its button does.
   void Command(int id);
+  // Moves from the radio button number index by step within its group, wrapping around, and
+  // checks the one it lands on; false when index is not a radio that the group can move from.
+  bool MoveInRadioGroup(int index, int step);
 
   CDialog& m_Dialog;
   std::vector<Control> m_Controls;

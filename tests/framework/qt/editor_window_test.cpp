@@ -402,6 +402,64 @@ TEST(EditorWindow, ChangesTheEventInItsOwnDialog) {
   EXPECT_EQ(Values(text, "Execute"), "1");
 }
 
+TEST(EditorWindow, EditsShowTheStartOfLongValues) {
+  std::string text =
+      "Type=0\r\nStartPoint=0\r\nATIME[IU]=0 10\r\nTPOS[rad]=0 62.83185307179586\r\nExecute=0\r\n";
+  const int result = Edit(text, [](QWidget* window) {
+    QTest::mouseClick(Control(window, 1014), Qt::LeftButton);
+    auto* time = Control<QLineEdit>(window, 1009);
+    auto* reference = Control<QLineEdit>(window, 1010);
+    ASSERT_EQ(QApplication::focusWidget(), time);
+    ASSERT_GT(QFontMetrics(reference->font()).horizontalAdvance(reference->text()),
+              reference->width())
+        << "the value must be too long for its edit";
+    // The edit without the focus shows its start; the focused one selects all, caret at start.
+    EXPECT_EQ(reference->cursorPosition(), 0);
+    EXPECT_EQ(time->selectedText(), time->text());
+    EXPECT_EQ(time->cursorPosition(), 0);
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, 0);
+}
+
+struct RadioCase {
+  const char* name;
+  int start;                   // The radio that has the focus first.
+  std::vector<Qt::Key> keys;   // The arrow keys pressed on it.
+  int checked;                 // The radio checked and focused afterwards.
+  std::vector<int> unchecked;  // The rest of its group.
+};
+
+class RadioKeysTest : public ::testing::TestWithParam<RadioCase> {};
+
+TEST_P(RadioKeysTest, ArrowsCheckTheRadioTheyLandOn) {
+  const RadioCase& radio = GetParam();
+  std::string text = kThreePoints;
+  const int result = Edit(text, [&radio](QWidget* window) {
+    Control(window, radio.start)->setFocus(Qt::TabFocusReason);
+    for (Qt::Key key : radio.keys) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), Control(window, radio.checked));
+    EXPECT_TRUE(Control<QRadioButton>(window, radio.checked)->isChecked());
+    for (int id : radio.unchecked) {
+      EXPECT_FALSE(Control<QRadioButton>(window, id)->isChecked()) << id;
+    }
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, RadioKeysTest,
+    ::testing::Values(
+        RadioCase{"down_to_on_event", 1011, {Qt::Key_Down}, 1012, {1011}},
+        RadioCase{"down_past_the_last_wraps", 1011, {Qt::Key_Down, Qt::Key_Down}, 1011, {1012}},
+        RadioCase{"right_to_speed", 1004, {Qt::Key_Right}, 1005, {1004, 1006, 1007}},
+        RadioCase{"up_from_the_first_wraps", 1004, {Qt::Key_Up}, 1007, {1004, 1005, 1006}},
+        RadioCase{"start_point_down", 1019, {Qt::Key_Down}, 1020, {1019}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(EditorWindow, ScreenshotShowsTheCurve) {
   std::ifstream file(EXAMPLES_DIR "/speed-profile.motion", std::ios::binary);
   std::stringstream content;
