@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   std::string scriptPath;
   edit->add_flag("--headless", headless,
                  "Run the editor without a window, playing --script (else it opens a window)");
-  edit->add_option("--script", scriptPath, "The user actions to play, one a line, in the window or with --headless")
+  edit->add_option("--script", scriptPath,
+                   "The user actions to play, one a line, in the window or with --headless")
       ->type_name("SCRIPT");
   contour::AddArgument(*edit, "FILE", inputPath,
                        "The motion's parameter text; a missing file starts anew")

@@ -406,9 +406,9 @@ TEST(EditorWindow, EditsShowTheStartOfLongValues) {
   std::string text =
       "Type=0\r\nStartPoint=0\r\nATIME[IU]=0 10\r\nTPOS[rad]=0 62.83185307179586\r\nExecute=0\r\n";
   const int result = Edit(text, [](QWidget* window) {
-    QTest::mouseClick(Control(window, 1014), Qt::LeftButton);
-    auto* time = Control<QLineEdit>(window, 1009);
-    auto* reference = Control<QLineEdit>(window, 1010);
+    QTest::mouseClick(Control(window, IDC_NEXT_POINT), Qt::LeftButton);
+    auto* time = Control<QLineEdit>(window, IDC_TIME_EDIT);
+    auto* reference = Control<QLineEdit>(window, IDC_REFERENCE_EDIT);
     ASSERT_EQ(QApplication::focusWidget(), time);
     ASSERT_GT(QFontMetrics(reference->font()).horizontalAdvance(reference->text()),
               reference->width())
@@ -452,12 +452,31 @@ TEST_P(RadioKeysTest, ArrowsCheckTheRadioTheyLandOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, RadioKeysTest,
-    ::testing::Values(
-        RadioCase{"down_to_on_event", 1011, {Qt::Key_Down}, 1012, {1011}},
-        RadioCase{"down_past_the_last_wraps", 1011, {Qt::Key_Down, Qt::Key_Down}, 1011, {1012}},
-        RadioCase{"right_to_speed", 1004, {Qt::Key_Right}, 1005, {1004, 1006, 1007}},
-        RadioCase{"up_from_the_first_wraps", 1004, {Qt::Key_Up}, 1007, {1004, 1005, 1006}},
-        RadioCase{"start_point_down", 1019, {Qt::Key_Down}, 1020, {1019}}),
+    ::testing::Values(RadioCase{"down_to_on_event",
+                                IDC_EXECUTE_IMMEDIATE,
+                                {Qt::Key_Down},
+                                IDC_EXECUTE_ON_EVENT,
+                                {IDC_EXECUTE_IMMEDIATE}},
+                      RadioCase{"down_past_the_last_wraps",
+                                IDC_EXECUTE_IMMEDIATE,
+                                {Qt::Key_Down, Qt::Key_Down},
+                                IDC_EXECUTE_IMMEDIATE,
+                                {IDC_EXECUTE_ON_EVENT}},
+                      RadioCase{"right_to_speed",
+                                IDC_TYPE_POSITION,
+                                {Qt::Key_Right},
+                                IDC_TYPE_SPEED,
+                                {IDC_TYPE_POSITION, IDC_TYPE_TORQUE, IDC_TYPE_VOLTAGE}},
+                      RadioCase{"up_from_the_first_wraps",
+                                IDC_TYPE_POSITION,
+                                {Qt::Key_Up},
+                                IDC_TYPE_VOLTAGE,
+                                {IDC_TYPE_POSITION, IDC_TYPE_SPEED, IDC_TYPE_TORQUE}},
+                      RadioCase{"start_point_down",
+                                IDC_START_FROM_REFERENCES,
+                                {Qt::Key_Down},
+                                IDC_START_FROM_ACTUAL_VALUES,
+                                {IDC_START_FROM_REFERENCES}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EditorWindow, ScreenshotShowsTheCurve) {
