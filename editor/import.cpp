@@ -49,6 +49,10 @@ void CEditorDlg::OnImportFromFile() {
   };
   try {
     file.Open(dialog.GetPathName().GetString(), CFile::modeRead | CFile::shareDenyWrite);
+    // A file whose size is known to be over the limit is refused before the list is touched.
+    if (file.GetLength() > kMaxImportBytes) {
+      throw new CFileException(CFileException::tooLarge, dialog.GetPathName(), kMaxImportBytes);
+    }
     times.SetValuesCount(0);
     references.SetValuesCount(0);
     emptied = true;
@@ -56,7 +60,9 @@ void CEditorDlg::OnImportFromFile() {
     long bytes = 0;
     for (;;) {
       line.clear();
-      if (!file.ReadLine(line)) {
+      // A line is read no further than one byte past the limit, so that a file without line
+      // feeds, or one that grows while it is read, is held to the limit in memory as well.
+      if (!file.ReadLine(line, static_cast<std::size_t>(kMaxImportBytes - bytes) + 1)) {
         break;
       }
       bytes += static_cast<long>(line.size());

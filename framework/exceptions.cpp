@@ -23,6 +23,9 @@ CString CFileException::GetErrorMessage() const {
                    std::to_string(m_lOsError) + " bytes (" + std::to_string(m_lOsError >> 20) +
                    " MiB).");
   }
+  if (m_nOperation == notRegular) {
+    return CString("Cannot open the file \"" + m_strFileName.Str() + "\": not a regular file.");
+  }
   std::string text =
       m_nOperation == opening ? "Cannot open the file \"" : "Cannot read the file \"";
   text += m_strFileName.View();

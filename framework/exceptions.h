@@ -19,7 +19,7 @@ class FRAMEWORK_API CException {
 class FRAMEWORK_API CFileException : public CException {
  public:
   // What was being done when the error happened.
-  enum Operation { opening, reading, tooLarge };
+  enum Operation { opening, reading, tooLarge, notRegular };
 
   CFileException(Operation operation, CString fileName, long error);
   CString GetErrorMessage() const override;

@@ -17,7 +17,9 @@ constexpr std::size_t kBufferSize = 1 << 16;
 class RealFileSystem : public IFileSystem {
  public:
   int OpenForReading(const char* path) override {
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO without a writer would wait for one for ever; without blocking it opens at
+    // once, and CFile refuses it as not a regular file.
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
       return -1;
     }
@@ -39,6 +41,13 @@ class RealFileSystem : public IFileSystem {
     }
   }
   void Close(int descriptor) override { close(descriptor); }
+  long long FileSize(int descriptor) override {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+      return kUnknownSize;
+    }
+    return S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : kNotRegularFile;
+  }
 };
 
 RealFileSystem g_RealFileSystem;
@@ -47,6 +56,10 @@ IFileSystem* g_pFileSystem = &g_RealFileSystem;
 }  // namespace
 
 IFileSystem::~IFileSystem() = default;
+
+long long IFileSystem::FileSize(int /*descriptor*/) {
+  return kUnknownSize;
+}
 
 void SetFileSystem(IFileSystem* fileSystem) {
   g_pFileSystem = fileSystem ? fileSystem : &g_RealFileSystem;
@@ -67,6 +80,10 @@ void CFile::Open(const char* fileName, unsigned flags) {
   if (descriptor < 0) {
     throw new CFileException(CFileException::opening, m_strName, errno);
   }
+  if (g_pFileSystem->FileSize(descriptor) == IFileSystem::kNotRegularFile) {
+    g_pFileSystem->Close(descriptor);
+    throw new CFileException(CFileException::notRegular, m_strName, 0);
+  }
   if ((flags & shareDenyWrite) != 0 && g_pFileSystem == &g_RealFileSystem) {
     // The system has no share modes; its advisory lock keeps out writers that ask for it.
     flock(descriptor, LOCK_SH | LOCK_NB);
@@ -74,6 +91,14 @@ void CFile::Open(const char* fileName, unsigned flags) {
   m_nDescriptor = descriptor;
   m_Buffer = std::make_unique<char[]>(kBufferSize);
   m_nBufferStart = m_nBufferEnd = 0;
+}
+
+long long CFile::GetLength() const {
+  if (m_nDescriptor < 0) {
+    return -1;
+  }
+  const long long size = g_pFileSystem->FileSize(m_nDescriptor);
+  return size >= 0 ? size : -1;
 }
 
 unsigned CFile::Read(void* buffer, unsigned count) {
@@ -99,9 +124,13 @@ unsigned CFile::Read(void* buffer, unsigned count) {
   return done;
 }
 
-bool CFile::ReadLine(std::string& line) {
+bool CFile::ReadLine(std::string& line, std::size_t maxBytes) {
   bool any = false;
+  std::size_t taken = 0;
   for (;;) {
+    if (taken == maxBytes) {
+      return any;
+    }
     if (m_nBufferStart == m_nBufferEnd) {
       const long got = g_pFileSystem->Read(m_nDescriptor, m_Buffer.get(), kBufferSize);
       if (got < 0) {
@@ -114,12 +143,13 @@ bool CFile::ReadLine(std::string& line) {
       m_nBufferEnd = static_cast<std::size_t>(got);
     }
     const char* start = m_Buffer.get() + m_nBufferStart;
-    const std::size_t available = m_nBufferEnd - m_nBufferStart;
+    const std::size_t available = std::min(m_nBufferEnd - m_nBufferStart, maxBytes - taken);
     const void* feed = std::memchr(start, '\n', available);
     const std::size_t take =
         feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1 : available;
     line.append(start, take);
     m_nBufferStart += take;
+    taken += take;
     any = true;
     if (feed) {
       return true;

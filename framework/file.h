@@ -17,6 +17,14 @@ class FRAMEWORK_API IFileSystem {
   virtual long Read(int descriptor, void* buffer, std::size_t size) = 0;
   // Closes the descriptor.
   virtual void Close(int descriptor) = 0;
+  // Returns the size of the regular file open on the descriptor, kNotRegularFile when it is not
+  // a regular file, or kUnknownSize when the file system cannot tell (the default).
+  virtual long long FileSize(int descriptor);
+
+  // What FileSize returns for a descriptor that is not a regular file.
+  static constexpr long long kNotRegularFile = -1;
+  // What FileSize returns when the size is not known.
+  static constexpr long long kUnknownSize = -2;
 };
 
 // Makes the file system that files use (null: the real one). Not owned.
@@ -36,15 +44,19 @@ class FRAMEWORK_API CFile {
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
-  // Opens the file; throws CFileException (by pointer) when it cannot.
+  // Opens the file; throws CFileException (by pointer) when it cannot, or when what the name
+  // gives is not a regular file (a FIFO, a device), which could block or never end.
   void Open(const char* fileName, unsigned flags);
+  // Returns the size of the open file in bytes, or -1 when it is not known.
+  long long GetLength() const;
   // Reads up to count bytes into buffer; returns how many, 0 at the end. Throws CFileException
   // (by pointer) when reading fails.
   unsigned Read(void* buffer, unsigned count);
   // Appends the next line to line: the bytes up to and including a line feed, or up to the end
-  // of the file. Returns false when no byte was left. Throws CFileException (by pointer) when
-  // reading fails.
-  bool ReadLine(std::string& line);
+  // of the file, but no more than maxBytes of them, so that a file without line feeds cannot
+  // fill memory; the rest of a longer line is left for the next call. Returns false when no
+  // byte was left. Throws CFileException (by pointer) when reading fails.
+  bool ReadLine(std::string& line, std::size_t maxBytes = static_cast<std::size_t>(-1));
   // Closes the file; safe to call when it is not open.
   void Close();
   // Returns the name the file was opened with.

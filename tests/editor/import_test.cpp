@@ -111,4 +111,25 @@ TEST(ImportLimitTest, AFileOverTheLimitKeepsThePointsReadSoFar) {
   EXPECT_NE(out.find("points 0,1 1,2\n"), std::string::npos) << out;
 }
 
+TEST(ImportLimitTest, AFileKnownToBeOverTheLimitLeavesTheListAsItWas) {
+  FakeFileSystem files;
+  files.content = "0 1\n1 2\n";
+  files.fileSize = (256 << 20) + 1;
+  EXPECT_EQ(Import(kTorque, files),
+            "message \"The file \\\"/data/points.txt\\\" is larger than the limit of 268435456 "
+            "bytes (256 MiB).\"\ncurrent 0\npoints 0,5 10,6 20,7\ncurves 0,5 10,6 20,7\n");
+  EXPECT_TRUE(files.closed);
+}
+
+TEST(ImportLimitTest, ALineWithoutEndIsHeldToTheLimit) {
+  // A source without line feeds and without end, such as a device, is read no further than
+  // the limit: the import stops there instead of filling memory.
+  FakeFileSystem files;
+  files.content = std::string(1 << 16, '7');
+  files.endless = true;
+  EXPECT_EQ(Import(kTorque, files),
+            "message \"The file \\\"/data/points.txt\\\" is larger than the limit of 268435456 "
+            "bytes (256 MiB).\"\ncurrent 0\npoints 0,0\ncurves 0,0\n");
+}
+
 }  // namespace

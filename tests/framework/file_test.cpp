@@ -3,6 +3,10 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/exceptions.h"
 #include "framework/file.h"
@@ -59,6 +63,54 @@ TEST_F(FileTest, FailuresNameTheFileAndTheCause) {
               "Cannot read the file \"/data/points.txt\": Input/output error.");
     error->Delete();
   }
+}
+
+TEST_F(FileTest, ALineIsReadNoFurtherThanItsBound) {
+  faulty.content = "abcdefgh\nij";
+  faulty.largestRead = 3;
+  SetFileSystem(&faulty);
+  CFile file("points.txt", CFile::modeRead);
+  std::vector<std::string> lines;
+  for (std::string line; file.ReadLine(line, 5); line.clear()) {
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"abcde", "fgh\n", "ij"}));
+}
+
+TEST_F(FileTest, WhatIsNotARegularFileIsRefusedAtOpen) {
+  faulty.fileSize = IFileSystem::kNotRegularFile;
+  SetFileSystem(&faulty);
+  try {
+    CFile file("/data/points", CFile::modeRead);
+    FAIL() << "opened";
+  } catch (CFileException* error) {
+    EXPECT_EQ(error->GetErrorMessage().Str(),
+              "Cannot open the file \"/data/points\": not a regular file.");
+    error->Delete();
+  }
+  EXPECT_TRUE(faulty.closed);
+}
+
+TEST(RealFileTest, AFifoWithoutAWriterIsRefusedAtOnce) {
+  char folder[] = "/tmp/contour-fifo-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/points";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    CFile file(fifo.c_str(), CFile::modeRead);
+    ADD_FAILURE() << "opened";
+  } catch (CFileException* error) {
+    EXPECT_EQ(error->GetErrorMessage().Str(),
+              "Cannot open the file \"" + fifo + "\": not a regular file.");
+    error->Delete();
+  }
+  unlink(fifo.c_str());
+  rmdir(folder);
+}
+
+TEST(RealFileTest, ARegularFileTellsItsLength) {
+  CFile file("/proc/self/exe", CFile::modeRead);
+  EXPECT_GT(file.GetLength(), 0);
 }
 
 TEST(RealFileTest, AFolderCannotBeOpenedAsAFile) {

@@ -41,4 +41,8 @@ void FakeFileSystem::Close(int) {
   closed = true;
 }
 
+long long FakeFileSystem::FileSize(int) {
+  return fileSize;
+}
+
 }  // namespace contour::testing

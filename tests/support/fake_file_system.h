@@ -27,10 +27,13 @@ class FakeFileSystem : public IFileSystem {
   std::size_t largestRead = std::numeric_limits<std::size_t>::max();
   // Whether the last opened descriptor was closed.
   bool closed = false;
+  // What FileSize tells: a size, IFileSystem::kNotRegularFile or IFileSystem::kUnknownSize.
+  long long fileSize = IFileSystem::kUnknownSize;
 
   int OpenForReading(const char* path) override;
   long Read(int descriptor, void* buffer, std::size_t size) override;
   void Close(int descriptor) override;
+  long long FileSize(int descriptor) override;
 
  private:
   std::size_t m_nAt = 0;
