@@ -1,6 +1,10 @@
+#include "editor/editor_dlg.h"
+
+#include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
-#include "editor/editor_dlg.h"
+
 #include "res/editor_controls.h"
 
 #include "framework/fixed_text.h"
@@ -105,9 +109,12 @@ void CEditorDlg::OnOK() {
   }
   const CString message = m_Data.CheckPoints(m_nCurPoint);
   if (message.IsEmpty()) {
+    // The text is written aside first: should memory run out while it is built, the dialog
+    // stays open with its points and the caller's text is untouched.
+    CString written;
+    GetInternalData()->WriteParameters(written);
+    m_pParameters->Str().swap(written.Str());
     EndDialog(IDOK);
-    m_pParameters->Empty();
-    GetInternalData()->WriteParameters(*m_pParameters);
   } else {
     AfxMessageBox(message, MB_OK, 0);
     RefreshGraph();
@@ -164,3 +171,30 @@ void CEditorDlg::OnEditEvent() {
 }
 
 void CEditorDlg::OnKillFocusPointEdit() {}
+
+void CEditorDlg::OnOutOfMemory() {
+  m_bInOnOK = 0;
+  // Each action grows the two arrays only at their ends or after reserving room in both, so a
+  // failure between them leaves the longer one with extra values at its end.
+  const int count = std::min(m_Data.m_Time.GetValuesCount(), m_Data.m_Reference.GetValuesCount());
+  m_Data.m_Time.SetValuesCount(count);
+  m_Data.m_Reference.SetValuesCount(count);
+  try {
+    if (count == 0) {
+      m_Data.m_Time.InsertValueAt(0, 0);
+      m_Data.m_Reference.InsertValueAt(0, 0);
+    }
+  } catch (const std::bad_alloc&) {
+    m_Data.m_Time.SetValuesCount(0);
+    m_Data.m_Reference.SetValuesCount(0);
+  }
+  if (m_nCurPoint < 0 || m_nCurPoint >= m_Data.m_Time.GetValuesCount()) {
+    m_nCurPoint = 0;
+  }
+  CQX_EditMotionDlg::OnOutOfMemory();
+  try {
+    RefreshGraph();
+  } catch (const std::bad_alloc&) {
+    // The graph shows what it showed before; the points themselves are whole.
+  }
+}

@@ -48,6 +48,9 @@ class CEditorDlg : public CQX_EditMotionDlg {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
+  // Mends the points after an action ran out of memory (equal lengths, at least point 0, the
+  // current point within the list), reports it and redraws what it can.
+  void OnOutOfMemory() override;
   // The edits of the current point, for the dump: IDC_TIME_EDIT and IDC_REFERENCE_EDIT.
   void GetPointEditIds(int& timeEdit, int& referenceEdit) const override;
 

@@ -82,6 +82,10 @@ void CEditorDlg::OnInsertPoint() {
         m_Data.m_Reference.SetValue(i, r);
         m_Curves.GetAt(1)->SetAt(i, r);
       } else {
+        // Room for the new point is made in both arrays before either changes, so that memory
+        // running out cannot leave a time without its reference.
+        m_Data.m_Time.Values().reserve(static_cast<std::size_t>(count) + 1);
+        m_Data.m_Reference.Values().reserve(static_cast<std::size_t>(count) + 1);
         m_Data.m_Time.InsertValueAt(i, t);
         m_Data.m_Reference.InsertValueAt(i, r);
         m_Curves.GetAt(0)->InsertAt(i, t, 1);

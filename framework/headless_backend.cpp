@@ -3,7 +3,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <new>
 #include <sstream>
+#include <utility>
 
 #include "framework/dialog.h"
 #include "framework/excerpt.h"
@@ -158,9 +160,16 @@ void CHeadlessBackend::RunModal(CDialog& dialog) {
       dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
       break;
     }
-    const ScriptAction action = m_Actions.front();
+    // The action is taken off the script before it runs, so that one that fails is not played
+    // again. One that runs out of memory outside a message (typing, a drag, a dump) is reported
+    // as one inside a message is, and the script goes on.
+    const ScriptAction action = std::move(m_Actions.front());
     m_Actions.pop_front();
-    Apply(action, dialog);
+    try {
+      Apply(action, dialog);
+    } catch (const std::bad_alloc&) {
+      dialog.OnOutOfMemory();
+    }
     OnActionApplied(dialog);
   }
 }

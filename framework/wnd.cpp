@@ -1,5 +1,8 @@
 #include "framework/wnd.h"
 
+#include <new>
+
+#include "framework/exceptions.h"
 #include "framework/ui_backend.h"
 #include "framework/window_styles.h"
 
@@ -101,7 +104,26 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == EM_SCROLLCARET) {
     return 1;
   }
-  return WindowProc(message, wParam, lParam);
+  // A handler that runs out of memory ends its own action, not the program: the window
+  // reports it and goes on with what it holds.
+  try {
+    return WindowProc(message, wParam, lParam);
+  } catch (const std::bad_alloc&) {
+    OnOutOfMemory();
+    return 0;
+  }
+}
+
+void CWnd::OnOutOfMemory() {
+  if (m_pParent != nullptr) {
+    m_pParent->OnOutOfMemory();
+    return;
+  }
+  try {
+    CMemoryException().ReportError();
+  } catch (const std::bad_alloc&) {
+    // Not even the report could be shown; the window goes on without it.
+  }
 }
 
 void CWnd::Invalidate() {

@@ -82,6 +82,10 @@ class FRAMEWORK_API CWnd : public CCmdTarget {
   // Sends the window's own notification about a point to its parent, with lParam as given;
   // false for a window that sends none.
   virtual bool SendPointNotification(LPARAM lParam);
+  // Called when memory runs out while a message or a user action is handled, in place of letting
+  // the failure end the program: reports it to the user and puts the window back in a usable
+  // state. A child passes it to its parent, which knows the state to mend.
+  virtual void OnOutOfMemory();
 
   // Makes this object the window of the dialog's control id, keeping the control's place,
   // template and state. Returns FALSE when the dialog has no such control.

@@ -1,0 +1,212 @@
+// The editor under an allocation failure at every step of a session: the import, the refresh
+// after it, a dump of the dialog and OK. Each time the user is told, the points stay whole,
+// the session goes on, and OK writes a text that reads back.
+//
+// This program replaces the global allocation functions, so that one chosen allocation fails;
+// it is a program of its own so that no other test runs with them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "editor/editor_dlg.h"
+#include "framework/file.h"
+#include "framework/headless_backend.h"
+#include "host/motion.h"
+#include "host/setup.h"
+#include "res/editor_controls.h"
+#include "res/editor_dialog.h"
+#include "tests/support/fake_file_system.h"
+
+namespace {
+
+// The allocations still to pass before one fails; negative when none is to fail.
+long g_nAllocationsBeforeFailure = -1;
+// Whether the chosen allocation has failed.
+bool g_bFailed = false;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_nAllocationsBeforeFailure >= 0 && g_nAllocationsBeforeFailure-- == 0) {
+    g_bFailed = true;
+    throw std::bad_alloc();
+  }
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+
+namespace {
+
+using contour::testing::FakeFileSystem;
+
+const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
+
+// A transcript that never allocates while the session runs: its room is reserved before, so
+// that a failure meant for the editor never lands in the test's own output.
+class ReservedTranscript : public std::streambuf {
+ public:
+  ReservedTranscript() { m_strText.reserve(1 << 20); }
+  const std::string& Text() const { return m_strText; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof()) &&
+        m_strText.size() < m_strText.capacity()) {
+      m_strText.push_back(traits_type::to_char_type(c));
+    }
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    const auto room = static_cast<std::streamsize>(m_strText.capacity() - m_strText.size());
+    m_strText.append(text, static_cast<std::size_t>(std::min(count, room)));
+    return count;
+  }
+
+ private:
+  std::string m_strText;
+};
+
+// Arms the failure once the dialog is open, and checks the dialog's invariants after every
+// action: equal lengths, at least one point, point 0 at time 0, the current point in the list.
+class FailingBackend : public CHeadlessBackend {
+ public:
+  FailingBackend(std::vector<ScriptAction> actions, std::ostream& out, long failAt)
+      : CHeadlessBackend(std::move(actions), out), m_nFailAt(failAt) {}
+
+ protected:
+  void OnActionApplied(CDialog& dialog) override {
+    if (!m_bArmed) {
+      m_bArmed = true;
+      g_nAllocationsBeforeFailure = m_nFailAt;
+      return;
+    }
+    const auto& editor = dynamic_cast<CEditorDlg&>(dialog);
+    const int count = editor.m_Data.m_Time.GetValuesCount();
+    EXPECT_GE(count, 1) << "failure at allocation " << m_nFailAt;
+    EXPECT_EQ(editor.m_Data.m_Reference.GetValuesCount(), count)
+        << "failure at allocation " << m_nFailAt;
+    if (count >= 1) {
+      EXPECT_EQ(editor.m_Data.m_Time.GetValue(0), 0.0) << "failure at allocation " << m_nFailAt;
+    }
+    EXPECT_TRUE(editor.m_nCurPoint >= 0 && editor.m_nCurPoint < count)
+        << "failure at allocation " << m_nFailAt;
+  }
+
+ private:
+  long m_nFailAt;
+  bool m_bArmed = false;
+};
+
+// What one session ended with.
+struct Outcome {
+  bool failed = false;
+  int result = 0;
+  std::string transcript;
+  std::string parameters;
+};
+
+const char* const kMotion = "Type=2\r\nATIME[IU]=0 10 20\r\nIQ[IU]=5 6 7\r\nExecute=0\r\n";
+
+// Plays the session with the allocation at failAt failing (negative: none).
+Outcome PlaySession(long failAt) {
+  const std::string ok = "focus " + std::to_string(IDC_IMPORT_FROM_FILE) + "\nenter\n";
+  std::vector<ScriptAction> actions;
+  EXPECT_EQ(ParseScript("focus " + std::to_string(IDC_TIME_EDIT) +
+                            "\nopen-file /data/points.txt\nclick " +
+                            std::to_string(IDC_IMPORT_FROM_FILE) + "\ndump\n" + ok + ok,
+                        actions),
+            "");
+  FakeFileSystem files;
+  files.content = "0 1\n5 2\n9 3\n";
+  ReservedTranscript transcript;
+  std::ostream out(&transcript);
+  FailingBackend backend(std::move(actions), out, failAt);
+  CQX_Setup setup;
+  CQX_Motion motion;
+  CString parameters(kMotion);
+  g_bFailed = false;
+  Outcome outcome;
+  SetUiBackend(&backend);
+  SetFileSystem(&files);
+  try {
+    CEditorDlg dialog(setup, motion, parameters, nullptr);
+    outcome.result = static_cast<int>(dialog.DoModal());
+  } catch (const std::bad_alloc&) {
+    outcome.result = -2;
+  }
+  g_nAllocationsBeforeFailure = -1;
+  SetFileSystem(nullptr);
+  SetUiBackend(nullptr);
+  outcome.failed = g_bFailed;
+  outcome.transcript = transcript.Text();
+  outcome.parameters = parameters.Str();
+  return outcome;
+}
+
+// Returns the points of a text that reads back and passes the point check, as "t,r t,r ...",
+// or the reason it does not.
+std::string PointsOf(const std::string& text) {
+  CQX_Setup setup;
+  CQX_Motion motion;
+  CInternalData record(setup, motion);
+  CString errors;
+  if (record.ReadParameters(CString(text), errors) != 1) {
+    return "does not read back: " + errors.Str();
+  }
+  int index = 0;
+  const CString check = record.CheckPoints(index);
+  if (!check.IsEmpty()) {
+    return "fails the point check: " + check.Str();
+  }
+  std::string points;
+  for (int i = 0; i < record.m_Time.GetValuesCount(); ++i) {
+    points += (i == 0 ? "" : " ") + std::to_string(static_cast<int>(record.m_Time.GetValue(i))) +
+              "," + std::to_string(static_cast<int>(record.m_Reference.GetValue(i)));
+  }
+  return points;
+}
+
+TEST(OutOfMemoryTest, EveryAllocationOfASessionMayFailAndTheSessionGoesOn) {
+  const Outcome clean = PlaySession(-1);
+  ASSERT_FALSE(clean.failed);
+  ASSERT_EQ(clean.result, IDOK);
+  ASSERT_EQ(PointsOf(clean.parameters), "0,1 5,2 9,3");
+  // The points that a session may end with: all of the import, the points before it when the
+  // import failed before it began, or the points the import had read when it failed.
+  const std::vector<std::string> allowed = {"0,1 5,2 9,3", "0,5 10,6 20,7", "0,1 5,2", "0,1",
+                                            "0,0"};
+  long failAt = 0;
+  for (;; ++failAt) {
+    const Outcome outcome = PlaySession(failAt);
+    if (!outcome.failed) {
+      break;
+    }
+    ASSERT_EQ(outcome.result, IDOK) << "failure at allocation " << failAt << ":\n"
+                                    << outcome.transcript;
+    EXPECT_NE(outcome.transcript.find("message \"Out of memory.\"\n"), std::string::npos)
+        << "failure at allocation " << failAt << ":\n"
+        << outcome.transcript;
+    const std::string points = PointsOf(outcome.parameters);
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), points), allowed.end())
+        << "failure at allocation " << failAt << ": " << points;
+  }
+  // The session allocates at each step; a run that never got to fail would test nothing.
+  EXPECT_GT(failAt, 10);
+}
+
+}  // namespace
