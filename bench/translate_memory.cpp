@@ -75,8 +75,12 @@ bool ResetPeakResident() {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void* operator new(std::size_t size) {
+  return CountedAllocate(size);
+}
+void* operator new[](std::size_t size) {
+  return CountedAllocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   try {
     return CountedAllocate(size);
@@ -91,10 +95,18 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return nullptr;
   }
 }
-void operator delete(void* block) noexcept { CountedRelease(block); }
-void operator delete[](void* block) noexcept { CountedRelease(block); }
-void operator delete(void* block, std::size_t) noexcept { CountedRelease(block); }
-void operator delete[](void* block, std::size_t) noexcept { CountedRelease(block); }
+void operator delete(void* block) noexcept {
+  CountedRelease(block);
+}
+void operator delete[](void* block) noexcept {
+  CountedRelease(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  CountedRelease(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  CountedRelease(block);
+}
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -153,8 +165,7 @@ int main(int argc, char** argv) {
   const double count = static_cast<double>(points);
   std::printf("points:                 %zu\n", points);
   std::printf("input text:             %.0f bytes\n", input);
-  std::printf("output text:            %.0f bytes (capacity %zu)\n", output,
-              code.Str().capacity());
+  std::printf("output text:            %.0f bytes (capacity %zu)\n", output, code.Str().capacity());
   std::printf("heap growth at peak:    %.0f bytes\n", heapGrowth);
   std::printf("heap beyond output:     %.1f bytes per point\n", (heapGrowth - output) / count);
   if (resetWorked) {

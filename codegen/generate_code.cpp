@@ -46,20 +46,24 @@ std::size_t CheckedSegmentBytes(int count) {
   return segments * 2 * kMaxCheckedLineBytes + sizeof kImmediateLine + sizeof kEndLine;
 }
 
-// Writes the segments of a record's drive code. Each segment, with the update line after the
-// first, is formatted into a small buffer and appended at once: the appends, not the digits,
-// were most of the cost of a line.
+// Writes the segments of a record's drive code. Segments are formatted through a pointer into a
+// buffer of a few pages, which is appended to the code whenever it fills and at the end: the
+// appends, not the digits, were most of the cost of a line.
 class SegmentWriter {
  public:
   // Writes to out; the update line executes on the event when onEvent is set.
   SegmentWriter(std::string& out, bool onEvent)
       : m_Out(out), m_pUpdate(onEvent ? kOnEventLine : kImmediateLine) {}
+  SegmentWriter(const SegmentWriter&) = delete;
+  SegmentWriter& operator=(const SegmentWriter&) = delete;
 
   // Writes the lines of a segment of units time units (at least 1) and change of reference.
   void Write(std::int64_t units, std::int64_t change) {
+    if (static_cast<std::size_t>(m_Buffer + sizeof m_Buffer - m_pAt) < kSegmentRoom) {
+      Flush();
+    }
     const Segment segment = SplitSegment(units, change);
-    char buffer[2 * kMaxSegmentLineBytes + sizeof kImmediateLine];
-    char* p = WriteSegmentLine(buffer, segment.count, segment.increment);
+    char* p = WriteSegmentLine(m_pAt, segment.count, segment.increment);
     if (m_pUpdate != nullptr) {
       const std::size_t length = std::strlen(m_pUpdate);
       std::memcpy(p, m_pUpdate, length);
@@ -69,13 +73,24 @@ class SegmentWriter {
     if (segment.hasClosingStep) {
       p = WriteSegmentLine(p, 1, segment.closing);
     }
-    m_Out.append(buffer, p);
+    m_pAt = p;
+  }
+
+  // Appends what the buffer holds to the code.
+  void Flush() {
+    m_Out.append(m_Buffer, m_pAt);
+    m_pAt = m_Buffer;
   }
 
  private:
+  // The most that one segment writes: two lines and the update line.
+  static constexpr std::size_t kSegmentRoom = 2 * kMaxSegmentLineBytes + sizeof kImmediateLine;
+
   std::string& m_Out;
   // The update line still to write after the first segment line, or null once written.
   const char* m_pUpdate;
+  char m_Buffer[16384];
+  char* m_pAt = m_Buffer;
 };
 
 const char* ModeLine(int type) {
@@ -171,6 +186,7 @@ CString CInternalData::GenerateCode() const {
     previousReference = reference;
     writer.Write(units, change);
   }
+  writer.Flush();
   out += kEndLine;
   return code;
 }
@@ -191,6 +207,7 @@ CString CInternalData::CheckAndGenerateCode(int& index, CString& code) const {
     code = CString();
     return CString(message);
   }
+  writer.Flush();
   out += kEndLine;
   return CString();
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -274,46 +275,65 @@ std::string TooLargeMessage(const std::string& name, std::size_t maxBytes) {
 
 namespace {
 
-// The size of the blocks that a stream of unknown length is read into: large, so that a long
-// input takes few blocks, and left untouched where no byte arrives.
-constexpr std::size_t kStreamBlockBytes = std::size_t{16} << 20;
+// The most bytes that one read of a stream of unknown length asks for.
+constexpr std::size_t kStreamStepBytes = std::size_t{1} << 20;
+// The most room that is reserved at once for such a stream.
+constexpr std::size_t kMostReservedBytes = std::size_t{1} << 30;
 
 // How reading a descriptor to its end went.
 enum class ReadOutcome { kDone, kFailed, kTooLarge };
 
-// Reads whatever is left of fd after the expected bytes into data, in large blocks that are
-// joined once at the end, so that the text is copied once rather than at every doubling.
-ReadOutcome ReadRest(int fd, std::string& data, std::size_t maxBytes, int& error) {
-  std::vector<std::unique_ptr<char[]>> blocks;
-  std::size_t total = 0;
-  std::size_t inBlock = kStreamBlockBytes;
+// Reads up to size bytes from fd into buffer, again when a signal interrupts the read; returns
+// the count read (0 at the end) or -1 with errno set.
+ssize_t ReadRetrying(int fd, char* buffer, std::size_t size) {
   for (;;) {
-    if (inBlock == kStreamBlockBytes) {
-      blocks.emplace_back(new char[kStreamBlockBytes]);
-      inBlock = 0;
+    const ssize_t got = read(fd, buffer, size);
+    if (got >= 0 || errno != EINTR) {
+      return got;
     }
-    const ssize_t got = read(fd, blocks.back().get() + inBlock, kStreamBlockBytes - inBlock);
+  }
+}
+
+// Reads whatever is left of fd after the bytes already in data. A regular file usually has
+// nothing left, which a small first read tells. A stream goes on: its room is reserved up to
+// the limit at once, which takes address space but no memory until bytes arrive, so that the
+// text is read straight into the string and never copied as it grows.
+ReadOutcome ReadRest(int fd, std::string& data, std::size_t maxBytes, int& error) {
+  char probe[4096];
+  const ssize_t first = ReadRetrying(fd, probe, sizeof probe);
+  if (first < 0) {
+    error = errno;
+    return ReadOutcome::kFailed;
+  }
+  if (first == 0) {
+    return ReadOutcome::kDone;
+  }
+  if (data.size() + static_cast<std::size_t>(first) > maxBytes) {
+    return ReadOutcome::kTooLarge;
+  }
+  data.reserve(std::min(maxBytes, kMostReservedBytes) + 1);
+  data.append(probe, static_cast<std::size_t>(first));
+  std::size_t filled = data.size();
+  for (;;) {
+    // The string is made longer a step at a time and read into; one byte past the limit tells
+    // a text that is too large.
+    if (filled == data.size()) {
+      data.resize(filled + std::min(kStreamStepBytes, maxBytes + 1 - filled));
+    }
+    const ssize_t got = ReadRetrying(fd, data.data() + filled, data.size() - filled);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       error = errno;
       return ReadOutcome::kFailed;
     }
     if (got == 0) {
       break;
     }
-    inBlock += static_cast<std::size_t>(got);
-    total += static_cast<std::size_t>(got);
-    if (data.size() + total > maxBytes) {
+    filled += static_cast<std::size_t>(got);
+    if (filled > maxBytes) {
       return ReadOutcome::kTooLarge;
     }
   }
-  data.reserve(data.size() + total);
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const std::size_t length = i + 1 < blocks.size() ? kStreamBlockBytes : inBlock;
-    data.append(blocks[i].get(), length);
-  }
+  data.resize(filled);
   return ReadOutcome::kDone;
 }
 
@@ -347,7 +367,8 @@ ReadOutcome ReadToEnd(int fd, std::string& data, std::size_t expected, std::size
   }
   const ReadOutcome outcome = ReadRest(fd, data, maxBytes, error);
   if (outcome != ReadOutcome::kDone) {
-    data.clear();
+    // Nothing of a failed read is kept, nor the room reserved for it.
+    std::string().swap(data);
   }
   return outcome;
 }
@@ -386,7 +407,13 @@ std::string ReadStandardInput(std::string& data, std::size_t maxBytes) {
   // already; a pipe or a terminal does not.
   std::size_t expected = 0;
   struct stat info {};
-  if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+  const bool known = fstat(STDIN_FILENO, &info) == 0;
+  if (known && S_ISFIFO(info.st_mode)) {
+    // A larger pipe lets the writer run ahead, so that the input arrives in fewer, larger
+    // reads; where the system refuses, the pipe stays as it is.
+    fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
+  }
+  if (known && S_ISREG(info.st_mode)) {
     const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
     if (at >= 0 && info.st_size > at) {
       expected = static_cast<std::size_t>(info.st_size - at);

@@ -4,7 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/excerpt.h"
 #include "framework/fixed_text.h"
@@ -92,6 +97,29 @@ int CQX_ArrayParameter::FindValueOutsideLimits() const {
   return -1;
 }
 
+std::string CQX_ArrayParameter::ReadValues(std::string_view data, std::size_t& failedIndex,
+                                           int& outside) {
+  outside = -1;
+  if (!HoldsInternalUnits()) {
+    std::string cause = ParseDataValues(data, m_Values, failedIndex);
+    if (cause.empty()) {
+      outside = FindValueOutsideLimits();
+    }
+    return cause;
+  }
+  // Values in the internal unit are held to the limits in the parsing pass itself, the same
+  // test as FindValueOutsideLimits makes.
+  std::size_t first = kNoValue;
+  std::string cause =
+      ParseDataValues(data, m_Values, failedIndex,
+                      ValueLimits{m_Variable.GetMinIU(), m_Variable.GetMaxIU()}, first);
+  if (cause.empty() && first != kNoValue) {
+    // The list is read from at most kMaxInputBytes of text, so its indexes fit an int.
+    outside = first <= static_cast<std::size_t>(INT32_MAX) ? static_cast<int>(first) : INT32_MAX;
+  }
+  return cause;
+}
+
 CString CQX_ArrayParameter::GetSelectedUnit() const {
   return CString(m_Variable.GetUnits()[static_cast<std::size_t>(m_nUnit)].m_strName);
 }
@@ -151,15 +179,81 @@ bool IsSeparator(char c) {
   return c == ' ' || c == '\t';
 }
 
+#if defined(__SSE2__)
+
+// Returns how many of the size bytes at data are separators, sixteen bytes at a time, in
+// byte-wide counters that are summed before they can overflow.
+std::size_t CountSeparators(const char* data, std::size_t size) {
+  const __m128i spaces = _mm_set1_epi8(' ');
+  const __m128i tabs = _mm_set1_epi8('\t');
+  std::size_t separators = 0;
+  std::size_t i = 0;
+  while (i + 16 <= size) {
+    __m128i lanes = _mm_setzero_si128();
+    for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      const __m128i marks =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, spaces), _mm_cmpeq_epi8(bytes, tabs));
+      // A mark is -1 in every byte that matched.
+      lanes = _mm_sub_epi8(lanes, marks);
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    separators += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                  static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  }
+  for (; i < size; ++i) {
+    separators += IsSeparator(data[i]) ? 1 : 0;
+  }
+  return separators;
+}
+
+#else
+
+// Returns 1 in every byte of word that is zero and 0 in every other byte.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  // A byte's top bit ends up clear exactly where the byte is zero.
+  const std::uint64_t nonzero = ((word & kLow7) + kLow7) | word | kLow7;
+  return ~nonzero >> 7;
+}
+
+// Returns the sum of the eight bytes of lanes.
+std::size_t SumOfBytes(std::uint64_t lanes) {
+  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+  const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+  return static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
+}
+
+// Returns how many of the size bytes at data are separators, eight bytes at a time, in
+// byte-wide counters that are summed before they can overflow.
+std::size_t CountSeparators(const char* data, std::size_t size) {
+  constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+  constexpr std::uint64_t kTabs = 0x0909090909090909ull;
+  std::size_t separators = 0;
+  std::size_t i = 0;
+  while (i + 8 <= size) {
+    std::uint64_t lanes = 0;
+    for (int round = 0; round < 255 && i + 8 <= size; ++round, i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, data + i, 8);
+      // A byte is a space or a tab, never both, so the two marks add without carrying.
+      lanes += ZeroBytes(word ^ kSpaces) + ZeroBytes(word ^ kTabs);
+    }
+    separators += SumOfBytes(lanes);
+  }
+  for (; i < size; ++i) {
+    separators += IsSeparator(data[i]) ? 1 : 0;
+  }
+  return separators;
+}
+
+#endif
+
 // Returns an upper bound of the number of values in data text: every value but the last ends at
 // a separator, and every value and separator takes at least one byte. Reserving this many
 // values up front spares the list the copies of repeated growth on long point lists.
 std::size_t CountValuesAtMost(std::string_view data) {
-  std::size_t separators = 0;
-  for (const char c : data) {
-    separators += IsSeparator(c) ? 1 : 0;
-  }
-  return std::min(separators + 1, data.size() / 2 + 1);
+  return std::min(CountSeparators(data.data(), data.size()) + 1, data.size() / 2 + 1);
 }
 
 // The most digits that the whole-number reading below takes: any such number is below 2^53, so
@@ -170,19 +264,19 @@ constexpr int kMaxExactDigits = 15;
 // separator or the end, from p into v and returns where it stops; returns null for any other
 // token, which std::from_chars then reads. A whole number of that size is exactly a double, so
 // the value is the one std::from_chars gives, negative zero included, at a fraction of the cost.
-const char* ReadWholeNumber(const char* p, const char* end, double& v) {
+[[gnu::always_inline]] inline const char* ReadWholeNumber(const char* p, const char* end,
+                                                          double& v) {
   const bool negative = p != end && *p == '-';
-  const char* digit = negative ? p + 1 : p;
+  const char* const first = negative ? p + 1 : p;
+  // One digit more than the most taken tells a longer number apart.
+  const char* const stop = end - first > kMaxExactDigits ? first + kMaxExactDigits + 1 : end;
+  const char* digit = first;
   std::int64_t whole = 0;
-  int digits = 0;
-  while (digit != end && *digit >= '0' && *digit <= '9') {
-    if (++digits > kMaxExactDigits) {
-      return nullptr;
-    }
+  while (digit != stop && static_cast<unsigned char>(*digit - '0') < 10) {
     whole = whole * 10 + (*digit - '0');
     ++digit;
   }
-  if (digits == 0 || (digit != end && !IsSeparator(*digit))) {
+  if (digit == first || digit - first > kMaxExactDigits || (digit != end && !IsSeparator(*digit))) {
     return nullptr;
   }
   const double magnitude = static_cast<double>(whole);
@@ -190,14 +284,24 @@ const char* ReadWholeNumber(const char* p, const char* end, double& v) {
   return digit;
 }
 
-}  // namespace
-
-std::string ParseDataValues(std::string_view data, std::vector<double>& values,
-                            std::size_t& failedIndex) {
+// Parses data text into values as ParseDataValues does; with CheckLimits set it also notes in
+// firstOutside the index of the first value outside limits, in the same pass.
+template <bool CheckLimits>
+std::string ParseValues(std::string_view data, std::vector<double>& values,
+                        std::size_t& failedIndex, const ValueLimits& limits,
+                        std::size_t& firstOutside) {
   values.clear();
   values.reserve(CountValuesAtMost(data));
   const char* p = data.data();
   const char* const end = p + data.size();
+  auto keep = [&](double v) {
+    if constexpr (CheckLimits) {
+      if (!(v >= limits.minimum && v <= limits.maximum) && firstOutside == kNoValue) {
+        firstOutside = values.size();
+      }
+    }
+    values.push_back(v);
+  };
   for (;;) {
     while (p != end && IsSeparator(*p)) {
       ++p;
@@ -211,7 +315,7 @@ std::string ParseDataValues(std::string_view data, std::vector<double>& values,
     }
     double v = 0;
     if (const char* stop = ReadWholeNumber(p, end, v)) {
-      values.push_back(v);
+      keep(v);
       p = stop;
       continue;
     }
@@ -247,7 +351,22 @@ std::string ParseDataValues(std::string_view data, std::vector<double>& values,
       return contour::Excerpt(std::string_view(start, static_cast<std::size_t>(tokenEnd - start))) +
              " is not finite";
     }
-    values.push_back(v);
+    keep(v);
     p = tokenEnd;
   }
+}
+
+}  // namespace
+
+std::string ParseDataValues(std::string_view data, std::vector<double>& values,
+                            std::size_t& failedIndex) {
+  std::size_t unused = kNoValue;
+  return ParseValues<false>(data, values, failedIndex, ValueLimits{}, unused);
+}
+
+std::string ParseDataValues(std::string_view data, std::vector<double>& values,
+                            std::size_t& failedIndex, const ValueLimits& limits,
+                            std::size_t& firstOutside) {
+  firstOutside = kNoValue;
+  return ParseValues<true>(data, values, failedIndex, limits, firstOutside);
 }

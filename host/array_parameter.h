@@ -50,6 +50,11 @@ class HOST_API CQX_ArrayParameter {
   // Returns the first value that lies outside the variable's limits, compared in the internal
   // unit (a NaN lies outside), or -1 when all lie within them.
   int FindValueOutsideLimits() const;
+  // Replaces the values with those of data text, as ParseDataValues reads them, and puts in
+  // outside what FindValueOutsideLimits then returns; values already in the internal unit are
+  // held to the limits in the same pass. Returns what ParseDataValues returns; outside is -1
+  // when the text does not parse.
+  std::string ReadValues(std::string_view data, std::size_t& failedIndex, int& outside);
 
   // Returns the drive variable's type.
   tagVarType GetType() const { return m_Variable.GetType(); }
@@ -102,8 +107,24 @@ class InternalValues {
 
 }  // namespace contour
 
+// The limits that a value must keep, in the unit of the values.
+struct ValueLimits {
+  double minimum = 0;
+  double maximum = 0;
+};
+
+// Stands for no value where an index of a value is expected.
+inline constexpr std::size_t kNoValue = static_cast<std::size_t>(-1);
+
 // Parses data text into values: numbers separated by spaces or tabs. Returns an empty string on
 // success; otherwise the index of the value at fault is in failedIndex and the message says why
 // ("\"x\" is not a number" and the like, without the entry's name).
 HOST_API std::string ParseDataValues(std::string_view data, std::vector<double>& values,
                                      std::size_t& failedIndex);
+
+// Parses data text as above and, in the same pass, notes in firstOutside the index of the first
+// value outside limits (kNoValue when every value keeps them). A text that does not parse gives
+// its message whatever the limits, so that the messages come in the order of the checks.
+HOST_API std::string ParseDataValues(std::string_view data, std::vector<double>& values,
+                                     std::size_t& failedIndex, const ValueLimits& limits,
+                                     std::size_t& firstOutside);

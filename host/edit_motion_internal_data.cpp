@@ -53,12 +53,12 @@ CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, cons
   array.Bind(variable);
   array.SetUnitOfValues(unit);
   std::size_t failed = 0;
-  const std::string cause = ParseDataValues(entry.m_Value, array.Values(), failed);
+  int i = -1;
+  const std::string cause = array.ReadValues(entry.m_Value, failed, i);
   if (!cause.empty()) {
     array.SetValuesCount(0);
     return CString(quoted + ", value " + std::to_string(failed) + ": " + cause + ".\r\n");
   }
-  const int i = array.FindValueOutsideLimits();
   if (i >= 0) {
     std::string message = quoted + ", value " + std::to_string(i) + ": ";
     AppendShortest(message, array.GetValue(i));
@@ -66,7 +66,10 @@ CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, cons
     AppendShortest(message, array.GetMin());
     message += " to ";
     AppendShortest(message, array.GetMax());
-    message += " " + std::string(entry.m_Unit) + ".\r\n";
+    // Appending piece by piece keeps GCC's -Wrestrict from a false alarm on operator+.
+    message += ' ';
+    message += entry.m_Unit;
+    message += ".\r\n";
     array.SetValuesCount(0);
     return CString(message);
   }

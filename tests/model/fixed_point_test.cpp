@@ -35,12 +35,29 @@ INSTANTIATE_TEST_SUITE_P(
                       // Beyond the conversions' ranges the result is the nearest limit.
                       FixedCase{1e300, true, 2147483647}, FixedCase{-1e300, true, -2147483648LL},
                       FixedCase{kNaN, true, 0}, FixedCase{kNaN, false, 0},
-                      FixedCase{1e300, false, 140737488355327LL * 65536}));
+                      FixedCase{1e300, false, 140737488355327LL * 65536},
+                      // At the bounds of the whole-number rule, fractions are dropped toward
+                      // zero inside and the bound itself gives the nearest whole part inside.
+                      FixedCase{-140737488355327.5, false, -140737488355327LL * 65536},
+                      FixedCase{140737488355328.0, false, 140737488355327LL * 65536},
+                      FixedCase{-140737488355328.0, false, -140737488355327LL * 65536}));
+
+TEST(ReferenceFitsTest, HoldsTheWholePartStrictlyInsideTheBounds) {
+  EXPECT_TRUE(ReferenceFits(140737488355327.75, false));
+  EXPECT_FALSE(ReferenceFits(140737488355328.0, false));
+  EXPECT_TRUE(ReferenceFits(-140737488355327.75, false));
+  EXPECT_FALSE(ReferenceFits(-140737488355328.0, false));
+  EXPECT_FALSE(ReferenceFits(kNaN, false));
+  EXPECT_TRUE(ReferenceFits(32767.999984741211, true));
+  EXPECT_FALSE(ReferenceFits(32768.0, true));
+}
 
 TEST(TimeToUnitsTest, TruncatesAndSaturates) {
   EXPECT_EQ(TimeToUnits(4.9), 4);
   EXPECT_EQ(TimeToUnits(-0.9), 0);
   EXPECT_EQ(TimeToUnits(2147483647.9), 2147483647);
+  EXPECT_EQ(TimeToUnits(2147483646.5), 2147483646);
+  EXPECT_EQ(TimeToUnits(-2147483647.5), -2147483647);
   EXPECT_EQ(TimeToUnits(-2147483648.9), INT32_MIN);
   EXPECT_EQ(TimeToUnits(1e300), INT32_MAX);
   EXPECT_EQ(TimeToUnits(kNaN), 0);
