@@ -2,25 +2,26 @@
 // module's exported TranslateMotionSequence. The module is loaded by file name with dlopen, as
 // the host program loads it, so the benchmark measures the shipped code and nothing else.
 //
-// Beside it runs the floor: reading the same numbers with std::from_chars and writing as many
-// segment lines with AppendFixed5, the least that any translation has to do. The reporter puts
+// Beside it runs the floor: the same code, byte for byte, written with the least work (the text
+// read in lockstep without value arrays, the point check and the segment rule inline, the lines
+// formatted through a pointer into one buffer that holds the whole code). The reporter puts
 // two ratios on the translate results: x_floor, its time over the floor's for the same size,
 // and x_100k on the largest size, its time over that of 10^5 points.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/bench_main.h"
 #include "bench/points_text.h"
+#include "bench/same_bytes_floor.h"
 #include "framework/cstring.h"
-#include "framework/fixed_text.h"
 #include "host/motion.h"
 #include "host/setup.h"
 #include "plugin/exports.h"
@@ -40,67 +41,6 @@ TranslateMotionSequenceFn LoadTranslate() {
   return translate;
 }
 
-// Reads the space-separated numbers of values into numbers; false when one is not a number.
-bool ParseNumbers(std::string_view values, std::vector<double>& numbers) {
-  const char* p = values.data();
-  const char* const end = p + values.size();
-  while (p != end) {
-    if (*p == ' ') {
-      ++p;
-      continue;
-    }
-    double v = 0;
-    const auto result = std::from_chars(p, end, v);
-    if (result.ec != std::errc()) {
-      return false;
-    }
-    numbers.push_back(v);
-    p = result.ptr;
-  }
-  return true;
-}
-
-// Appends one segment line in the drive code's layout.
-void AppendLine(std::string& out, std::int64_t units, std::int64_t increment) {
-  out += "  SEG ";
-  AppendInteger(out, units);
-  out += "U, ";
-  AppendFixed5(out, increment);
-  out += ";\r\n";
-}
-
-// Returns whether a double lies where converting it to a 64-bit integer is defined and exact
-// for the generated lists: within plus or minus 2^40.
-bool FitsInteger(double v) {
-  return v > -1099511627776.0 && v < 1099511627776.0;
-}
-
-// Writes the segment lines of the parsed points: one per segment, two when the 16.16 change
-// leaves a remainder. Returns the number of lines, or -1 when a number cannot be converted.
-std::int64_t WriteFloorLines(const std::vector<double>& times, const std::vector<double>& positions,
-                             std::string& out) {
-  std::int64_t lines = 0;
-  for (std::size_t k = 1; k < times.size(); ++k) {
-    const double units = times[k] - times[k - 1];
-    const double change = positions[k] - positions[k - 1];
-    if (!FitsInteger(units) || !FitsInteger(change) || units < 1.0) {
-      return -1;
-    }
-    const std::int64_t n = static_cast<std::int64_t>(units);
-    const std::int64_t fixed = static_cast<std::int64_t>(change) * 65536;
-    const std::int64_t increment = fixed / n;
-    if (fixed % n == 0) {
-      AppendLine(out, n, increment);
-      ++lines;
-    } else {
-      AppendLine(out, n - 1, increment);
-      AppendLine(out, 1, increment);
-      lines += 2;
-    }
-  }
-  return lines;
-}
-
 // Counts the segment lines of drive code, the closing "SEG 0" line left out.
 std::int64_t CountSegmentLines(std::string_view code) {
   std::int64_t lines = 0;
@@ -111,36 +51,48 @@ std::int64_t CountSegmentLines(std::string_view code) {
   return lines - 1;
 }
 
-// The floor: the numbers of the text read with std::from_chars and as many segment lines
-// written with AppendFixed5 as the translation writes.
+// The floor: the same code as the translation, written by contour::bench::WriteFloorCode into
+// one buffer that holds it whole. Before the timed runs its code is compared byte for byte with
+// that of TranslateMotionSequence; a difference skips the benchmark with an error.
 void BM_Floor(benchmark::State& state) {
+  const TranslateMotionSequenceFn translate = LoadTranslate();
+  if (translate == nullptr) {
+    state.SkipWithError("cannot load the module " CONTOURING_MODULE);
+    return;
+  }
   const auto count = static_cast<std::size_t>(state.range(0));
   const std::string& text = PointsText(count);
-  const std::string_view timeValues = EntryValues(text, "ATIME[IU]=");
-  const std::string_view positionValues = EntryValues(text, "TPOS[IU]=");
-  std::int64_t lines = 0;
+  // Like the translation, which hands out a new code string, every run takes a new buffer.
+  auto writeFloor = [&text](std::unique_ptr<char[]>& buffer) {
+    const std::size_t bound = contour::bench::FloorCodeBound(text.size());
+    buffer.reset(new char[bound]);
+    contour::bench::FloorOutput output;
+    output.begin = buffer.get();
+    output.end = buffer.get() + bound;
+    output.at = output.begin;
+    const std::string failure = contour::bench::WriteFloorCode(text.data(), text.size(), output);
+    return failure.empty()
+               ? std::string_view(output.begin, static_cast<std::size_t>(output.at - output.begin))
+               : std::string_view();
+  };
+  {
+    CQX_Setup setup;
+    CQX_Motion motion;
+    CString parameters(text);
+    CString code;
+    std::unique_ptr<char[]> buffer;
+    if (translate(&setup, &motion, parameters, code) != 1 || writeFloor(buffer) != code.View()) {
+      state.SkipWithError("the floor does not write the code of the translation");
+      return;
+    }
+    state.counters["lines"] = static_cast<double>(CountSegmentLines(code.View()));
+  }
   for (auto _ : state) {
-    std::vector<double> times;
-    std::vector<double> positions;
-    times.reserve(count);
-    positions.reserve(count);
-    if (!ParseNumbers(timeValues, times) || !ParseNumbers(positionValues, positions) ||
-        times.size() != count || positions.size() != count) {
-      state.SkipWithError("the generated text does not read back");
-      break;
-    }
-    std::string out;
-    out.reserve(count * 40);
-    lines = WriteFloorLines(times, positions, out);
-    if (lines < 0) {
-      state.SkipWithError("a generated number does not convert");
-      break;
-    }
-    benchmark::DoNotOptimize(out.data());
+    std::unique_ptr<char[]> buffer;
+    benchmark::DoNotOptimize(writeFloor(buffer).data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["lines"] = static_cast<double>(lines);
 }
 
 // TranslateMotionSequence from parameter text to drive code, with a fresh code string each
