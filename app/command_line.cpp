@@ -124,6 +124,10 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
   if (argc > 1 && argv[1][0] != '-' && FindCommand(app, argv[1]) == nullptr) {
     return ReportError(EXIT_USAGE, "", UnknownCommand(app, "contour", argv[1]));
   }
+  // Before the command only --help and --version may come.
+  if (argc > 1 && argv[1][0] == '-' && app.get_option_no_throw(argv[1]) == nullptr) {
+    return UsageError(std::string("unknown option \"") + argv[1] + "\"", "contour help");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -147,8 +151,19 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
       return UsageError("\"" + path + "\" needs one of its commands: " + CommandList(*command),
                         "contour help " + path.substr(8));
     }
-    return UsageError(error.what(),
-                      command == &app ? "contour help" : "contour help " + path.substr(8));
+    const std::string helpCommand =
+        command == &app ? "contour help" : "contour help " + path.substr(8);
+    // The parser lists every word it could not place, last first; the first of them says
+    // what is wrong.
+    const std::vector<std::string> extras = command->remaining();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr && !extras.empty()) {
+      const std::string& word = extras.front();
+      const bool option = word.size() > 1 && word[0] == '-';
+      return UsageError(std::string(option ? "unknown option" : "unexpected argument") + " \"" +
+                            word + "\"" + (command == &app ? "" : " of " + path.substr(8)),
+                        helpCommand);
+    }
+    return UsageError(error.what(), helpCommand);
   }
   if (help->parsed()) {
     // The topic and the words that lead to it, and the words that lead to its parent.
