@@ -16,7 +16,7 @@ expected=(./usr/bin/contour ./usr/lib/contour/libcontouring.so ./usr/lib/contour
   "./usr/$DOCDIR/README.md")
 needs=(libc6 libstdc++6)
 if [ "$QT" = ON ]; then
-  expected+=(./usr/lib/contour/libcontour_qt.so.1)
+  expected+=(./usr/lib/contour/libcontour_qt.so.1 ./usr/lib/contour/libcontour_plot_qt.so.1)
   needs+=(libqt6widgets6)
 fi
 for file in "${expected[@]}"; do
