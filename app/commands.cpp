@@ -18,6 +18,8 @@
 #include "host/parameter_text.h"
 #include "host/setup.h"
 
+namespace contour {
+
 namespace {
 
 using contour::ReportError;
@@ -141,3 +143,5 @@ int RunDefaults(const CommonOptions& options, const std::string& outputPath) {
   module.GetDefaultParameters(&setup, &motion, parameters);
   return Emit(outputPath, parameters.Str());
 }
+
+}  // namespace contour

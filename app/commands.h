@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace contour {
+
 // Exit codes of the host program.
 enum ExitCode {
   EXIT_DONE = 0,
@@ -39,3 +41,5 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
 // takes it): whether it is a motion controller, its options, its scaling, and its variables
 // with their types, limits and units; as lines of text or as one JSON object.
 int RunSetupShow(const std::string& setupArgument, bool json);
+
+}  // namespace contour

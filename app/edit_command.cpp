@@ -18,6 +18,8 @@
 #include "host/parameter_text.h"
 #include "host/setup.h"
 
+namespace contour {
+
 namespace {
 
 // Reports a failure that concerns no one input on standard error and returns the exit code.
@@ -195,3 +197,5 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
   }
   return result == 1 && writeError.empty() ? EXIT_DONE : EXIT_JOB_FAILED;
 }
+
+}  // namespace contour

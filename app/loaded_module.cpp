@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+namespace contour {
+
 namespace {
 
 // The module's file name, which the drive host also loads it by.
@@ -138,3 +140,5 @@ std::string DefaultModulePath() {
   // The build defines where, relative to the program's folder, it installs the module.
   return folder + "/" + CONTOUR_MODULE_FOLDER_FROM_PROGRAM + "/" + kModuleFileName;
 }
+
+}  // namespace contour

@@ -5,6 +5,8 @@
 
 #include "plugin/exports.h"
 
+namespace contour {
+
 // A contouring module loaded by file name, with its seven entry points found by name.
 class LoadedModule {
  public:
@@ -39,3 +41,5 @@ class ModuleError : public std::runtime_error {
 // Returns the file name of the module that belongs to the running program: beside it when it
 // is there (the build tree), else in the private library folder of the program's prefix.
 std::string DefaultModulePath();
+
+}  // namespace contour

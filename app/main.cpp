@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   CLI::App app{"contour: contouring motions for servo and stepper drives", "contour"};
   contour::SetUpCommandLine(app);
 
-  CommonOptions options;
+  contour::CommonOptions options;
   std::string iconPath;
   std::string inputPath;
   std::string outputPath;
@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
                        "The motion's parameter text; a missing file starts anew")
       ->required();
 
-  PlotArguments plotArguments;
-  CLI::App* plot = AddPlotCommand(app, options, plotArguments);
+  contour::PlotArguments plotArguments;
+  CLI::App* plot = contour::AddPlotCommand(app, options, plotArguments);
 
   CLI::App* setupCommands =
       contour::AddCommand(app, "setup", "Show the drive setups", "contour setup show speed-voltage",
@@ -104,27 +104,27 @@ int main(int argc, char** argv) {
   // The host program, not the module, catches what goes wrong inside a call and reports it.
   try {
     if (info->parsed()) {
-      return RunInfo(options, iconPath, json);
+      return contour::RunInfo(options, iconPath, json);
     }
     if (translate->parsed()) {
-      return RunTranslate(options, inputPath, outputPath);
+      return contour::RunTranslate(options, inputPath, outputPath);
     }
     if (plot->parsed()) {
-      return RunPlot(options, plotArguments);
+      return contour::RunPlot(options, plotArguments);
     }
     if (setupShow->parsed()) {
-      return RunSetupShow(shownSetup, json);
+      return contour::RunSetupShow(shownSetup, json);
     }
     if (edit->parsed()) {
-      return RunEdit(options, headless, scriptPath, inputPath);
+      return contour::RunEdit(options, headless, scriptPath, inputPath);
     }
-    return RunDefaults(options, outputPath);
+    return contour::RunDefaults(options, outputPath);
   } catch (const CSetupError& error) {
-    return contour::ReportError(EXIT_USAGE, "", error.what());
+    return contour::ReportError(contour::EXIT_USAGE, "", error.what());
   } catch (const std::bad_alloc&) {
     // The name of the exception tells the user nothing; what ran out does.
-    return contour::ReportError(EXIT_JOB_FAILED, "", "out of memory");
+    return contour::ReportError(contour::EXIT_JOB_FAILED, "", "out of memory");
   } catch (const std::exception& error) {
-    return contour::ReportError(EXIT_JOB_FAILED, "", error.what());
+    return contour::ReportError(contour::EXIT_JOB_FAILED, "", error.what());
   }
 }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <system_error>
 
+namespace contour {
+
 // The headers are copied straight out of the file, which is only right where the file's byte
 // order is the machine's own.
 static_assert(std::endian::native == std::endian::little,
@@ -240,3 +242,5 @@ bool ParseVersionBlock(std::string_view text, std::string& fileVersion, std::str
   error.clear();
   return true;
 }
+
+}  // namespace contour

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace contour {
+
 // Reading a module's resources from its file, without loading the module: each resource is
 // the contents of the ELF section ".qxres." followed by its name.
 
@@ -17,3 +19,5 @@ bool ReadModuleResource(const std::string& modulePath, const std::string& name, 
 // value in fileVersion. Returns true on success; otherwise returns false and sets error to the
 // cause: no entry, an empty value, or more than one entry.
 bool ParseVersionBlock(std::string_view text, std::string& fileVersion, std::string& error);
+
+}  // namespace contour

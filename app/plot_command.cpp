@@ -20,6 +20,8 @@
 #include "workbench/plot/qt/report_renderer.h"
 #include "workbench/replay.h"
 
+namespace contour {
+
 namespace {
 
 using contour::workbench::FigureFormat;
@@ -280,3 +282,5 @@ int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
   }
   return EXIT_DONE;
 }
+
+}  // namespace contour

@@ -5,6 +5,8 @@
 
 #include "app/commands.h"
 
+namespace contour {
+
 // What `contour plot` is given on its command line.
 struct PlotArguments {
   std::string m_strCode;
@@ -20,3 +22,5 @@ CLI::App* AddPlotCommand(CLI::App& app, CommonOptions& options, PlotArguments& a
 // that translate makes, or the file given), written whole as PNG, SVG or PDF. The drawing
 // library is loaded from beside the program only here, and draws offscreen.
 int RunPlot(const CommonOptions& options, const PlotArguments& arguments);
+
+}  // namespace contour

@@ -9,6 +9,8 @@
 #include "app/standard_output.h"
 #include "host/setup.h"
 
+namespace contour {
+
 namespace {
 
 // Returns the name of a drive type as a user reads it.
@@ -119,3 +121,5 @@ int RunSetupShow(const std::string& setupArgument, bool json) {
   const std::string error = contour::WriteStandardOutput(text);
   return error.empty() ? EXIT_DONE : contour::ReportError(EXIT_JOB_FAILED, "", error);
 }
+
+}  // namespace contour

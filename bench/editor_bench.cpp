@@ -40,14 +40,14 @@ namespace {
 
 // The editor finds its dialog template by id, as it does in the module, so the program
 // registers it for its whole run.
-const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
+const contour::CDialogTemplateRegistration g_Template(contour::ContouringDialogTemplate());
 
 // The controls of the editor dialog that the benchmarks use.
 
 // A backend without a display that runs one session of code against the dialog, in place of a
 // user. Message boxes are answered with OK and counted, since an operation that shows one did
 // not do what the benchmark meant; the open-file dialog answers with the file set beforehand.
-class CBenchBackend : public IUiBackend {
+class CBenchBackend : public contour::IUiBackend {
  public:
   // Takes the session that RunModal runs once the dialog is initialised.
   explicit CBenchBackend(std::function<void()> session) : m_Session(std::move(session)) {}
@@ -149,7 +149,7 @@ class CImportFiles {
                                        ("contouring_editor_bench_" + std::to_string(getpid()) +
                                         "_" + std::to_string(count) + ".txt");
     std::string written = path.string();
-    if (!WriteFileAtomically(written, lines).empty()) {
+    if (!contour::WriteFileAtomically(written, lines).empty()) {
       written.clear();
     }
     return m_Paths.emplace(count, std::move(written)).first->second;
@@ -169,7 +169,7 @@ CImportFiles& ImportFiles() {
 // Returns the shortest text of a value, as the editor shows values.
 CString NumberText(double value) {
   std::string text;
-  AppendShortest(text, value);
+  contour::AppendShortest(text, value);
   return CString(std::move(text));
 }
 
@@ -227,9 +227,9 @@ void RunEditor(benchmark::State& state, std::size_t count, const std::string& im
   std::string complaint;
   CBenchBackend backend([&] { complaint = session(dialog); });
   backend.m_strPath = importPath;
-  SetUiBackend(&backend);
+  contour::SetUiBackend(&backend);
   const INT_PTR result = dialog.DoModal();
-  SetUiBackend(nullptr);
+  contour::SetUiBackend(nullptr);
   if (result < 0) {
     state.SkipWithError("the editor dialog does not open: is its template registered?");
   } else if (!complaint.empty()) {

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string text = shape ? MakeShapedPointsText(*shape, count) : MakePointsText(count);
-  const std::string failure = WriteFileAtomically(argv[first + 1], text);
+  const std::string failure = contour::WriteFileAtomically(argv[first + 1], text);
   if (!failure.empty()) {
     std::fprintf(stderr, "make_points: %s\n", failure.c_str());
     return 1;

@@ -130,14 +130,14 @@ std::string MakePointsText(std::size_t count) {
     if (k != 0) {
       text += ' ';
     }
-    AppendInteger(text, times[k]);
+    contour::AppendInteger(text, times[k]);
   }
   text += "\r\nTPOS[IU]=";
   for (std::size_t k = 0; k < count; ++k) {
     if (k != 0) {
       text += ' ';
     }
-    AppendInteger(text, positions[k]);
+    contour::AppendInteger(text, positions[k]);
   }
   text += "\r\nExecute=0\r\n";
   return text;
@@ -207,7 +207,7 @@ std::string MakeShapedPointsText(PointShape shape, std::size_t count) {
       time += step.units;
       position += step.change;
       text += ' ';
-      AppendInteger(text, pass == 0 ? time : position);
+      contour::AppendInteger(text, pass == 0 ? time : position);
     }
   }
   text += "\r\nExecute=0\r\n";

@@ -48,9 +48,9 @@ char* Copy(char* p, std::string_view text) {
 
 char* WriteLine(char* p, std::int64_t units, std::int64_t increment) {
   p = Copy(p, "  SEG ");
-  p = WriteDecimal(p, static_cast<std::uint32_t>(units));
+  p = contour::WriteDecimal(p, static_cast<std::uint32_t>(units));
   p = Copy(p, "U, ");
-  p = WriteFixed5(p, increment);
+  p = contour::WriteFixed5(p, increment);
   return Copy(p, ";\r\n");
 }
 

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   }
 
   std::string text;
-  const std::string failure = ReadWholeFile(argv[1], text);
+  const std::string failure = contour::ReadWholeFile(argv[1], text);
   if (!failure.empty()) {
     std::fprintf(stderr, "translate_memory: %s\n", failure.c_str());
     return 1;

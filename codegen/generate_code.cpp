@@ -22,14 +22,14 @@ char* WriteText(char* p, const char (&text)[N]) {
 char* WriteSegmentLine(char* p, std::int64_t units, std::int64_t increment) {
   p = WriteText(p, "  SEG ");
   // The unit count is printed as an unsigned number, as the drive reads it.
-  p = WriteDecimal(p, static_cast<std::uint32_t>(units));
+  p = contour::WriteDecimal(p, static_cast<std::uint32_t>(units));
   p = WriteText(p, "U, ");
-  p = WriteFixed5(p, increment);
+  p = contour::WriteFixed5(p, increment);
   return WriteText(p, ";\r\n");
 }
 
 // The longest segment line: "  SEG ", ten digits, "U, ", the longest increment and ";" CR LF.
-constexpr std::size_t kMaxSegmentLineBytes = 6 + 10 + 3 + kMaxFixed5Bytes + 3;
+constexpr std::size_t kMaxSegmentLineBytes = 6 + 10 + 3 + contour::kMaxFixed5Bytes + 3;
 // The longest segment line of a checked list: a length of at most 65535 units and an increment
 // whose whole part has at most five digits and a sign (the slope limit keeps it within 32769
 // units, the closing step included).
@@ -62,7 +62,7 @@ class SegmentWriter {
     if (static_cast<std::size_t>(m_Buffer + sizeof m_Buffer - m_pAt) < kSegmentRoom) {
       Flush();
     }
-    const Segment segment = SplitSegment(units, change);
+    const contour::Segment segment = contour::SplitSegment(units, change);
     char* p = WriteSegmentLine(m_pAt, segment.count, segment.increment);
     if (m_pUpdate != nullptr) {
       const std::size_t length = std::strlen(m_pUpdate);
@@ -95,13 +95,13 @@ class SegmentWriter {
 
 const char* ModeLine(int type) {
   switch (type) {
-    case CONTOURING_POSITION:
+    case contour::CONTOURING_POSITION:
       return "  MODE PC;//Set Position Contouring\r\n";
-    case CONTOURING_SPEED:
+    case contour::CONTOURING_SPEED:
       return "  MODE SC;//Set Speed Contouring\r\n";
-    case CONTOURING_TORQUE:
+    case contour::CONTOURING_TORQUE:
       return "  MODE TC;//Set Torque Contouring\r\n";
-    case CONTOURING_VOLTAGE:
+    case contour::CONTOURING_VOLTAGE:
       return "  MODE VC;//Set Voltage Contouring\r\n";
     default:
       return "";
@@ -110,9 +110,9 @@ const char* ModeLine(int type) {
 
 const char* StartLine(int type) {
   switch (type) {
-    case CONTOURING_POSITION:
+    case contour::CONTOURING_POSITION:
       return "  TUM1;//Start from actual value of position reference\r\n";
-    case CONTOURING_SPEED:
+    case contour::CONTOURING_SPEED:
       return "  TUM1;//Start from actual value of speed reference\r\n";
     default:
       return "";
@@ -133,14 +133,14 @@ bool AppendHead(const CInternalData& data, std::string& out) {
     out += data.m_Event.GenerateMLCode().View();
   }
   out += ModeLine(data.m_nType);
-  if (IsRelativeType(data.m_nType) && data.m_nStartPoint == 0) {
+  if (contour::IsRelativeType(data.m_nType) && data.m_nStartPoint == 0) {
     out += StartLine(data.m_nType);
   }
   const int count = data.m_Reference.GetValuesCount();
   if (count < 2 || data.m_Time.GetValuesCount() != count) {
     return false;
   }
-  if (IsFirstReferenceFree(data.m_nType)) {
+  if (contour::IsFirstReferenceFree(data.m_nType)) {
     out += "  REF0 = ";
     out += data.m_Reference.PrintValueForKEX(0).View();
     out += ";//Initial reference set to ";
@@ -166,11 +166,11 @@ CString CInternalData::GenerateCode() const {
   const contour::InternalValues times(m_Time);
   const contour::InternalValues references(m_Reference);
   SegmentWriter writer(out, m_nExecute == 1);
-  std::int64_t previousTime = TimeToUnits(times[0]);
-  std::int64_t previousReference = ReferenceToFixed(references[0], fixed);
+  std::int64_t previousTime = contour::TimeToUnits(times[0]);
+  std::int64_t previousReference = contour::ReferenceToFixed(references[0], fixed);
   for (int k = 1; k < count; ++k) {
-    const std::int64_t time = TimeToUnits(times[k]);
-    const std::int64_t reference = ReferenceToFixed(references[k], fixed);
+    const std::int64_t time = contour::TimeToUnits(times[k]);
+    const std::int64_t reference = contour::ReferenceToFixed(references[k], fixed);
     const std::int64_t units = time - previousTime;
     previousTime = time;
     // The point check refuses segments of no length; a record that skipped it gets no line
@@ -200,7 +200,7 @@ CString CInternalData::CheckAndGenerateCode(int& index, CString& code) const {
     out.reserve(out.size() + CheckedSegmentBytes(m_Time.GetValuesCount()));
   }
   SegmentWriter writer(out, m_nExecute == 1);
-  const char* message = WalkCheckedSegments(
+  const char* message = contour::WalkCheckedSegments(
       *this, index,
       [&writer](std::int64_t units, std::int64_t change) { writer.Write(units, change); });
   if (message != nullptr) {

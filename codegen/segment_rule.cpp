@@ -1,5 +1,7 @@
 #include "codegen/segment_rule.h"
 
+namespace contour {
+
 Segment SplitSegment(std::int64_t units, std::int64_t change) {
   Segment segment;
   const std::int64_t quotient = change / units;
@@ -19,3 +21,5 @@ Segment SplitSegment(std::int64_t units, std::int64_t change) {
   segment.closing = increment - overshoot;
   return segment;
 }
+
+}  // namespace contour

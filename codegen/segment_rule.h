@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace contour {
+
 // One segment as drive commands: count units of the increment, then, when hasClosingStep is
 // set, one unit of closing. Increments are 16.16 fixed-point steps per time unit.
 struct Segment {
@@ -16,3 +18,5 @@ struct Segment {
 // away from zero, and a closing step of one unit takes up what the other units overshot.
 // Computed in integer arithmetic, without overflow for any change.
 Segment SplitSegment(std::int64_t units, std::int64_t change);
+
+}  // namespace contour

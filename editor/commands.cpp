@@ -16,11 +16,11 @@ constexpr const char* kNoType = "Choose a contouring type before you confirm the
 
 CString OutsideLimitsMessage(const CQX_ArrayParameter& parameter, int point, const char* what) {
   std::string text = "Point " + std::to_string(point) + ": the " + what + " ";
-  AppendShortest(text, parameter.GetValue(point));
+  contour::AppendShortest(text, parameter.GetValue(point));
   text += " lies outside the limits ";
-  AppendShortest(text, parameter.GetMin());
+  contour::AppendShortest(text, parameter.GetMin());
   text += " to ";
-  AppendShortest(text, parameter.GetMax());
+  contour::AppendShortest(text, parameter.GetMax());
   text += " " + parameter.GetSelectedUnit().Str() + ".";
   return CString(std::move(text));
 }
@@ -52,10 +52,11 @@ END_MESSAGE_MAP()
 BOOL CEditorDlg::OnInitDialog() {
   bool available[4];
   for (int type = 0; type < 4; ++type) {
-    available[type] = IsTypeAvailable(*m_Data.m_pSetup, static_cast<ContouringType>(type));
+    available[type] =
+        contour::IsTypeAvailable(*m_Data.m_pSetup, static_cast<contour::ContouringType>(type));
   }
-  if (IsContouringType(m_Data.m_nType) && !available[m_Data.m_nType]) {
-    m_Data.m_nType = CONTOURING_NONE;
+  if (contour::IsContouringType(m_Data.m_nType) && !available[m_Data.m_nType]) {
+    m_Data.m_nType = contour::CONTOURING_NONE;
   }
   m_nCurPoint = 0;
   SetUpGraph();
@@ -64,10 +65,10 @@ BOOL CEditorDlg::OnInitDialog() {
     m_Data.ResetPoints();
   }
   CQX_EditMotionDlg::OnInitDialog();
-  EnableChild(IDC_TYPE_POSITION, available[CONTOURING_POSITION]);
-  EnableChild(IDC_TYPE_SPEED, available[CONTOURING_SPEED]);
-  EnableChild(IDC_TYPE_TORQUE, available[CONTOURING_TORQUE]);
-  EnableChild(IDC_TYPE_VOLTAGE, available[CONTOURING_VOLTAGE]);
+  EnableChild(IDC_TYPE_POSITION, available[contour::CONTOURING_POSITION]);
+  EnableChild(IDC_TYPE_SPEED, available[contour::CONTOURING_SPEED]);
+  EnableChild(IDC_TYPE_TORQUE, available[contour::CONTOURING_TORQUE]);
+  EnableChild(IDC_TYPE_VOLTAGE, available[contour::CONTOURING_VOLTAGE]);
   FocusTimeEdit();
   m_Graph.SubclassDlgItem(IDC_GRAPH, this, &m_Filter);
   FitGraph();
@@ -88,7 +89,7 @@ void CEditorDlg::OnOK() {
   UpdateData(TRUE);
   // A record without a type would be written with a type that reading refuses; the user is
   // asked to choose one first.
-  if (!IsContouringType(m_Data.m_nType)) {
+  if (!contour::IsContouringType(m_Data.m_nType)) {
     AfxMessageBox(CString(kNoType), MB_OK, 0);
     m_bInOnOK = 0;
     return;
@@ -131,19 +132,19 @@ void CEditorDlg::ChangeType(int type) {
 }
 
 void CEditorDlg::OnTypePosition() {
-  ChangeType(CONTOURING_POSITION);
+  ChangeType(contour::CONTOURING_POSITION);
 }
 
 void CEditorDlg::OnTypeSpeed() {
-  ChangeType(CONTOURING_SPEED);
+  ChangeType(contour::CONTOURING_SPEED);
 }
 
 void CEditorDlg::OnTypeTorque() {
-  ChangeType(CONTOURING_TORQUE);
+  ChangeType(contour::CONTOURING_TORQUE);
 }
 
 void CEditorDlg::OnTypeVoltage() {
-  ChangeType(CONTOURING_VOLTAGE);
+  ChangeType(contour::CONTOURING_VOLTAGE);
 }
 
 void CEditorDlg::OnTimeUnitChanged() {

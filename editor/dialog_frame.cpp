@@ -17,7 +17,7 @@ CEditorDlg::~CEditorDlg() = default;
 
 void CEditorDlg::DoDataExchange(CDataExchange* pDX) {
   CQX_EditMotionDlg::DoDataExchange(pDX);
-  const bool relative = IsRelativeType(m_Data.m_nType);
+  const bool relative = contour::IsRelativeType(m_Data.m_nType);
   if (pDX->m_bSaveAndValidate) {
     if (relative) {
       if (GetChildCheck(IDC_START_FROM_REFERENCES) != 0) {
@@ -33,10 +33,10 @@ void CEditorDlg::DoDataExchange(CDataExchange* pDX) {
     }
     return;
   }
-  SetChildCheck(IDC_TYPE_POSITION, m_Data.m_nType == CONTOURING_POSITION);
-  SetChildCheck(IDC_TYPE_SPEED, m_Data.m_nType == CONTOURING_SPEED);
-  SetChildCheck(IDC_TYPE_TORQUE, m_Data.m_nType == CONTOURING_TORQUE);
-  SetChildCheck(IDC_TYPE_VOLTAGE, m_Data.m_nType == CONTOURING_VOLTAGE);
+  SetChildCheck(IDC_TYPE_POSITION, m_Data.m_nType == contour::CONTOURING_POSITION);
+  SetChildCheck(IDC_TYPE_SPEED, m_Data.m_nType == contour::CONTOURING_SPEED);
+  SetChildCheck(IDC_TYPE_TORQUE, m_Data.m_nType == contour::CONTOURING_TORQUE);
+  SetChildCheck(IDC_TYPE_VOLTAGE, m_Data.m_nType == contour::CONTOURING_VOLTAGE);
   ShowParameter(m_Data.m_Time, m_nCurPoint, IDC_TIME_EDIT, IDC_TIME_UNITS, 1, 1);
   ShowParameter(m_Data.m_Reference, m_nCurPoint, IDC_REFERENCE_EDIT, IDC_REFERENCE_UNITS, 1, 1);
   const int count = m_Data.m_Time.GetValuesCount();

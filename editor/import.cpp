@@ -18,8 +18,8 @@ constexpr long kMaxImportBytes = long{256} << 20;
 }  // namespace
 
 BOOL CEditorDlg::ParseImportLine(const char* line, double& time, double& reference) {
-  const char* rest = ScanNumber(line, time);
-  if (rest == nullptr || ScanNumber(rest, reference) == nullptr) {
+  const char* rest = contour::ScanNumber(line, time);
+  if (rest == nullptr || contour::ScanNumber(rest, reference) == nullptr) {
     return FALSE;
   }
   if (time < 0) {
@@ -83,7 +83,7 @@ void CEditorDlg::OnImportFromFile() {
         times.InsertValueAt(0, 0);
         count = 1;
         if (t == 0) {
-          references.InsertValueAt(0, IsFirstReferenceFree(m_Data.m_nType) ? r : 0);
+          references.InsertValueAt(0, contour::IsFirstReferenceFree(m_Data.m_nType) ? r : 0);
           continue;
         }
         references.InsertValueAt(0, 0);

@@ -25,7 +25,7 @@ void CEditorDlg::ClampAndRound(const CQX_ArrayParameter& parameter, double& valu
 
 BOOL CEditorDlg::ReadPointEdit(int editId, const CQX_ArrayParameter& parameter, double& value) {
   const CString text = GetChildText(editId);
-  if (ScanNumber(text.GetString(), value) == nullptr) {
+  if (contour::ScanNumber(text.GetString(), value) == nullptr) {
     return FALSE;
   }
   ClampAndRound(parameter, value);
@@ -68,7 +68,7 @@ void CEditorDlg::OnInsertPoint() {
   if (ReadTimeEdit(t) && ReadReferenceEdit(r)) {
     if (t == 0) {
       m_nCurPoint = 0;
-      if (IsFirstReferenceFree(m_Data.m_nType)) {
+      if (contour::IsFirstReferenceFree(m_Data.m_nType)) {
         m_Data.m_Reference.SetValue(0, r);
         m_Curves.GetAt(1)->SetAt(0, r);
       }
@@ -104,7 +104,7 @@ void CEditorDlg::OnUpdatePoint() {
   if (m_nCurPoint >= 0 && ReadTimeEdit(t) && ReadReferenceEdit(r)) {
     const int c = m_nCurPoint;
     if (c == 0) {
-      if (IsFirstReferenceFree(m_Data.m_nType)) {
+      if (contour::IsFirstReferenceFree(m_Data.m_nType)) {
         m_Data.m_Reference.SetValue(0, r);
         m_Curves.GetAt(1)->SetAt(0, r);
       }
@@ -156,7 +156,7 @@ LRESULT CEditorDlg::OnGraphPointMoved(WPARAM /*wParam*/, LPARAM lParam) {
   CCurve* references = m_Curves.GetAt(1);
   if (m_nCurPoint == 0) {
     times->SetAt(0, m_Data.m_Time.GetValue(0));
-    if (IsFirstReferenceFree(m_Data.m_nType)) {
+    if (contour::IsFirstReferenceFree(m_Data.m_nType)) {
       m_Data.m_Reference.SetValue(0, references->GetAt(0));
     }
     references->SetAt(0, m_Data.m_Reference.GetValue(0));

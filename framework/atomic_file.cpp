@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace contour {
+
 namespace {
 
 // The prefix of the temporary names that writes give their files. It is short, so that a target
@@ -429,3 +431,5 @@ std::string ReadStandardInput(std::string& data, std::size_t maxBytes) {
   }
   return {};
 }
+
+}  // namespace contour

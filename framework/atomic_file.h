@@ -5,6 +5,8 @@
 
 #include "framework/export.h"
 
+namespace contour {
+
 // Writes data to path whole or not at all: the bytes go to a temporary file in the same
 // folder, which is flushed to disk and then renamed over path. A symbolic link is followed and
 // its target replaced, so the link stays a link; an existing file keeps its permissions, and its
@@ -32,3 +34,5 @@ FRAMEWORK_API std::string ReadStandardInput(std::string& data,
 
 // Returns the message for an input larger than maxBytes; name says what it is.
 FRAMEWORK_API std::string TooLargeMessage(const std::string& name, std::size_t maxBytes);
+
+}  // namespace contour

@@ -5,6 +5,8 @@
 #include "framework/ui_backend.h"
 #include "framework/window_styles.h"
 
+namespace contour {
+
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   for (const char c : text) {
@@ -26,6 +28,8 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+}  // namespace contour
+
 BEGIN_MESSAGE_MAP(CDialog, CCmdTarget)
 ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
@@ -38,8 +42,8 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_nTemplateId(templateId) {
 CDialog::~CDialog() = default;
 
 INT_PTR CDialog::DoModal() {
-  m_pTemplate = FindDialogTemplate(static_cast<int>(m_nTemplateId));
-  IUiBackend* backend = GetUiBackend();
+  m_pTemplate = contour::FindDialogTemplate(static_cast<int>(m_nTemplateId));
+  contour::IUiBackend* backend = contour::GetUiBackend();
   if (m_pTemplate == nullptr || backend == nullptr) {
     return -1;
   }
@@ -188,7 +192,7 @@ void CDialog::DumpState(std::string& out) const {
     out += ' ';
     const CString text =
         control->IsComboBox() ? control->GetLBText(control->GetCurSel()) : control->GetWindowText();
-    AppendQuoted(out, text.View());
+    contour::AppendQuoted(out, text.View());
     out += '\n';
   }
 }

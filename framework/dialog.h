@@ -39,7 +39,7 @@ class FRAMEWORK_API CDialog : public CWnd {
   CWnd* GetDlgItem(int id) const override;
 
   // Returns the template the dialog runs on, or null before DoModal found it.
-  const DialogTemplate* GetTemplate() const { return m_pTemplate; }
+  const contour::DialogTemplate* GetTemplate() const { return m_pTemplate; }
   // Returns the controls in template order (a subclassed control appears as its new window).
   const std::vector<CWnd*>& GetControls() const { return m_Controls; }
   // Creates the controls and runs the initialisation; called by the backend's RunModal.
@@ -73,13 +73,17 @@ class FRAMEWORK_API CDialog : public CWnd {
 
  private:
   UINT m_nTemplateId;
-  const DialogTemplate* m_pTemplate = nullptr;
+  const contour::DialogTemplate* m_pTemplate = nullptr;
   std::vector<std::unique_ptr<CWnd>> m_OwnedControls;
   std::vector<CWnd*> m_Controls;
   bool m_bEnded = false;
   int m_nResult = -1;
 };
 
+namespace contour {
+
 // Appends text in double quotes, with backslash escapes for quotes, backslashes and control
 // bytes, so that a dump line never breaks.
 FRAMEWORK_API void AppendQuoted(std::string& out, std::string_view text);
+
+}  // namespace contour

@@ -3,6 +3,8 @@
 
 #include <map>
 
+namespace contour {
+
 namespace {
 
 std::map<int, const DialogTemplate*>& Templates() {
@@ -36,3 +38,5 @@ CDialogTemplateRegistration::CDialogTemplateRegistration(const DialogTemplate& d
 CDialogTemplateRegistration::~CDialogTemplateRegistration() {
   UnregisterDialogTemplate(m_Template);
 }
+
+}  // namespace contour

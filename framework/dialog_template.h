@@ -4,6 +4,8 @@
 
 #include "framework/export.h"
 
+namespace contour {
+
 // One control of a dialog template: what the dialog creates, where, and with which styles.
 // Positions and sizes are in dialog units, which scale with the dialog's font.
 struct DialogItemTemplate {
@@ -47,3 +49,5 @@ class FRAMEWORK_API CDialogTemplateRegistration {
  private:
   const DialogTemplate& m_Template;
 };
+
+}  // namespace contour

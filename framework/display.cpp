@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+namespace contour {
+
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     const char* value = std::getenv(name);
@@ -12,3 +14,5 @@ bool HasDisplay() {
   }
   return false;
 }
+
+}  // namespace contour

@@ -10,6 +10,8 @@
 
 #include "framework/exceptions.h"
 
+namespace contour {
+
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
@@ -64,6 +66,13 @@ long long IFileSystem::FileSize(int /*descriptor*/) {
 void SetFileSystem(IFileSystem* fileSystem) {
   g_pFileSystem = fileSystem ? fileSystem : &g_RealFileSystem;
 }
+
+}  // namespace contour
+
+using contour::g_pFileSystem;
+using contour::g_RealFileSystem;
+using contour::IFileSystem;
+using contour::kBufferSize;
 
 CFile::CFile(const char* fileName, unsigned flags) {
   Open(fileName, flags);

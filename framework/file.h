@@ -7,6 +7,8 @@
 #include "framework/cstring.h"
 #include "framework/export.h"
 
+namespace contour {
+
 // The system calls a file is read through; tests put a layer here that injects faults.
 class FRAMEWORK_API IFileSystem {
  public:
@@ -29,6 +31,8 @@ class FRAMEWORK_API IFileSystem {
 
 // Makes the file system that files use (null: the real one). Not owned.
 FRAMEWORK_API void SetFileSystem(IFileSystem* fileSystem);
+
+}  // namespace contour
 
 // A file opened for reading. Others may read it while it is open; writers that take the
 // system's advisory lock are kept out. Reads are buffered.

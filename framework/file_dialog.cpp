@@ -8,7 +8,7 @@ CFileDialog::CFileDialog(BOOL /*open*/, const char* /*defaultExtension*/, const 
     : m_dwFlags(flags), m_strFilter(filter), m_pParent(parent) {}
 
 INT_PTR CFileDialog::DoModal() {
-  IUiBackend* backend = GetUiBackend();
+  contour::IUiBackend* backend = contour::GetUiBackend();
   if (backend == nullptr || !backend->OpenFile(m_pParent, m_strFilter, m_dwFlags, m_strPath)) {
     return IDCANCEL;
   }

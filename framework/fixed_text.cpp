@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+namespace contour {
+
 void AppendFixed5(std::string& out, std::int64_t value) {
   char buffer[kMaxFixed5Bytes];
   out.append(buffer, WriteFixed5(buffer, value));
@@ -25,3 +27,5 @@ void AppendShortest(std::string& out, double value) {
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, result.ptr);
 }
+
+}  // namespace contour

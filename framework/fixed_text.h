@@ -6,6 +6,8 @@
 
 #include "framework/export.h"
 
+namespace contour {
+
 // Appends a signed 16.16 fixed-point value (v / 65536) with exactly five decimals, like
 // printf's "%.5f", except that a value exactly halfway between two five-decimal numbers is
 // rounded away from zero. The arithmetic is exact and integer-only.
@@ -83,3 +85,5 @@ inline char* WriteFixed5(char* p, std::int64_t value) {
   std::memcpy(p + 3, kDigitPairs + 2 * (rest % 100u), 2);
   return p + 5;
 }
+
+}  // namespace contour

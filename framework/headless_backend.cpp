@@ -12,6 +12,8 @@
 #include "framework/fixed_text.h"
 #include "framework/window_styles.h"
 
+namespace contour {
+
 namespace {
 
 bool ParseInteger(std::string_view text, long long& value) {
@@ -304,3 +306,5 @@ bool CHeadlessBackend::OpenFile(CWnd* /*owner*/, const CString& /*filter*/, DWOR
 void CHeadlessBackend::Invalidate(CWnd& /*window*/) {}
 
 void CHeadlessBackend::FocusChanged(CWnd& /*window*/) {}
+
+}  // namespace contour

@@ -7,6 +7,8 @@
 
 #include "framework/ui_backend.h"
 
+namespace contour {
+
 // One user action of a script.
 struct ScriptAction {
   enum Kind {
@@ -74,3 +76,5 @@ class FRAMEWORK_API CHeadlessBackend : public IUiBackend {
   std::ostream& m_Out;
   std::deque<std::string> m_FileAnswers;
 };
+
+}  // namespace contour

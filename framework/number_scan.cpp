@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+namespace contour {
+
 namespace {
 
 bool IsSpace(char c) {
@@ -96,3 +98,5 @@ const char* ScanNumber(const char* text, double& value) {
   value = negative ? -magnitude : magnitude;
   return p;
 }
+
+}  // namespace contour

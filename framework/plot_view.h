@@ -5,6 +5,8 @@
 
 #include "framework/win_types.h"
 
+namespace contour {
+
 // What a window that plots a trajectory shows, for a backend to draw it from: the points, the
 // marked one, the axis labels and the colours (0x00BBGGRR).
 struct PlotView {
@@ -26,3 +28,5 @@ struct PlotView {
   double m_dMaxY = 1;
   unsigned m_nLimitsCount = 0;
 };
+
+}  // namespace contour

@@ -3,6 +3,8 @@
 
 #include "framework/window_styles.h"
 
+namespace contour {
+
 namespace {
 
 IUiBackend* g_pBackend = nullptr;
@@ -19,9 +21,12 @@ IUiBackend* GetUiBackend() {
   return g_pBackend;
 }
 
+}  // namespace contour
+
 int AfxMessageBox(const CString& text, UINT type, UINT /*helpContext*/) {
-  if (g_pBackend == nullptr) {
+  contour::IUiBackend* backend = contour::GetUiBackend();
+  if (backend == nullptr) {
     return IDOK;
   }
-  return g_pBackend->MessageBox(nullptr, text, type);
+  return backend->MessageBox(nullptr, text, type);
 }

@@ -7,6 +7,8 @@
 class CDialog;
 class CWnd;
 
+namespace contour {
+
 // What the dialogs need of a user interface: running a dialog modally, message boxes, the
 // open-file dialog, and being told when a window's state changed. Dialog logic never talks to
 // a backend directly; the framework's classes do.
@@ -32,6 +34,8 @@ class FRAMEWORK_API IUiBackend {
 FRAMEWORK_API void SetUiBackend(IUiBackend* backend);
 // Returns the backend in use, or null.
 FRAMEWORK_API IUiBackend* GetUiBackend();
+
+}  // namespace contour
 
 // Shows a message box with an OK button through the backend; returns IDOK, or IDOK at once
 // when there is no backend.

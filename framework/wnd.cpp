@@ -81,7 +81,7 @@ CWnd* CWnd::SetFocus() {
     previous->m_pParent->SendMessage(
         WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(previous->m_nID), EN_KILLFOCUS), 0);
   }
-  if (IUiBackend* backend = GetUiBackend()) {
+  if (contour::IUiBackend* backend = contour::GetUiBackend()) {
     backend->FocusChanged(*this);
   }
   return previous;
@@ -130,7 +130,7 @@ void CWnd::Invalidate() {
   if (!m_bCreated) {
     return;
   }
-  if (IUiBackend* backend = GetUiBackend()) {
+  if (contour::IUiBackend* backend = contour::GetUiBackend()) {
     backend->Invalidate(*this);
   }
 }
@@ -174,11 +174,11 @@ bool CWnd::SendPointNotification(LPARAM /*lParam*/) {
   return false;
 }
 
-bool CWnd::GetPlotView(PlotView& /*view*/) const {
+bool CWnd::GetPlotView(contour::PlotView& /*view*/) const {
   return false;
 }
 
-void CWnd::CreateAsControl(const DialogItemTemplate& item, CWnd* parent) {
+void CWnd::CreateAsControl(const contour::DialogItemTemplate& item, CWnd* parent) {
   m_pItem = &item;
   m_nID = item.id;
   m_pParent = parent;

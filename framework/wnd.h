@@ -24,7 +24,7 @@ class FRAMEWORK_API CWnd : public CCmdTarget {
   // Returns the child control with that id, or null.
   virtual CWnd* GetDlgItem(int id) const;
   // Returns the template item the control was created from, or null.
-  const DialogItemTemplate* GetItemTemplate() const { return m_pItem; }
+  const contour::DialogItemTemplate* GetItemTemplate() const { return m_pItem; }
   // Returns whether the window exists: a dialog while it runs, a control while its dialog runs.
   bool IsCreated() const { return m_bCreated; }
 
@@ -78,7 +78,7 @@ class FRAMEWORK_API CWnd : public CCmdTarget {
   // window that has no such point.
   virtual bool OnUserDrag(int index, double x, double y);
   // Fills view with what the window plots; false for a window that plots nothing.
-  virtual bool GetPlotView(PlotView& view) const;
+  virtual bool GetPlotView(contour::PlotView& view) const;
   // Sends the window's own notification about a point to its parent, with lParam as given;
   // false for a window that sends none.
   virtual bool SendPointNotification(LPARAM lParam);
@@ -92,7 +92,7 @@ class FRAMEWORK_API CWnd : public CCmdTarget {
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
   // Makes the object the control of an item of a running dialog; called by that dialog.
-  void CreateAsControl(const DialogItemTemplate& item, CWnd* parent);
+  void CreateAsControl(const contour::DialogItemTemplate& item, CWnd* parent);
   // Ends the window's life as a created window; its state is kept until it is created again.
   void DestroyAsWindow();
   // Takes over the place of a created control in its dialog: its template, id, parent, text,
@@ -111,7 +111,7 @@ class FRAMEWORK_API CWnd : public CCmdTarget {
 
   int m_nID = -1;
   CWnd* m_pParent = nullptr;
-  const DialogItemTemplate* m_pItem = nullptr;
+  const contour::DialogItemTemplate* m_pItem = nullptr;
   bool m_bCreated = false;
   CString m_strText;
   bool m_bEnabled = true;

@@ -14,12 +14,12 @@
 
 namespace {
 
-const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
+const contour::CDialogTemplateRegistration g_Template(contour::ContouringDialogTemplate());
 
 // Checks the list right after the import.
-class ImportChecker : public CHeadlessBackend {
+class ImportChecker : public contour::CHeadlessBackend {
  public:
-  using CHeadlessBackend::CHeadlessBackend;
+  using contour::CHeadlessBackend::CHeadlessBackend;
 
  protected:
   void OnActionApplied(CDialog& dialog) override {
@@ -29,7 +29,7 @@ class ImportChecker : public CHeadlessBackend {
     for (int i = 1; i < times.GetValuesCount(); ++i) {
       FUZZ_REQUIRE(times.GetValue(i) > times.GetValue(i - 1));
     }
-    if (IsRelativeType(editor.m_Data.m_nType)) {
+    if (contour::IsRelativeType(editor.m_Data.m_nType)) {
       FUZZ_REQUIRE(editor.m_Data.m_Reference.GetValue(0) == 0.0);
     }
   }
@@ -51,17 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   contour::testing::FakeFileSystem files;
   files.content.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::vector<ScriptAction> actions;
-  ParseScript("open-file points.txt\nclick " + std::to_string(IDC_IMPORT_FROM_FILE) + "\n",
-              actions);
+  std::vector<contour::ScriptAction> actions;
+  contour::ParseScript("open-file points.txt\nclick " + std::to_string(IDC_IMPORT_FROM_FILE) + "\n",
+                       actions);
   std::ostringstream out;
   ImportChecker backend(actions, out);
-  SetUiBackend(&backend);
-  SetFileSystem(&files);
+  contour::SetUiBackend(&backend);
+  contour::SetFileSystem(&files);
   CString parameters(kTexts[data[0] % 4]);
   CEditorDlg dialog(setup, motion, parameters, nullptr);
   dialog.DoModal();
-  SetFileSystem(nullptr);
-  SetUiBackend(nullptr);
+  contour::SetFileSystem(nullptr);
+  contour::SetUiBackend(nullptr);
   return 0;
 }

@@ -13,11 +13,11 @@
 
 namespace {
 
-const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
+const contour::CDialogTemplateRegistration g_Template(contour::ContouringDialogTemplate());
 
-class InvariantChecker : public CHeadlessBackend {
+class InvariantChecker : public contour::CHeadlessBackend {
  public:
-  using CHeadlessBackend::CHeadlessBackend;
+  using contour::CHeadlessBackend::CHeadlessBackend;
 
  protected:
   void OnActionApplied(CDialog& dialog) override {
@@ -31,8 +31,8 @@ class InvariantChecker : public CHeadlessBackend {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string script(reinterpret_cast<const char*>(data), size);
-  std::vector<ScriptAction> actions;
-  if (!ParseScript(script, actions).empty() || actions.size() > 300) {
+  std::vector<contour::ScriptAction> actions;
+  if (!contour::ParseScript(script, actions).empty() || actions.size() > 300) {
     return 0;
   }
   static CQX_Setup setup;
@@ -41,16 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.content = "0 0,5\n3 1\n7 -2\n7 4\n12 0\n";
   std::ostringstream out;
   InvariantChecker backend(actions, out);
-  SetUiBackend(&backend);
-  SetFileSystem(&files);
+  contour::SetUiBackend(&backend);
+  contour::SetFileSystem(&files);
   CString parameters("Type=2\nATIME[IU]=0 10 20\nIQ[IU]=5 6 7\nExecute=0\n");
   int result = 0;
   {
     CEditorDlg dialog(setup, motion, parameters, nullptr);
     result = dialog.DoModal() == IDOK ? 1 : 0;
   }
-  SetFileSystem(nullptr);
-  SetUiBackend(nullptr);
+  contour::SetFileSystem(nullptr);
+  contour::SetUiBackend(nullptr);
   if (result == 1) {
     CInternalData record(setup, motion);
     CString errors;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
     CQX_Setup setup = CQX_Setup::FromJson(text, "setup.json");
-    IsContouringAvailable(setup);
+    contour::IsContouringAvailable(setup);
     for (const char* name : {"ATIME", "TPOS", "TSPD", "IQ", "UQREF"}) {
       if (const CQX_Variable* variable = setup.FindVariable(name, 1)) {
         for (const CQX_Unit& unit : variable->GetUnits()) {

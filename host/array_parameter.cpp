@@ -140,7 +140,7 @@ void CQX_ArrayParameter::SelectUnit(int index) {
 
 CString CQX_ArrayParameter::PrintValue(int i) const {
   CString text;
-  AppendShortest(text.Str(), m_Values[static_cast<std::size_t>(i)]);
+  contour::AppendShortest(text.Str(), m_Values[static_cast<std::size_t>(i)]);
   return text;
 }
 
@@ -153,16 +153,16 @@ CString CQX_ArrayParameter::PrintValueForKEX(int i) const {
   double minimum = 0;
   double maximum = 0;
   if (!VarTypeRange(GetType(), minimum, maximum) || !std::isfinite(iu)) {
-    AppendShortest(text.Str(), iu);
+    contour::AppendShortest(text.Str(), iu);
     return text;
   }
   if (GetType() == VT_FIXED) {
     double scaled = std::floor(iu * 65536.0 + 0.5);
     scaled = std::fmin(std::fmax(scaled, minimum * 65536.0), maximum * 65536.0);
-    AppendFixed5(text.Str(), static_cast<std::int64_t>(scaled));
+    contour::AppendFixed5(text.Str(), static_cast<std::int64_t>(scaled));
   } else {
     const double whole = std::fmin(std::fmax(std::trunc(iu), minimum), maximum);
-    AppendInteger(text.Str(), static_cast<std::int64_t>(whole));
+    contour::AppendInteger(text.Str(), static_cast<std::int64_t>(whole));
   }
   return text;
 }
@@ -337,7 +337,7 @@ std::string ParseValues(std::string_view data, std::vector<double>& values,
       // A number too small for the doubles reads as zero of its sign, as the editor's number
       // reading takes it; only one too large for them is out of range.
       double scanned = 0;
-      ScanNumber(p, scanned);
+      contour::ScanNumber(p, scanned);
       if (std::isinf(scanned)) {
         failedIndex = values.size();
         return contour::Excerpt(

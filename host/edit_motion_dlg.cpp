@@ -102,9 +102,9 @@ void CQX_EditMotionDlg::DumpState(std::string& out) const {
   auto pairs = [&out](int count, auto x, auto y) {
     for (int i = 0; i < count; ++i) {
       out += ' ';
-      AppendShortest(out, x(i));
+      contour::AppendShortest(out, x(i));
       out += ',';
-      AppendShortest(out, y(i));
+      contour::AppendShortest(out, y(i));
     }
     out += '\n';
   };
@@ -144,9 +144,9 @@ void CQX_EditMotionDlg::DumpState(std::string& out) const {
   }
   out += "mark " + std::to_string(graph ? graph->GetSelectedPoint() : -1) + "\n";
   out += "names ";
-  AppendQuoted(out, xs ? xs->m_strName.View() : std::string_view());
+  contour::AppendQuoted(out, xs ? xs->m_strName.View() : std::string_view());
   out += ' ';
-  AppendQuoted(out, filter ? filter->m_strLabel.View() : std::string_view());
+  contour::AppendQuoted(out, filter ? filter->m_strLabel.View() : std::string_view());
   out += '\n';
   CDialog::DumpState(out);
 }

@@ -61,11 +61,11 @@ CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, cons
   }
   if (i >= 0) {
     std::string message = quoted + ", value " + std::to_string(i) + ": ";
-    AppendShortest(message, array.GetValue(i));
+    contour::AppendShortest(message, array.GetValue(i));
     message += " is outside the limits ";
-    AppendShortest(message, array.GetMin());
+    contour::AppendShortest(message, array.GetMin());
     message += " to ";
-    AppendShortest(message, array.GetMax());
+    contour::AppendShortest(message, array.GetMax());
     // Appending piece by piece keeps GCC's -Wrestrict from a false alarm on operator+.
     message += ' ';
     message += entry.m_Unit;
@@ -93,7 +93,7 @@ void CQX_EditMotionInternalData::WriteArrayDataParam(CString& text,
     if (i != 0) {
       out += ' ';
     }
-    AppendShortest(out, values[i]);
+    contour::AppendShortest(out, values[i]);
   }
   out += "\r\n";
 }

@@ -144,7 +144,7 @@ bool CGraphWindow::SendPointNotification(LPARAM lParam) {
   return true;
 }
 
-bool CGraphWindow::GetPlotView(PlotView& view) const {
+bool CGraphWindow::GetPlotView(contour::PlotView& view) const {
   if (m_pFilter == nullptr || m_pFilter->GetCount() == 0 || m_pFilter->m_pCurves == nullptr) {
     return false;
   }

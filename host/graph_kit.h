@@ -142,7 +142,7 @@ class HOST_API CGraphWindow : public CWnd {
   int GetSelectedPoint() const { return m_nSelected; }
 
   bool OnUserDrag(int index, double x, double y) override;
-  bool GetPlotView(PlotView& view) const override;
+  bool GetPlotView(contour::PlotView& view) const override;
   bool SendPointNotification(LPARAM lParam) override;
 
  private:

@@ -38,7 +38,7 @@ constexpr std::uint32_t kRadio = kControl | BS_AUTORADIOBUTTON;
 constexpr std::uint32_t kEdit = kControl | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr std::uint32_t kButton = kControl | WS_TABSTOP;
 
-constexpr DialogItemTemplate kTypeItems[] = {
+constexpr contour::DialogItemTemplate kTypeItems[] = {
     {IDC_EVENT_AFTER_DELAY, "BUTTON", "After a &delay", 10, 10, 180, 10, kRadio | WS_GROUP, 0},
     {IDC_EVENT_INPUT, "BUTTON", "When a digital &input changes", 10, 24, 180, 10, kRadio, 0},
     {IDC_EVENT_POSITION, "BUTTON", "When the motor &position passes a value", 10, 38, 180, 10,
@@ -48,17 +48,18 @@ constexpr DialogItemTemplate kTypeItems[] = {
     {IDOK, "BUTTON", "OK", 40, 72, 50, 14, kButton | BS_DEFPUSHBUTTON | WS_GROUP, 0},
     {IDCANCEL, "BUTTON", "Cancel", 110, 72, 50, 14, kButton | BS_PUSHBUTTON, 0},
 };
-constexpr DialogTemplate kTypeTemplate = {IDD_EVENT_TYPE,
-                                          "Change Event",
-                                          200,
-                                          94,
-                                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                                          "MS Sans Serif",
-                                          8,
-                                          kTypeItems,
-                                          static_cast<int>(std::size(kTypeItems))};
+constexpr contour::DialogTemplate kTypeTemplate = {
+    IDD_EVENT_TYPE,
+    "Change Event",
+    200,
+    94,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    "MS Sans Serif",
+    8,
+    kTypeItems,
+    static_cast<int>(std::size(kTypeItems))};
 
-constexpr DialogItemTemplate kEditItems[] = {
+constexpr contour::DialogItemTemplate kEditItems[] = {
     {IDC_EVENT_FIRST_LABEL, "STATIC", "", 10, 12, 100, 8, kControl | SS_LEFT, 0},
     {IDC_EVENT_FIRST_VALUE, "EDIT", "", 115, 10, 70, 14, kEdit, 0},
     {IDC_EVENT_SECOND_LABEL, "STATIC", "", 10, 30, 100, 8, kControl | SS_LEFT, 0},
@@ -66,19 +67,20 @@ constexpr DialogItemTemplate kEditItems[] = {
     {IDOK, "BUTTON", "OK", 40, 52, 50, 14, kButton | BS_DEFPUSHBUTTON, 0},
     {IDCANCEL, "BUTTON", "Cancel", 110, 52, 50, 14, kButton | BS_PUSHBUTTON, 0},
 };
-constexpr DialogTemplate kEditTemplate = {IDD_EVENT_EDIT,
-                                          "Edit Event",
-                                          200,
-                                          74,
-                                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                                          "MS Sans Serif",
-                                          8,
-                                          kEditItems,
-                                          static_cast<int>(std::size(kEditItems))};
+constexpr contour::DialogTemplate kEditTemplate = {
+    IDD_EVENT_EDIT,
+    "Edit Event",
+    200,
+    74,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    "MS Sans Serif",
+    8,
+    kEditItems,
+    static_cast<int>(std::size(kEditItems))};
 
 // The host's dialogs are found while the host library is loaded.
-const CDialogTemplateRegistration g_TypeRegistration(kTypeTemplate);
-const CDialogTemplateRegistration g_EditRegistration(kEditTemplate);
+const contour::CDialogTemplateRegistration g_TypeRegistration(kTypeTemplate);
+const contour::CDialogTemplateRegistration g_EditRegistration(kEditTemplate);
 
 class CEventTypeDlg : public CDialog {
  public:

@@ -98,7 +98,7 @@ void CheckScaling(const std::string& file, const CQX_Scaling& scaling,
         for (const auto& [key, value] : source.m_Keys) {
           keys += std::string(keys.empty() ? "" : " and ") + "\"scaling\".\"" + key + "\"";
           values += values.empty() ? "" : " and ";
-          AppendShortest(values, value);
+          contour::AppendShortest(values, value);
         }
         Refuse(file, (source.m_Keys.size() > 1 ? "keys " : "key ") + keys,
                values + (source.m_Keys.size() > 1 ? " make" : " makes") + " the unit \"" +
@@ -282,7 +282,7 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
 
 CQX_Setup CQX_Setup::FromFile(const std::string& path) {
   std::string text;
-  const std::string failure = ReadWholeFile(path, text);
+  const std::string failure = contour::ReadWholeFile(path, text);
   if (!failure.empty()) {
     throw CSetupError(failure);
   }

@@ -2,6 +2,8 @@
 
 #include "host/setup.h"
 
+namespace contour {
+
 const char* ReferenceVariable(int type) {
   switch (type) {
     case CONTOURING_POSITION:
@@ -44,3 +46,5 @@ bool IsContouringAvailable(CQX_Setup& setup) {
   return IsTypeAvailable(setup, CONTOURING_POSITION) || IsTypeAvailable(setup, CONTOURING_SPEED) ||
          IsTypeAvailable(setup, CONTOURING_TORQUE) || IsTypeAvailable(setup, CONTOURING_VOLTAGE);
 }
+
+}  // namespace contour

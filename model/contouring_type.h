@@ -2,6 +2,8 @@
 
 class CQX_Setup;
 
+namespace contour {
+
 // The quantity that a contouring trajectory drives. -1 marks a record whose type is not
 // available with its setup.
 enum ContouringType {
@@ -38,3 +40,5 @@ bool IsTypeAvailable(CQX_Setup& setup, ContouringType type);
 
 // Returns whether the setup offers contouring at all.
 bool IsContouringAvailable(CQX_Setup& setup);
+
+}  // namespace contour

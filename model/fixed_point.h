@@ -6,25 +6,27 @@
 #include <cmath>
 #include <cstdint>
 
-namespace contour::fixed_point {
+namespace contour {
+
+namespace fixed_point {
 
 inline constexpr double kInt32Low = -2147483648.0;
 inline constexpr double kInt32High = 2147483647.0;
 // The whole-number rule scales by 65536, so the whole part must stay below 2^47 in magnitude.
 inline constexpr double kWholeLimit = 140737488355328.0;
 
-}  // namespace contour::fixed_point
+}  // namespace fixed_point
 
 // Returns whether a time in internal units truncates to a signed 32-bit whole number of units.
 inline bool TimeFits(double value) {
-  using namespace contour::fixed_point;
+  using namespace fixed_point;
   return value > kInt32Low - 1.0 && value < kInt32High + 1.0;
 }
 
 // Truncates a time in internal units toward zero to whole time units. A time that does not fit
 // (see TimeFits) gives the nearest signed 32-bit limit, and NaN gives 0.
 inline std::int32_t TimeToUnits(double value) {
-  using namespace contour::fixed_point;
+  using namespace fixed_point;
   if (std::isnan(value)) {
     return 0;
   }
@@ -43,7 +45,7 @@ inline std::int32_t TimeToUnits(double value) {
 // 16.16 value must fit a signed 32-bit integer; with the whole-number rule the whole part must
 // lie strictly between -2^47 and 2^47.
 inline bool ReferenceFits(double value, bool fixed) {
-  using namespace contour::fixed_point;
+  using namespace fixed_point;
   if (fixed) {
     const double nearest = std::floor(value * 65536.0 + 0.5);
     return nearest >= kInt32Low && nearest <= kInt32High;
@@ -58,7 +60,7 @@ inline bool ReferenceFits(double value, bool fixed) {
 // rule drops the fraction toward zero first. A reference that does not fit (see ReferenceFits)
 // gives the nearest value that does, and NaN gives 0.
 inline std::int64_t ReferenceToFixed(double value, bool fixed) {
-  using namespace contour::fixed_point;
+  using namespace fixed_point;
   if (std::isnan(value)) {
     return 0;
   }
@@ -82,3 +84,5 @@ inline std::int64_t ReferenceToFixed(double value, bool fixed) {
   }
   return static_cast<std::int64_t>(value) * 65536;
 }
+
+}  // namespace contour

@@ -4,7 +4,7 @@
 
 CInternalData::CInternalData(CQX_Setup& setup, CQX_Motion& motion)
     : CQX_EditMotionInternalData(setup, motion),
-      m_nType(CONTOURING_POSITION),
+      m_nType(contour::CONTOURING_POSITION),
       m_nStartPoint(0),
       m_Time(setup),
       m_Reference(setup),

@@ -5,11 +5,11 @@
 int CInternalData::ReadParameters(const CString& text, CString& errors) {
   errors.Empty();
   CString message = ReadRadioParam(text, "Type", m_nType, 0, 3);
-  if (message.IsEmpty() && IsContouringType(m_nType) &&
-      !IsTypeAvailable(*m_pSetup, static_cast<ContouringType>(m_nType))) {
+  if (message.IsEmpty() && contour::IsContouringType(m_nType) &&
+      !contour::IsTypeAvailable(*m_pSetup, static_cast<contour::ContouringType>(m_nType))) {
     message = FormatHostMessage(IDS_BAD_PARAMETER, "Type");
     message += "\r\n";
-    m_nType = CONTOURING_NONE;
+    m_nType = contour::CONTOURING_NONE;
   }
   errors += message;
 
@@ -19,13 +19,13 @@ int CInternalData::ReadParameters(const CString& text, CString& errors) {
   if (message.IsEmpty()) {
     if (m_Time.GetValuesCount() < 1) {
       message = FormatHostMessage(IDS_BAD_PARAMETER, "ATIME");
-    } else if (IsContouringType(m_nType)) {
-      const char* variable = ReferenceVariable(m_nType);
+    } else if (contour::IsContouringType(m_nType)) {
+      const char* variable = contour::ReferenceVariable(m_nType);
       message = ReadArrayDataParam(text, variable, nullptr, nullptr, m_Reference);
       if (message.IsEmpty()) {
         const bool sameCount = m_Reference.GetValuesCount() == m_Time.GetValuesCount();
         const bool startsAtZero = m_Time.GetValueInInternalUnit(0) == 0.0;
-        const bool referenceFree = IsFirstReferenceFree(m_nType);
+        const bool referenceFree = contour::IsFirstReferenceFree(m_nType);
         if (!sameCount || !startsAtZero ||
             !(referenceFree || m_Reference.GetValueInInternalUnit(0) == 0.0)) {
           message = FormatHostMessage(IDS_BAD_PARAMETER, variable);
@@ -49,7 +49,7 @@ int CInternalData::ReadParameters(const CString& text, CString& errors) {
 
 void CInternalData::WriteParameters(CString& text) {
   WriteRadioParam(text, "Type", m_nType);
-  if (IsRelativeType(m_nType)) {
+  if (contour::IsRelativeType(m_nType)) {
     WriteRadioParam(text, "StartPoint", m_nStartPoint);
   }
   WriteArrayDataParam(text, m_Time);
@@ -62,15 +62,16 @@ void CInternalData::WriteParameters(CString& text) {
 
 CString CInternalData::BuildDefaultParameters() {
   CString text;
-  int type = CONTOURING_VOLTAGE;
-  for (int candidate = CONTOURING_POSITION; candidate < CONTOURING_VOLTAGE; ++candidate) {
-    if (IsTypeAvailable(*m_pSetup, static_cast<ContouringType>(candidate))) {
+  int type = contour::CONTOURING_VOLTAGE;
+  for (int candidate = contour::CONTOURING_POSITION; candidate < contour::CONTOURING_VOLTAGE;
+       ++candidate) {
+    if (contour::IsTypeAvailable(*m_pSetup, static_cast<contour::ContouringType>(candidate))) {
       type = candidate;
       break;
     }
   }
   WriteRadioParam(text, "Type", type);
-  const char* variable = ReferenceVariable(type);
+  const char* variable = contour::ReferenceVariable(type);
   m_pMotion->AddToElemParameters(text, GetDataParamName(variable, nullptr, nullptr),
                                  GetDefaultUnit(variable, nullptr, nullptr), "0");
   m_pMotion->AddToElemParameters(text, GetDataParamName("ATIME", nullptr, nullptr),
@@ -82,6 +83,6 @@ CString CInternalData::BuildDefaultParameters() {
 void CInternalData::ResetPoints() {
   InitializeArrayDataParam(m_Time, "ATIME", nullptr, nullptr);
   m_Time.LoadData("0");
-  InitializeArrayDataParam(m_Reference, ReferenceVariable(m_nType), nullptr, nullptr);
+  InitializeArrayDataParam(m_Reference, contour::ReferenceVariable(m_nType), nullptr, nullptr);
   m_Reference.LoadData("0");
 }

@@ -3,6 +3,7 @@
 #include "model/segment_walk.h"
 
 CString CInternalData::CheckPoints(int& index) const {
-  const char* message = WalkCheckedSegments(*this, index, [](std::int64_t, std::int64_t) {});
+  const char* message =
+      contour::WalkCheckedSegments(*this, index, [](std::int64_t, std::int64_t) {});
   return message != nullptr ? CString(message) : CString();
 }

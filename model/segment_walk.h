@@ -7,6 +7,8 @@
 #include "model/fixed_point.h"
 #include "model/internal_data.h"
 
+namespace contour {
+
 // The messages of the point check.
 inline constexpr const char* kPointCountMessage =
     "Invalid number of points. You should have at least 2 points.";
@@ -76,3 +78,5 @@ const char* WalkCheckedSegments(const CInternalData& data, int& index, OnSegment
   }
   return nullptr;
 }
+
+}  // namespace contour

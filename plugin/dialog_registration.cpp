@@ -4,6 +4,6 @@
 namespace {
 
 // The framework finds the editor's template 214 while the module is loaded.
-const CDialogTemplateRegistration g_EditorTemplate(ContouringDialogTemplate());
+const contour::CDialogTemplateRegistration g_EditorTemplate(contour::ContouringDialogTemplate());
 
 }  // namespace

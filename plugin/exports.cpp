@@ -26,7 +26,7 @@ CONTOURING_EXPORT int GetOrderID() {
 }
 
 CONTOURING_EXPORT int IsEnabled(CQX_Setup* setup) {
-  return IsContouringAvailable(*setup) ? 1 : 0;
+  return contour::IsContouringAvailable(*setup) ? 1 : 0;
 }
 
 CONTOURING_EXPORT void GetDefaultParameters(CQX_Setup* setup, CQX_Motion* motion,

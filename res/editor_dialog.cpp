@@ -3,6 +3,7 @@
 #include "framework/window_styles.h"
 #include "res/editor_controls.h"
 
+namespace contour {
 namespace {
 
 // Every control is a visible child of the dialog; these are the styles they all share.
@@ -88,3 +89,5 @@ constexpr DialogTemplate kTemplate = {
 const DialogTemplate& ContouringDialogTemplate() {
   return kTemplate;
 }
+
+}  // namespace contour

@@ -6,6 +6,8 @@
 
 #include "contour_version.h"
 
+namespace contour {
+
 namespace {
 
 // The icon as it looks, top row first. Each character is one pixel; IconColour maps it to a
@@ -166,3 +168,5 @@ std::string_view ModuleIconBytes() {
 std::string_view VersionBlockText() {
   return {kVersionBlock.data(), kVersionBlock.size()};
 }
+
+}  // namespace contour

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace contour {
+
 // The module's file resources. The host reads them straight from the module file, each from
 // its own section named ".qxres." followed by the resource name, without loading the module;
 // these accessors give the module itself, and tests, the same bytes.
@@ -17,3 +19,5 @@ std::string_view ModuleIconBytes();
 
 // The text of the version block, without a terminating NUL.
 std::string_view VersionBlockText();
+
+}  // namespace contour

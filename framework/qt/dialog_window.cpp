@@ -50,7 +50,7 @@ void SelectShowingStart(QLineEdit& edit, int from, int to) {
 
 // Returns the window flags of a dialog with the template's styles: a title bar with a close
 // box, and the help box when the template asks for it.
-Qt::WindowFlags DialogFlags(const DialogTemplate& dialogTemplate) {
+Qt::WindowFlags DialogFlags(const contour::DialogTemplate& dialogTemplate) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if ((dialogTemplate.style & WS_SYSMENU) != 0) {
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -65,7 +65,7 @@ Qt::WindowFlags DialogFlags(const DialogTemplate& dialogTemplate) {
 
 CDialogWindow::CDialogWindow(CDialog& dialog, QWidget* owner)
     : QWidget(owner, DialogFlags(*dialog.GetTemplate())), m_Dialog(dialog) {
-  const DialogTemplate& dialogTemplate = *dialog.GetTemplate();
+  const contour::DialogTemplate& dialogTemplate = *dialog.GetTemplate();
   setObjectName(QStringLiteral("dialog-%1").arg(dialogTemplate.id));
   setWindowTitle(ToQString(dialogTemplate.caption));
   setWindowModality(Qt::ApplicationModal);
@@ -80,7 +80,7 @@ CDialogWindow::CDialogWindow(CDialog& dialog, QWidget* owner)
   // Widgets are created in template order, which makes it their tab order and stacks later
   // controls over earlier ones, as the group boxes come before what they frame.
   for (int i = 0; i < dialogTemplate.itemCount; ++i) {
-    const DialogItemTemplate& item = dialogTemplate.items[i];
+    const contour::DialogItemTemplate& item = dialogTemplate.items[i];
     Control& control = m_Controls[static_cast<std::size_t>(i)];
     control.m_pItem = &item;
     control.m_pWidget = CreateWidget(i);
@@ -125,7 +125,7 @@ CDialogWindow::CDialogWindow(CDialog& dialog, QWidget* owner)
 CDialogWindow::~CDialogWindow() = default;
 
 QWidget* CDialogWindow::CreateWidget(int index) {
-  const DialogItemTemplate& item = m_Dialog.GetTemplate()->items[index];
+  const contour::DialogItemTemplate& item = m_Dialog.GetTemplate()->items[index];
   const std::string_view kind = item.className;
   const QString caption = ToQString(item.caption);
   if (kind == "BUTTON") {
@@ -207,7 +207,7 @@ CDialogWindow::Control* CDialogWindow::ControlOf(const CWnd& window) {
 }
 
 CWnd* CDialogWindow::WindowAt(int index) const {
-  const DialogItemTemplate* item = m_Controls[static_cast<std::size_t>(index)].m_pItem;
+  const contour::DialogItemTemplate* item = m_Controls[static_cast<std::size_t>(index)].m_pItem;
   for (CWnd* window : m_Dialog.GetControls()) {
     if (window->GetItemTemplate() == item) {
       return window;
@@ -320,7 +320,7 @@ void CDialogWindow::SyncControl(int index, CWnd& window) {
 
 void CDialogWindow::SyncPlot(Control& control, CWnd& window) {
   if (control.m_pPlot == nullptr) {
-    PlotView view;
+    contour::PlotView view;
     if (!window.GetPlotView(view)) {
       return;
     }
@@ -353,7 +353,7 @@ void CDialogWindow::FlushPlots() {
     }
     control.m_bPlotPending = false;
     CWnd* window = WindowAt(i);
-    PlotView view;
+    contour::PlotView view;
     if (window == nullptr || !window->GetPlotView(view)) {
       control.m_pPlot->hide();
       continue;

@@ -7,7 +7,9 @@
 class CDialog;
 class CPlotWidget;
 class CWnd;
+namespace contour {
 struct DialogItemTemplate;
+}  // namespace contour
 
 // The window of one running dialog: a widget for every control of the dialog's template, at
 // the template's place and in its order (so the tab order is the template's). It shows the
@@ -55,7 +57,7 @@ class CDialogWindow : public QWidget {
  private:
   // One control's widget and what the window last showed of it.
   struct Control {
-    const DialogItemTemplate* m_pItem = nullptr;
+    const contour::DialogItemTemplate* m_pItem = nullptr;
     QWidget* m_pWidget = nullptr;
     // The graph drawn inside the widget once the control plots points, else null.
     CPlotWidget* m_pPlot = nullptr;

@@ -63,7 +63,7 @@ CPlotWidget::CPlotWidget(QWidget* parent) : QCustomPlot(parent) {
 
 CPlotWidget::~CPlotWidget() = default;
 
-void CPlotWidget::Show(PlotView view) {
+void CPlotWidget::Show(contour::PlotView view) {
   m_nGrabbed = -1;
   m_bDragging = false;
   setInteraction(QCP::iRangeDrag, true);

@@ -23,7 +23,7 @@ class CPlotWidget : public QCustomPlot {
 
   // Draws view with one replot, and ends a drag in progress. Where only one point differs from
   // what is drawn, only that point's data changes.
-  void Show(PlotView view);
+  void Show(contour::PlotView view);
   // Sets the function told about dropped points.
   void SetDropHandler(DropHandler handler) { m_Drop = std::move(handler); }
   // Returns the position in pixels of point index as drawn, or (-1, -1) for no such point.
@@ -65,7 +65,7 @@ class CPlotWidget : public QCustomPlot {
   // as the mouse moved since the press, so that the point never jumps to the mouse.
   QPointF DragTarget(const QPointF& position) const;
 
-  PlotView m_View;
+  contour::PlotView m_View;
   // The points as drawn: the view's, with the dragged one where the mouse takes it.
   std::vector<double> m_X;
   std::vector<double> m_Y;

@@ -24,7 +24,7 @@ namespace {
 
 // Runs dialogs in Qt windows, one window for each dialog that runs, the newest on top of the
 // one that opened it.
-class CQtBackend final : public IUiBackend {
+class CQtBackend final : public contour::IUiBackend {
  public:
   // app is the application that the backend made and owns, or null when one existed before;
   // player, when not null, plays a script in the windows instead of waiting for a user.
@@ -221,8 +221,8 @@ void WriteError(const char* message, char* error, int errorSize) {
 namespace {
 
 // Creates the backend, and the application unless one exists; null with a message on failure.
-IUiBackend* CreateBackend(int* argc, char** argv, std::unique_ptr<CScriptPlayer> player,
-                          char* error, int errorSize) {
+contour::IUiBackend* CreateBackend(int* argc, char** argv, std::unique_ptr<CScriptPlayer> player,
+                                   char* error, int errorSize) {
   if (QApplication::instance() != nullptr) {
     return new CQtBackend(nullptr, std::move(player));
   }
@@ -231,7 +231,7 @@ IUiBackend* CreateBackend(int* argc, char** argv, std::unique_ptr<CScriptPlayer>
     return nullptr;
   }
   // Qt ends the program when it cannot reach a display, so the check comes first.
-  if (!HasDisplay()) {
+  if (!contour::HasDisplay()) {
     WriteError(
         "no display: the editor window needs one; set DISPLAY, or use --headless --script SCRIPT",
         error, errorSize);
@@ -245,13 +245,14 @@ IUiBackend* CreateBackend(int* argc, char** argv, std::unique_ptr<CScriptPlayer>
 
 }  // namespace
 
-extern "C" IUiBackend* CreateQtBackend(int* argc, char** argv, char* error, int errorSize) {
+extern "C" contour::IUiBackend* CreateQtBackend(int* argc, char** argv, char* error,
+                                                int errorSize) {
   return CreateBackend(argc, argv, nullptr, error, errorSize);
 }
 
-extern "C" IUiBackend* CreateQtScriptBackend(int* argc, char** argv,
-                                             const std::vector<ScriptAction>* actions,
-                                             std::ostream* out, char* error, int errorSize) {
+extern "C" contour::IUiBackend* CreateQtScriptBackend(
+    int* argc, char** argv, const std::vector<contour::ScriptAction>* actions, std::ostream* out,
+    char* error, int errorSize) {
   if (actions == nullptr || out == nullptr) {
     WriteError("the window backend needs the script and where to print", error, errorSize);
     return nullptr;

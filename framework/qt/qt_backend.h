@@ -8,8 +8,10 @@
 #include <ostream>
 #include <vector>
 
+namespace contour {
 class IUiBackend;
 struct ScriptAction;
+}  // namespace contour
 
 extern "C" {
 
@@ -20,24 +22,27 @@ extern "C" {
 // it unloads the library; the QApplication goes with it. On failure, for example when there is
 // no display to connect to, it returns null and writes a message of at most errorSize - 1 bytes,
 // zero-terminated, to error (when error is not null and errorSize is positive).
-__attribute__((visibility("default"))) IUiBackend* CreateQtBackend(int* argc, char** argv,
-                                                                   char* error, int errorSize);
+__attribute__((visibility("default"))) contour::IUiBackend* CreateQtBackend(int* argc, char** argv,
+                                                                            char* error,
+                                                                            int errorSize);
 
 // Creates a backend as CreateQtBackend does that plays the script's actions in the windows
 // instead of waiting for a user, printing to out what a run without a window prints. actions
 // and out must stay valid for as long as the backend lives.
-__attribute__((visibility("default"))) IUiBackend* CreateQtScriptBackend(
-    int* argc, char** argv, const std::vector<ScriptAction>* actions, std::ostream* out,
+__attribute__((visibility("default"))) contour::IUiBackend* CreateQtScriptBackend(
+    int* argc, char** argv, const std::vector<contour::ScriptAction>* actions, std::ostream* out,
     char* error, int errorSize);
 
 }  // extern "C"
 
 // The signature of CreateQtBackend, for a host that finds it by name.
-using CreateQtBackendFn = IUiBackend* (*)(int* argc, char** argv, char* error, int errorSize);
+using CreateQtBackendFn = contour::IUiBackend* (*)(int* argc, char** argv, char* error,
+                                                   int errorSize);
 // The signature of CreateQtScriptBackend.
-using CreateQtScriptBackendFn = IUiBackend* (*)(int* argc, char** argv,
-                                                const std::vector<ScriptAction>* actions,
-                                                std::ostream* out, char* error, int errorSize);
+using CreateQtScriptBackendFn =
+    contour::IUiBackend* (*)(int* argc, char** argv,
+                             const std::vector<contour::ScriptAction>* actions, std::ostream* out,
+                             char* error, int errorSize);
 
 // The names under which the library exports its two entry points.
 inline constexpr const char* kCreateQtBackendName = "CreateQtBackend";

@@ -51,7 +51,7 @@ QWidget* KeyTarget(CDialogWindow& window) {
 
 }  // namespace
 
-CScriptPlayer::CScriptPlayer(std::vector<ScriptAction> actions, std::ostream& out)
+CScriptPlayer::CScriptPlayer(std::vector<contour::ScriptAction> actions, std::ostream& out)
     : m_Actions(actions.begin(), actions.end()), m_Out(out) {}
 
 bool CScriptPlayer::TakeFileAnswer(std::string& path) {
@@ -70,7 +70,7 @@ bool CScriptPlayer::TakeFileAnswer(std::string& path) {
 
 void CScriptPlayer::PrintMessage(const std::string& text) {
   std::string line = "message ";
-  AppendQuoted(line, text);
+  contour::AppendQuoted(line, text);
   m_Out << line << '\n';
 }
 
@@ -90,14 +90,14 @@ void CScriptPlayer::SendMouse(CDialogWindow& window, int type, bool held) {
 }
 
 void CScriptPlayer::PlayNext(CDialogWindow& window) {
-  const ScriptAction action = m_Actions.front();
+  const contour::ScriptAction action = m_Actions.front();
   m_Actions.pop_front();
   CDialog& dialog = window.Dialog();
   const std::string id = std::to_string(action.m_nID);
   // The graph is drawn as the dialog last changed it before the mouse acts on it.
   window.FlushPlots();
   switch (action.m_nKind) {
-    case ScriptAction::kClick: {
+    case contour::ScriptAction::kClick: {
       QWidget* widget = window.WidgetOf(action.m_nID);
       if (!Usable(widget)) {
         Ignored("click " + id);
@@ -108,7 +108,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case ScriptAction::kFocus: {
+    case contour::ScriptAction::kFocus: {
       QWidget* widget = window.WidgetOf(action.m_nID);
       if (!Usable(widget) || widget->focusPolicy() == Qt::NoFocus) {
         Ignored("focus " + id);
@@ -117,7 +117,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case ScriptAction::kType: {
+    case contour::ScriptAction::kType: {
       auto* edit = qobject_cast<QLineEdit*>(window.WidgetOf(action.m_nID));
       if (!Usable(edit)) {
         Ignored("type " + id);
@@ -133,7 +133,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case ScriptAction::kSelect: {
+    case contour::ScriptAction::kSelect: {
       auto* combo = qobject_cast<QComboBox*>(window.WidgetOf(action.m_nID));
       const int item = Usable(combo) ? combo->findText(QString::fromStdString(action.m_strText),
                                                        Qt::MatchExactly)
@@ -148,13 +148,13 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case ScriptAction::kEnter:
+    case contour::ScriptAction::kEnter:
       PressKey(KeyTarget(window), Qt::Key_Return);
       break;
-    case ScriptAction::kEscape:
+    case contour::ScriptAction::kEscape:
       PressKey(KeyTarget(window), Qt::Key_Escape);
       break;
-    case ScriptAction::kDrag: {
+    case contour::ScriptAction::kDrag: {
       bool taken = false;
       for (CWnd* control : dialog.GetControls()) {
         if (control->OnUserDrag(static_cast<int>(action.m_nValue), action.m_dX, action.m_dY)) {
@@ -167,7 +167,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case ScriptAction::kGraphMessage: {
+    case contour::ScriptAction::kGraphMessage: {
       bool sent = false;
       for (CWnd* control : dialog.GetControls()) {
         if (control->SendPointNotification(static_cast<LPARAM>(action.m_nValue))) {
@@ -180,17 +180,17 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case ScriptAction::kOpenFile:
+    case contour::ScriptAction::kOpenFile:
       m_FileAnswers.push_back(action.m_strText);
       break;
-    case ScriptAction::kDump: {
+    case contour::ScriptAction::kDump: {
       std::string state;
       dialog.DumpState(state);
       m_Out << state;
       break;
     }
-    case ScriptAction::kMousePress:
-    case ScriptAction::kMouseDoubleClick: {
+    case contour::ScriptAction::kMousePress:
+    case contour::ScriptAction::kMouseDoubleClick: {
       CPlotWidget* plot = window.Plot();
       const int index = static_cast<int>(action.m_nValue);
       if (plot == nullptr || !Usable(plot) || index >= plot->PointCount()) {
@@ -198,7 +198,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
         break;
       }
       m_Mouse = plot->PointPosition(index);
-      if (action.m_nKind == ScriptAction::kMousePress) {
+      if (action.m_nKind == contour::ScriptAction::kMousePress) {
         SendMouse(window, QEvent::MouseButtonPress, true);
       } else {
         // A double-click reaches a widget as a press, a release, a double-click and a release.
@@ -209,14 +209,14 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case ScriptAction::kMouseMove:
-    case ScriptAction::kMouseRelease: {
+    case contour::ScriptAction::kMouseMove:
+    case contour::ScriptAction::kMouseRelease: {
       CPlotWidget* plot = window.Plot();
       if (plot == nullptr || !Usable(plot)) {
         Ignored(action.m_strLine);
         break;
       }
-      if (action.m_nKind == ScriptAction::kMouseMove) {
+      if (action.m_nKind == contour::ScriptAction::kMouseMove) {
         m_Mouse += QPointF(action.m_dX, action.m_dY);
         SendMouse(window, QEvent::MouseMove, m_bHeld);
       } else {
@@ -224,7 +224,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case ScriptAction::kMouseWheel: {
+    case contour::ScriptAction::kMouseWheel: {
       CPlotWidget* plot = window.Plot();
       if (plot == nullptr || !Usable(plot)) {
         Ignored(action.m_strLine);
@@ -238,7 +238,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       QApplication::sendEvent(plot, &wheel);
       break;
     }
-    case ScriptAction::kView: {
+    case contour::ScriptAction::kView: {
       CPlotWidget* plot = window.Plot();
       if (plot == nullptr) {
         Ignored(action.m_strLine);
@@ -248,9 +248,9 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       std::string line = "view";
       for (const QCPRange& range : {plot->xAxis->range(), plot->yAxis->range()}) {
         line += ' ';
-        AppendShortest(line, range.lower);
+        contour::AppendShortest(line, range.lower);
         line += ' ';
-        AppendShortest(line, range.upper);
+        contour::AppendShortest(line, range.upper);
       }
       line += plot->ShowsMarkers() ? " markers" : " no-markers";
       m_Out << line << '\n';

@@ -15,7 +15,7 @@ class CDialogWindow;
 // and the run prints the same lines as a run without a window.
 class CScriptPlayer {
  public:
-  CScriptPlayer(std::vector<ScriptAction> actions, std::ostream& out);
+  CScriptPlayer(std::vector<contour::ScriptAction> actions, std::ostream& out);
 
   // Returns whether actions are left.
   bool HasActions() const { return !m_Actions.empty(); }
@@ -33,7 +33,7 @@ class CScriptPlayer {
   // Sends a mouse event to the graph of window at the player's mouse position.
   void SendMouse(CDialogWindow& window, int type, bool held);
 
-  std::deque<ScriptAction> m_Actions;
+  std::deque<contour::ScriptAction> m_Actions;
   std::ostream& m_Out;
   std::deque<std::string> m_FileAnswers;
   // Where the script's mouse is on the graph, and whether its button is held.

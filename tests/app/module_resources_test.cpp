@@ -58,11 +58,12 @@ std::size_t NameTableHeaderOffset(const std::string& image) {
 }
 
 TEST(ReadModuleResource, ReadsEachResourceWhole) {
-  for (const auto& [name, expected] : {std::pair{kModuleIconResource, ModuleIconBytes()},
-                                       std::pair{kVersionResource, VersionBlockText()}}) {
+  for (const auto& [name, expected] :
+       {std::pair{contour::kModuleIconResource, contour::ModuleIconBytes()},
+        std::pair{contour::kVersionResource, contour::VersionBlockText()}}) {
     std::string bytes = "left over";
     std::string error = "left over";
-    ASSERT_TRUE(ReadModuleResource(kFixturePath, std::string(name), bytes, error))
+    ASSERT_TRUE(contour::ReadModuleResource(kFixturePath, std::string(name), bytes, error))
         << name << ": " << error;
     EXPECT_EQ(bytes, expected) << name;
     EXPECT_EQ(error, "") << name;
@@ -72,9 +73,9 @@ TEST(ReadModuleResource, ReadsEachResourceWhole) {
 TEST(ReadModuleResource, VersionFromTheFileParses) {
   std::string text;
   std::string error;
-  ASSERT_TRUE(ReadModuleResource(kFixturePath, "VERSION", text, error)) << error;
+  ASSERT_TRUE(contour::ReadModuleResource(kFixturePath, "VERSION", text, error)) << error;
   std::string version;
-  ASSERT_TRUE(ParseVersionBlock(text, version, error)) << error;
+  ASSERT_TRUE(contour::ParseVersionBlock(text, version, error)) << error;
   EXPECT_EQ(version, CONTOUR_VERSION);
 }
 
@@ -232,7 +233,7 @@ TEST_P(ReadModuleResourceErrorTest, NamesTheFileAndTheCause) {
   const std::string path = c.make(folder_, ReadAll(kFixturePath));
   std::string bytes = "unchanged";
   std::string error;
-  EXPECT_FALSE(ReadModuleResource(path, c.resource, bytes, error));
+  EXPECT_FALSE(contour::ReadModuleResource(path, c.resource, bytes, error));
   EXPECT_EQ(error, "\"" + path + "\": " + c.cause);
   EXPECT_EQ(bytes, "unchanged") << "a failed read leaves the output alone";
 }

@@ -33,7 +33,7 @@ std::map<std::string, std::string> Entries(std::string_view text) {
 }
 
 TEST(VersionBlock, HasEveryEntryWithItsValue) {
-  const std::string_view text = VersionBlockText();
+  const std::string_view text = contour::VersionBlockText();
   EXPECT_EQ(text.find('\0'), std::string_view::npos) << "the block is text without a NUL";
   const std::map<std::string, std::string> entries = Entries(text);
   EXPECT_EQ(entries.size(), 10u);
@@ -53,7 +53,7 @@ TEST(VersionBlock, HasEveryEntryWithItsValue) {
 TEST(VersionBlock, ParsesItsOwnFileVersion) {
   std::string version;
   std::string error;
-  ASSERT_TRUE(ParseVersionBlock(VersionBlockText(), version, error)) << error;
+  ASSERT_TRUE(contour::ParseVersionBlock(contour::VersionBlockText(), version, error)) << error;
   EXPECT_EQ(version, CONTOUR_VERSION);
   EXPECT_EQ(error, "");
 }
@@ -77,7 +77,7 @@ TEST_P(ParseVersionBlockTest, GivesVersionOrError) {
   const ParseCase& c = GetParam();
   std::string version = "unchanged";
   std::string error;
-  const bool ok = ParseVersionBlock(c.text, version, error);
+  const bool ok = contour::ParseVersionBlock(c.text, version, error);
   EXPECT_EQ(ok, c.ok);
   if (c.ok) {
     EXPECT_EQ(version, c.result);

@@ -42,9 +42,9 @@ TEST_P(OnePassTranslationTest, AgreesWithTheCheckAndTheGenerator) {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int P = CONTOURING_POSITION;
-constexpr int S = CONTOURING_SPEED;
-constexpr int T = CONTOURING_TORQUE;
+constexpr int P = contour::CONTOURING_POSITION;
+constexpr int S = contour::CONTOURING_SPEED;
+constexpr int T = contour::CONTOURING_TORQUE;
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, OnePassTranslationTest,

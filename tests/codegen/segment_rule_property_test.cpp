@@ -66,7 +66,7 @@ std::string Join(const std::vector<double>& values) {
     if (!text.empty()) {
       text += ' ';
     }
-    AppendShortest(text, v);
+    contour::AppendShortest(text, v);
   }
   return text;
 }
@@ -80,15 +80,15 @@ TEST(SegmentProperty, ReplayLandsOnEveryPoint) {
 
   for (long trial = 0; trial < g_count; ++trial) {
     const int type = typeOf(random);
-    const bool fixed = type == CONTOURING_SPEED;
-    const double low = type == CONTOURING_POSITION ? -2147483648.0 : -32768.0;
-    const double high = type == CONTOURING_POSITION ? 2147483647.0
-                        : fixed                     ? 2147483647.0 / 65536.0
-                                                    : 32767.0;
+    const bool fixed = type == contour::CONTOURING_SPEED;
+    const double low = type == contour::CONTOURING_POSITION ? -2147483648.0 : -32768.0;
+    const double high = type == contour::CONTOURING_POSITION ? 2147483647.0
+                        : fixed                              ? 2147483647.0 / 65536.0
+                                                             : 32767.0;
     const int count = countOf(random);
     std::vector<double> times{0.0};
     std::vector<double> references{
-        type <= CONTOURING_SPEED ? 0.0 : std::round(low + (high - low) * unit(random))};
+        type <= contour::CONTOURING_SPEED ? 0.0 : std::round(low + (high - low) * unit(random))};
     double time = 0;
     for (int k = 1; k < count; ++k) {
       // Segment lengths from 1 to 65535 units, mostly short; times sometimes fractional.
@@ -111,9 +111,9 @@ TEST(SegmentProperty, ReplayLandsOnEveryPoint) {
     }
 
     RecordFixture f;
-    const std::string text =
-        Lines({"Type=" + std::to_string(type), "ATIME[IU]=" + Join(times),
-               std::string(ReferenceVariable(type)) + "[IU]=" + Join(references), "Execute=0"});
+    const std::string text = Lines(
+        {"Type=" + std::to_string(type), "ATIME[IU]=" + Join(times),
+         std::string(contour::ReferenceVariable(type)) + "[IU]=" + Join(references), "Execute=0"});
     ASSERT_EQ(f.Read(text), "") << text;
     int index = 0;
     const std::string check = f.data.CheckPoints(index).Str();
@@ -133,11 +133,11 @@ TEST(SegmentProperty, ReplayLandsOnEveryPoint) {
     ASSERT_EQ(onePassCode.Str(), code) << text;
     ASSERT_TRUE(ParseSegments(code, segments, problem)) << problem << "\n" << text;
 
-    std::int64_t at = TimeToUnits(times[0]);
-    std::int64_t value = ReferenceToFixed(references[0], fixed);
+    std::int64_t at = contour::TimeToUnits(times[0]);
+    std::int64_t value = contour::ReferenceToFixed(references[0], fixed);
     std::size_t line = 0;
     for (int k = 1; k < count; ++k) {
-      const std::int64_t target = TimeToUnits(times[static_cast<std::size_t>(k)]);
+      const std::int64_t target = contour::TimeToUnits(times[static_cast<std::size_t>(k)]);
       while (at < target) {
         ASSERT_LT(line, segments.size()) << text;
         const auto [units, increment] = segments[line++];
@@ -147,7 +147,7 @@ TEST(SegmentProperty, ReplayLandsOnEveryPoint) {
         value += units * increment;
       }
       ASSERT_EQ(at, target) << "point " << k << "\n" << text;
-      ASSERT_EQ(value, ReferenceToFixed(references[static_cast<std::size_t>(k)], fixed))
+      ASSERT_EQ(value, contour::ReferenceToFixed(references[static_cast<std::size_t>(k)], fixed))
           << "point " << k << "\n"
           << text << code;
     }

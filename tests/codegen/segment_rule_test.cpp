@@ -8,14 +8,14 @@ namespace {
 struct SplitCase {
   std::int64_t units;
   std::int64_t change;
-  Segment expected;
+  contour::Segment expected;
 };
 
 class SplitSegmentTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitSegmentTest, IncrementsAddUpToTheChange) {
   const SplitCase& c = GetParam();
-  const Segment s = SplitSegment(c.units, c.change);
+  const contour::Segment s = contour::SplitSegment(c.units, c.change);
   EXPECT_EQ(s.count, c.expected.count);
   EXPECT_EQ(s.increment, c.expected.increment);
   EXPECT_EQ(s.hasClosingStep, c.expected.hasClosingStep);

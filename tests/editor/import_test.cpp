@@ -20,27 +20,27 @@ namespace {
 using contour::testing::FakeFileSystem;
 using contour::testing::Lines;
 
-const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
+const contour::CDialogTemplateRegistration g_Template(contour::ContouringDialogTemplate());
 
 // Runs an import of /data/points.txt in the editor on text and returns what the run printed,
 // keeping only the lines that tell the outcome.
 std::string Import(const std::string& text, FakeFileSystem& files) {
-  std::vector<ScriptAction> actions;
-  EXPECT_EQ(ParseScript("open-file /data/points.txt\nclick " +
-                            std::to_string(IDC_IMPORT_FROM_FILE) + "\ndump\n",
-                        actions),
+  std::vector<contour::ScriptAction> actions;
+  EXPECT_EQ(contour::ParseScript("open-file /data/points.txt\nclick " +
+                                     std::to_string(IDC_IMPORT_FROM_FILE) + "\ndump\n",
+                                 actions),
             "");
   std::ostringstream out;
-  CHeadlessBackend backend(actions, out);
-  SetUiBackend(&backend);
-  SetFileSystem(&files);
+  contour::CHeadlessBackend backend(actions, out);
+  contour::SetUiBackend(&backend);
+  contour::SetFileSystem(&files);
   CQX_Setup setup;
   CQX_Motion motion;
   CString parameters(text);
   CEditorDlg dialog(setup, motion, parameters, nullptr);
   dialog.DoModal();
-  SetFileSystem(nullptr);
-  SetUiBackend(nullptr);
+  contour::SetFileSystem(nullptr);
+  contour::SetUiBackend(nullptr);
   std::istringstream lines(out.str());
   std::string kept;
   std::string line;

@@ -54,7 +54,7 @@ namespace {
 
 using contour::testing::FakeFileSystem;
 
-const CDialogTemplateRegistration g_Template(ContouringDialogTemplate());
+const contour::CDialogTemplateRegistration g_Template(contour::ContouringDialogTemplate());
 
 // A transcript that never allocates while the session runs: its room is reserved before, so
 // that a failure meant for the editor never lands in the test's own output.
@@ -83,10 +83,10 @@ class ReservedTranscript : public std::streambuf {
 
 // Arms the failure once the dialog is open, and checks the dialog's invariants after every
 // action: equal lengths, at least one point, point 0 at time 0, the current point in the list.
-class FailingBackend : public CHeadlessBackend {
+class FailingBackend : public contour::CHeadlessBackend {
  public:
-  FailingBackend(std::vector<ScriptAction> actions, std::ostream& out, long failAt)
-      : CHeadlessBackend(std::move(actions), out), m_nFailAt(failAt) {}
+  FailingBackend(std::vector<contour::ScriptAction> actions, std::ostream& out, long failAt)
+      : contour::CHeadlessBackend(std::move(actions), out), m_nFailAt(failAt) {}
 
  protected:
   void OnActionApplied(CDialog& dialog) override {
@@ -125,11 +125,11 @@ const char* const kMotion = "Type=2\r\nATIME[IU]=0 10 20\r\nIQ[IU]=5 6 7\r\nExec
 // Plays the session with the allocation at failAt failing (negative: none).
 Outcome PlaySession(long failAt) {
   const std::string ok = "focus " + std::to_string(IDC_IMPORT_FROM_FILE) + "\nenter\n";
-  std::vector<ScriptAction> actions;
-  EXPECT_EQ(ParseScript("focus " + std::to_string(IDC_TIME_EDIT) +
-                            "\nopen-file /data/points.txt\nclick " +
-                            std::to_string(IDC_IMPORT_FROM_FILE) + "\ndump\n" + ok + ok,
-                        actions),
+  std::vector<contour::ScriptAction> actions;
+  EXPECT_EQ(contour::ParseScript("focus " + std::to_string(IDC_TIME_EDIT) +
+                                     "\nopen-file /data/points.txt\nclick " +
+                                     std::to_string(IDC_IMPORT_FROM_FILE) + "\ndump\n" + ok + ok,
+                                 actions),
             "");
   FakeFileSystem files;
   files.content = "0 1\n5 2\n9 3\n";
@@ -141,8 +141,8 @@ Outcome PlaySession(long failAt) {
   CString parameters(kMotion);
   g_bFailed = false;
   Outcome outcome;
-  SetUiBackend(&backend);
-  SetFileSystem(&files);
+  contour::SetUiBackend(&backend);
+  contour::SetFileSystem(&files);
   try {
     CEditorDlg dialog(setup, motion, parameters, nullptr);
     outcome.result = static_cast<int>(dialog.DoModal());
@@ -150,8 +150,8 @@ Outcome PlaySession(long failAt) {
     outcome.result = -2;
   }
   g_nAllocationsBeforeFailure = -1;
-  SetFileSystem(nullptr);
-  SetUiBackend(nullptr);
+  contour::SetFileSystem(nullptr);
+  contour::SetUiBackend(nullptr);
   outcome.failed = g_bFailed;
   outcome.transcript = transcript.Text();
   outcome.parameters = parameters.Str();

@@ -10,7 +10,7 @@ namespace {
 
 TEST(QuotedTest, EscapesWhatWouldBreakALine) {
   std::string out;
-  AppendQuoted(out, std::string_view("a\"b\\c\r\n\x01", 8));
+  contour::AppendQuoted(out, std::string_view("a\"b\\c\r\n\x01", 8));
   EXPECT_EQ(out, "\"a\\\"b\\\\c\\r\\n\\x01\"");
 }
 

@@ -18,14 +18,14 @@ using contour::testing::FakeFileSystem;
 
 class FileTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetFileSystem(nullptr); }
+  void TearDown() override { contour::SetFileSystem(nullptr); }
   FakeFileSystem faulty;
 };
 
 TEST_F(FileTest, ReadsThroughItsBufferToTheEnd) {
   faulty.content = "0 1\n2 3\n";
   faulty.largestRead = 4;
-  SetFileSystem(&faulty);
+  contour::SetFileSystem(&faulty);
   CFile file("points.txt", CFile::modeRead | CFile::shareDenyWrite);
   std::string read;
   char c = 0;
@@ -39,7 +39,7 @@ TEST_F(FileTest, ReadsThroughItsBufferToTheEnd) {
 
 TEST_F(FileTest, FailuresNameTheFileAndTheCause) {
   faulty.openError = EACCES;
-  SetFileSystem(&faulty);
+  contour::SetFileSystem(&faulty);
   try {
     CFile file("/data/points.txt", CFile::modeRead);
     FAIL() << "opened";
@@ -68,7 +68,7 @@ TEST_F(FileTest, FailuresNameTheFileAndTheCause) {
 TEST_F(FileTest, ALineIsReadNoFurtherThanItsBound) {
   faulty.content = "abcdefgh\nij";
   faulty.largestRead = 3;
-  SetFileSystem(&faulty);
+  contour::SetFileSystem(&faulty);
   CFile file("points.txt", CFile::modeRead);
   std::vector<std::string> lines;
   for (std::string line; file.ReadLine(line, 5); line.clear()) {
@@ -78,8 +78,8 @@ TEST_F(FileTest, ALineIsReadNoFurtherThanItsBound) {
 }
 
 TEST_F(FileTest, WhatIsNotARegularFileIsRefusedAtOpen) {
-  faulty.fileSize = IFileSystem::kNotRegularFile;
-  SetFileSystem(&faulty);
+  faulty.fileSize = contour::IFileSystem::kNotRegularFile;
+  contour::SetFileSystem(&faulty);
   try {
     CFile file("/data/points", CFile::modeRead);
     FAIL() << "opened";

@@ -17,7 +17,7 @@ class FixedTextTest : public ::testing::TestWithParam<FixedCase> {};
 
 TEST_P(FixedTextTest, PrintsFiveDecimalsWithHalvesAwayFromZero) {
   std::string out;
-  AppendFixed5(out, GetParam().value);
+  contour::AppendFixed5(out, GetParam().value);
   EXPECT_EQ(out, GetParam().text);
 }
 
@@ -48,7 +48,7 @@ TEST(FixedTextRandom, MatchesPrintfAwayFromHalves) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "%.5f", static_cast<double>(value) / 65536.0);
     std::string out;
-    AppendFixed5(out, value);
+    contour::AppendFixed5(out, value);
     ASSERT_EQ(out, expected) << value;
   }
 }
@@ -60,8 +60,8 @@ class DecimalWriterTest : public ::testing::TestWithParam<std::uint64_t> {};
 TEST_P(DecimalWriterTest, WritesWhatToCharsWrites) {
   char expected[32];
   const char* expectedEnd = std::to_chars(expected, expected + sizeof expected, GetParam()).ptr;
-  char written[kMaxDecimalBytes + 1];
-  const char* const end = WriteDecimal(written, GetParam());
+  char written[contour::kMaxDecimalBytes + 1];
+  const char* const end = contour::WriteDecimal(written, GetParam());
   EXPECT_EQ(std::string_view(written, static_cast<std::size_t>(end - written)),
             std::string_view(expected, static_cast<std::size_t>(expectedEnd - expected)));
 }

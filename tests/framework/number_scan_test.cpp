@@ -20,7 +20,7 @@ class ScanNumberTest : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(ScanNumberTest, ReadsWhatPercentLfReads) {
   const ScanCase& c = GetParam();
   double value = -12345;
-  const char* end = ScanNumber(c.text, value);
+  const char* end = contour::ScanNumber(c.text, value);
   ASSERT_EQ(end != nullptr, c.number) << c.text;
   if (!c.number) {
     EXPECT_EQ(value, -12345) << "the value is left alone";

@@ -20,10 +20,11 @@ class AvailabilityTest : public ::testing::TestWithParam<AvailabilityCase> {};
 TEST_P(AvailabilityTest, FollowsTheOptionsAndVariables) {
   CQX_Setup setup = CQX_Setup::FromJson(GetParam().json, "setup.json");
   for (int type = 0; type < 4; ++type) {
-    EXPECT_EQ(IsTypeAvailable(setup, static_cast<ContouringType>(type)), GetParam().types[type])
+    EXPECT_EQ(contour::IsTypeAvailable(setup, static_cast<contour::ContouringType>(type)),
+              GetParam().types[type])
         << "type " << type;
   }
-  EXPECT_EQ(IsContouringAvailable(setup), GetParam().contouring);
+  EXPECT_EQ(contour::IsContouringAvailable(setup), GetParam().contouring);
 }
 
 INSTANTIATE_TEST_SUITE_P(

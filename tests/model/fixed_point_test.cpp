@@ -18,7 +18,7 @@ struct FixedCase {
 class ReferenceToFixedTest : public ::testing::TestWithParam<FixedCase> {};
 
 TEST_P(ReferenceToFixedTest, ConvertsByTheTypesRule) {
-  EXPECT_EQ(ReferenceToFixed(GetParam().value, GetParam().fixed), GetParam().result);
+  EXPECT_EQ(contour::ReferenceToFixed(GetParam().value, GetParam().fixed), GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,28 +43,28 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{-140737488355328.0, false, -140737488355327LL * 65536}));
 
 TEST(ReferenceFitsTest, HoldsTheWholePartStrictlyInsideTheBounds) {
-  EXPECT_TRUE(ReferenceFits(140737488355327.75, false));
-  EXPECT_FALSE(ReferenceFits(140737488355328.0, false));
-  EXPECT_TRUE(ReferenceFits(-140737488355327.75, false));
-  EXPECT_FALSE(ReferenceFits(-140737488355328.0, false));
-  EXPECT_FALSE(ReferenceFits(kNaN, false));
-  EXPECT_TRUE(ReferenceFits(32767.999984741211, true));
-  EXPECT_FALSE(ReferenceFits(32768.0, true));
+  EXPECT_TRUE(contour::ReferenceFits(140737488355327.75, false));
+  EXPECT_FALSE(contour::ReferenceFits(140737488355328.0, false));
+  EXPECT_TRUE(contour::ReferenceFits(-140737488355327.75, false));
+  EXPECT_FALSE(contour::ReferenceFits(-140737488355328.0, false));
+  EXPECT_FALSE(contour::ReferenceFits(kNaN, false));
+  EXPECT_TRUE(contour::ReferenceFits(32767.999984741211, true));
+  EXPECT_FALSE(contour::ReferenceFits(32768.0, true));
 }
 
 TEST(TimeToUnitsTest, TruncatesAndSaturates) {
-  EXPECT_EQ(TimeToUnits(4.9), 4);
-  EXPECT_EQ(TimeToUnits(-0.9), 0);
-  EXPECT_EQ(TimeToUnits(2147483647.9), 2147483647);
-  EXPECT_EQ(TimeToUnits(2147483646.5), 2147483646);
-  EXPECT_EQ(TimeToUnits(-2147483647.5), -2147483647);
-  EXPECT_EQ(TimeToUnits(-2147483648.9), INT32_MIN);
-  EXPECT_EQ(TimeToUnits(1e300), INT32_MAX);
-  EXPECT_EQ(TimeToUnits(kNaN), 0);
-  EXPECT_TRUE(TimeFits(2147483647.9));
-  EXPECT_FALSE(TimeFits(2147483648.0));
-  EXPECT_TRUE(TimeFits(-2147483648.9));
-  EXPECT_FALSE(TimeFits(-2147483649.0));
+  EXPECT_EQ(contour::TimeToUnits(4.9), 4);
+  EXPECT_EQ(contour::TimeToUnits(-0.9), 0);
+  EXPECT_EQ(contour::TimeToUnits(2147483647.9), 2147483647);
+  EXPECT_EQ(contour::TimeToUnits(2147483646.5), 2147483646);
+  EXPECT_EQ(contour::TimeToUnits(-2147483647.5), -2147483647);
+  EXPECT_EQ(contour::TimeToUnits(-2147483648.9), INT32_MIN);
+  EXPECT_EQ(contour::TimeToUnits(1e300), INT32_MAX);
+  EXPECT_EQ(contour::TimeToUnits(kNaN), 0);
+  EXPECT_TRUE(contour::TimeFits(2147483647.9));
+  EXPECT_FALSE(contour::TimeFits(2147483648.0));
+  EXPECT_TRUE(contour::TimeFits(-2147483648.9));
+  EXPECT_FALSE(contour::TimeFits(-2147483649.0));
 }
 
 }  // namespace

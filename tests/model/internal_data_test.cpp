@@ -14,7 +14,7 @@ TEST(RecordTest, StartsAsPositionWhateverTheSetupOffers) {
       "setup.json");
   CQX_Motion motion;
   CInternalData data(setup, motion);
-  EXPECT_EQ(data.m_nType, CONTOURING_POSITION);
+  EXPECT_EQ(data.m_nType, contour::CONTOURING_POSITION);
   EXPECT_EQ(data.m_nStartPoint, 0);
   EXPECT_EQ(data.m_nExecute, 0);
   EXPECT_EQ(data.m_Event.m_wFlags & EVENT_FLAG_MOTION_COMPLETE, EVENT_FLAG_MOTION_COMPLETE);
@@ -25,7 +25,7 @@ TEST(RecordTest, MotionControllerClearsOnlyBitZeroOfTheEventFlags) {
   CQX_Motion motion;
   CInternalData data(setup, motion);
   EXPECT_EQ(data.m_Event.m_wFlags & EVENT_FLAG_MOTION_COMPLETE, 0);
-  EXPECT_EQ(data.m_nType, CONTOURING_POSITION);
+  EXPECT_EQ(data.m_nType, contour::CONTOURING_POSITION);
 }
 
 }  // namespace

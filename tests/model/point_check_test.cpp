@@ -42,9 +42,9 @@ TEST_P(PointCheckTest, ReportsTheFirstFaultAndItsPoint) {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int P = CONTOURING_POSITION;  // whole-number references (signed 32-bit)
-constexpr int S = CONTOURING_SPEED;     // fixed-point references (type 7)
-constexpr int T = CONTOURING_TORQUE;
+constexpr int P = contour::CONTOURING_POSITION;  // whole-number references (signed 32-bit)
+constexpr int S = contour::CONTOURING_SPEED;     // fixed-point references (type 7)
+constexpr int T = contour::CONTOURING_TORQUE;
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, PointCheckTest,

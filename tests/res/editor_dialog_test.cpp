@@ -71,13 +71,13 @@ const ExpectedItem kExpected[] = {
 constexpr int kExpectedCount = static_cast<int>(std::size(kExpected));
 
 // Tells whether a control is a radio button.
-bool IsRadio(const DialogItemTemplate& item) {
+bool IsRadio(const contour::DialogItemTemplate& item) {
   return std::string_view(item.className) == "BUTTON" &&
          (item.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
 }
 
 TEST(DialogTemplate, FrameAndFont) {
-  const DialogTemplate& dialog = ContouringDialogTemplate();
+  const contour::DialogTemplate& dialog = contour::ContouringDialogTemplate();
   EXPECT_EQ(dialog.id, IDD_CONTOURING);
   EXPECT_EQ(IDD_CONTOURING, 214);
   EXPECT_STREQ(dialog.caption, "Motion - Contouring");
@@ -96,10 +96,10 @@ TEST(DialogTemplate, FrameAndFont) {
 class DialogItemTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(DialogItemTest, MatchesItsRow) {
-  const DialogTemplate& dialog = ContouringDialogTemplate();
+  const contour::DialogTemplate& dialog = contour::ContouringDialogTemplate();
   const int index = GetParam();
   ASSERT_LT(index, dialog.itemCount);
-  const DialogItemTemplate& item = dialog.items[index];
+  const contour::DialogItemTemplate& item = dialog.items[index];
   const ExpectedItem& want = kExpected[index];
   EXPECT_EQ(item.id, want.id);
   ASSERT_NE(item.className, nullptr);
@@ -126,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(AllControls, DialogItemTest, ::testing::Range(0, kExpec
 // Windows groups controls from one WS_GROUP control up to the next; arrow keys move the check
 // only inside a group, so each set of radio buttons must be a group of its own.
 TEST(DialogTemplate, RadioButtonsFormThreeGroupsOutsideTheTabOrder) {
-  const DialogTemplate& dialog = ContouringDialogTemplate();
+  const contour::DialogTemplate& dialog = contour::ContouringDialogTemplate();
   std::map<int, std::vector<int>> radiosByGroup;
   int group = 0;
   for (int i = 0; i < dialog.itemCount; ++i) {
-    const DialogItemTemplate& item = dialog.items[i];
+    const contour::DialogItemTemplate& item = dialog.items[i];
     if ((item.style & WS_GROUP) != 0) {
       ++group;
     }
@@ -157,11 +157,11 @@ TEST(DialogTemplate, RadioButtonsFormThreeGroupsOutsideTheTabOrder) {
 // The editor addresses controls by id, so an id may appear once only, and OK must be the
 // button Enter presses.
 TEST(DialogTemplate, IdsAreUniqueAndOkIsTheDefaultButton) {
-  const DialogTemplate& dialog = ContouringDialogTemplate();
+  const contour::DialogTemplate& dialog = contour::ContouringDialogTemplate();
   std::set<int> seen;
   int defaultButtons = 0;
   for (int i = 0; i < dialog.itemCount; ++i) {
-    const DialogItemTemplate& item = dialog.items[i];
+    const contour::DialogItemTemplate& item = dialog.items[i];
     if (item.id != -1) {
       EXPECT_TRUE(seen.insert(item.id).second) << "id " << item.id << " appears twice";
     }
@@ -176,9 +176,9 @@ TEST(DialogTemplate, IdsAreUniqueAndOkIsTheDefaultButton) {
 
 // A control reaching past the dialog's edge would be cut off.
 TEST(DialogTemplate, ControlsLieInsideTheDialog) {
-  const DialogTemplate& dialog = ContouringDialogTemplate();
+  const contour::DialogTemplate& dialog = contour::ContouringDialogTemplate();
   for (int i = 0; i < dialog.itemCount; ++i) {
-    const DialogItemTemplate& item = dialog.items[i];
+    const contour::DialogItemTemplate& item = dialog.items[i];
     EXPECT_GE(item.x, 0) << "control " << i + 1;
     EXPECT_GE(item.y, 0) << "control " << i + 1;
     EXPECT_LE(item.x + item.cx, dialog.cx) << "control " << i + 1;

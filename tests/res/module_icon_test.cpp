@@ -26,7 +26,7 @@ std::int32_t ReadSigned(std::string_view bytes, std::size_t offset) {
 constexpr std::size_t kInfo = 14;  // Where BITMAPINFOHEADER starts.
 
 TEST(ModuleIcon, HeadersDescribeA16By16FourBitImage) {
-  const std::string_view icon = ModuleIconBytes();
+  const std::string_view icon = contour::ModuleIconBytes();
   ASSERT_GE(icon.size(), 54u);
   EXPECT_EQ(icon.substr(0, 2), "BM");
   EXPECT_EQ(ReadLittle(icon, 2, 4), icon.size()) << "the file size field";
@@ -60,7 +60,7 @@ TEST(ModuleIcon, PaletteIsTheStandardSixteenColours) {
       {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
   };
   // clang-format on
-  const std::string_view icon = ModuleIconBytes();
+  const std::string_view icon = contour::ModuleIconBytes();
   ASSERT_GE(icon.size(), 54u + 64u);
   for (std::size_t i = 0; i < 16; ++i) {
     // Each entry is stored blue, green, red, then a zero byte.
@@ -76,7 +76,7 @@ TEST(ModuleIcon, PaletteIsTheStandardSixteenColours) {
 // the lower left on a white background. A picture stored top-down or with the pixel halves of
 // each byte swapped fails this.
 TEST(ModuleIcon, PictureIsUprightWithAxesInTheLowerLeft) {
-  const std::string_view icon = ModuleIconBytes();
+  const std::string_view icon = contour::ModuleIconBytes();
   ASSERT_EQ(icon.size(), 118u + 128u);
   constexpr int kBlack = 0;
   constexpr int kWhite = 15;

@@ -11,7 +11,7 @@
 namespace contour::testing {
 
 // Serves content for any path opened for reading, failing where it is told to.
-class FakeFileSystem : public IFileSystem {
+class FakeFileSystem : public contour::IFileSystem {
  public:
   // The text every opened path reads as.
   std::string content;
@@ -28,7 +28,7 @@ class FakeFileSystem : public IFileSystem {
   // Whether the last opened descriptor was closed.
   bool closed = false;
   // What FileSize tells: a size, IFileSystem::kNotRegularFile or IFileSystem::kUnknownSize.
-  long long fileSize = IFileSystem::kUnknownSize;
+  long long fileSize = contour::IFileSystem::kUnknownSize;
 
   int OpenForReading(const char* path) override;
   long Read(int descriptor, void* buffer, std::size_t size) override;

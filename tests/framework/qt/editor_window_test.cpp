@@ -148,7 +148,7 @@ int CountNear(const QImage& image, const QColor& colour) {
 }
 
 // The window class that each kind of template control becomes.
-const char* ExpectedClass(const DialogItemTemplate& item) {
+const char* ExpectedClass(const contour::DialogItemTemplate& item) {
   const std::string_view kind = item.className;
   if (kind == "BUTTON") {
     switch (item.style & BS_TYPEMASK) {
@@ -196,7 +196,7 @@ int Scale(int units, int base, int divisor) {
 TEST(EditorWindow, HasEveryControlOfTheTemplateInPlaceAndInTabOrder) {
   std::string text = kThreePoints;
   const int result = Edit(text, [](QWidget* window) {
-    const DialogTemplate* dialog = FindDialogTemplate(IDD_CONTOURING);
+    const contour::DialogTemplate* dialog = contour::FindDialogTemplate(IDD_CONTOURING);
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->itemCount, 30);
     const QFontMetrics metrics(window->font());
@@ -219,7 +219,7 @@ TEST(EditorWindow, HasEveryControlOfTheTemplateInPlaceAndInTabOrder) {
       }
     }
     for (int i = 0; i < 30; ++i) {
-      const DialogItemTemplate& item = dialog->items[i];
+      const contour::DialogItemTemplate& item = dialog->items[i];
       QWidget* widget = byIndex[static_cast<std::size_t>(i)];
       ASSERT_NE(widget, nullptr) << "control " << i << " (id " << item.id << ")";
       SCOPED_TRACE("control " + std::to_string(i) + " (id " + std::to_string(item.id) + ")");
@@ -507,14 +507,15 @@ TEST(EditorWindow, ScreenshotShowsTheCurve) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   char error[256] = {};
-  IUiBackend* backend = CreateQtBackend(&argc, argv, error, static_cast<int>(sizeof error));
+  contour::IUiBackend* backend =
+      CreateQtBackend(&argc, argv, error, static_cast<int>(sizeof error));
   if (backend == nullptr) {
     std::fprintf(stderr, "%s\n", error);
     return 2;
   }
-  SetUiBackend(backend);
+  contour::SetUiBackend(backend);
   const int failed = RUN_ALL_TESTS();
-  SetUiBackend(nullptr);
+  contour::SetUiBackend(nullptr);
   delete backend;
   return failed;
 }
