@@ -1,4 +1,5 @@
-// Any setup file: a setup, or a refusal with a message; never a crash or undefined behaviour.
+// Any setup file: a setup whose units all convert within the doubles, or a refusal with a short
+// message that names the file; never a crash or undefined behaviour.
 
 #include <cstdint>
 #include <string>
@@ -16,11 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (const CQX_Variable* variable = setup.FindVariable(name, 1)) {
         for (const CQX_Unit& unit : variable->GetUnits()) {
           FUZZ_REQUIRE(std::isfinite(unit.m_dToIU) && unit.m_dToIU > 0);
+          // The limits shown in the unit are finite, and none that is not zero shows as zero.
+          for (const double limit : {variable->GetMinIU(), variable->GetMaxIU()}) {
+            FUZZ_REQUIRE(std::isfinite(limit / unit.m_dToIU));
+            FUZZ_REQUIRE(limit == 0 || limit / unit.m_dToIU != 0);
+          }
         }
       }
     }
   } catch (const CSetupError& error) {
-    FUZZ_REQUIRE(std::string(error.what()).rfind("setup.json: ", 0) == 0);
+    const std::string message = error.what();
+    FUZZ_REQUIRE(message.rfind("setup.json: ", 0) == 0);
+    // A message quotes only a short excerpt of what it refuses, with no control byte raw.
+    FUZZ_REQUIRE(message.size() < 400);
+    for (const char c : message) {
+      FUZZ_REQUIRE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    }
   }
   return 0;
 }

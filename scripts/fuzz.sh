@@ -2,6 +2,7 @@
 # Builds the fuzz targets (clang, libFuzzer, Address and UndefinedBehavior sanitizers) and runs
 # each for FUZZ_SECONDS seconds (default 60), all at once, starting from its seed corpus in
 # fuzz/corpus/. Any finding fails the run and is printed; once fixed, its input joins the corpus.
+# Setup files are fuzzed with inputs up to 256 KiB, so that deep nesting and long values fit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
@@ -14,10 +15,14 @@ pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/corpus" "$work/$target/findings"
   cp fuzz/corpus/"$target"/* "$work/$target/corpus/"
+  options=()
+  if [ "$target" = setup ]; then
+    options+=(-max_len=262144)
+  fi
   (
     cd "$work/$target/findings"
     "$OLDPWD/build/fuzz/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 "$work/$target/corpus" >"$work/$target/log" 2>&1
+      -print_final_stats=1 "${options[@]}" "$work/$target/corpus" >"$work/$target/log" 2>&1
   ) &
   pids+=($!)
 done
