@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Attacks on contour that need a file system of their own, root or a memory limit: standard
-# output on a full file system, device nodes at the output path, the owner of a replaced file,
+# Attacks on contour that need a file system of their own, root, a memory limit or a large
+# generated input: standard output on a full file system or closed, device nodes at the output path, the owner of a replaced file,
 # a translation that runs out of memory.
 # Run as: attacks.sh CONTOUR CASE. Cases that need a private mount namespace run in one
 # (unshare -m, with a small tmpfs), so the machine's own /dev is never touched; where that is
@@ -50,6 +50,15 @@ case $CASE in
       fail "the namespace could not be set up"
     [ "$(cat status)" = 1 ] || fail "exit status $(cat status), expected 1"
     [ "$(cat err)" = "contour: cannot write standard output: No space left on device" ] ||
+      fail "standard error: $(cat err)"
+    ;;
+  stdout_closed_with_2_mb)
+    # Past the first buffer of output the failure used to go unseen; all of it is checked.
+    make_big_motion
+    "$CONTOUR" translate big.motion >&- 2>err
+    status=$?
+    [ "$status" = 1 ] || fail "exit status $status, expected 1"
+    [ "$(cat err)" = "contour: cannot write standard output: Bad file descriptor" ] ||
       fail "standard error: $(cat err)"
     ;;
   output_to_device_node_refused)
