@@ -124,8 +124,7 @@ std::string ResolveTarget(const std::string& path, std::string& target, bool& ex
       return Failure(path, "write", errno);
     }
     if (static_cast<std::size_t>(length) >= link.size()) {
-      // The link changed while it was read; read it again.
-      --links;
+      // The link grew while it was read; it is read again, as one more step of the count.
       continue;
     }
     const std::string next(link.data(), static_cast<std::size_t>(length));
