@@ -206,8 +206,13 @@ void AppendShown(const json& value, std::string& out, std::size_t limit) {
 }  // namespace
 
 std::string ShownJson(const json& value) {
+  std::string shown;
+  AppendShown(value, shown, kShownBytes);
+  // JSON leaves the delete character unescaped; a message shows no control byte raw.
   std::string text;
-  AppendShown(value, text, kShownBytes);
+  for (const char c : shown) {
+    text += c == '\x7F' ? std::string("\\u007f") : std::string(1, c);
+  }
   if (text.size() > kShownBytes) {
     text = text.substr(0, kShownBytes - 3) + "...";
   }

@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
             "long_key_is_cut_and_escaped", kLongKey.c_str(),
             "drive.json: key \"\\x01bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb...\": unknown key "
             "(known: motionController, options, variables, scaling)"},
+        BadSetupCase{"delete_in_a_shown_value_is_escaped", "\"a\x7f\"",
+                     "drive.json: top level: expected an object, got \"a\\u007f\""},
         BadSetupCase{"long_value_is_cut", kLongValue.c_str(),
                      "drive.json: key \"motionController\": expected true or false, got "
                      "\"cccccccccccccccccccccccccccccccccccc..."},
