@@ -6,6 +6,7 @@
 #include "host/array_parameter.h"
 #include "model/fixed_point.h"
 #include "model/internal_data.h"
+#include "model/segment_check.h"
 
 namespace contour {
 
@@ -55,8 +56,8 @@ const char* WalkCheckedSegments(const CInternalData& data, int& index, OnSegment
       return kPointTimeMessage;
     }
     const std::int64_t units = TimeToUnits(time);
-    const std::int64_t n = units - previousTime;
-    if (n <= 0 || n > 65535) {
+    // The length is tested before the reference is looked at.
+    if (CheckSegment(previousTime, units, 0, 0) == SegmentFault::kTimeStep) {
       index = k;
       return kPointTimeMessage;
     }
@@ -66,13 +67,11 @@ const char* WalkCheckedSegments(const CInternalData& data, int& index, OnSegment
       return kPointSlopeMessage;
     }
     const std::int64_t reference = ReferenceToFixed(value, fixed);
-    std::int64_t change = 0;
-    if (__builtin_sub_overflow(reference, previousReference, &change) ||
-        std::abs(static_cast<double>(change) / static_cast<double>(n)) > 2147483647.0) {
+    if (CheckSegment(previousTime, units, previousReference, reference) != SegmentFault::kNone) {
       index = k;
       return kPointSlopeMessage;
     }
-    onSegment(n, change);
+    onSegment(units - previousTime, reference - previousReference);
     previousTime = units;
     previousReference = reference;
   }

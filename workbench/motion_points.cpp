@@ -29,7 +29,7 @@ double MotionPoints::ReferenceInUnit(std::int64_t fixedReference) const {
   return static_cast<double>(fixedReference) / 65536.0 / referenceToIU;
 }
 
-LoadedMotion LoadMotion(CQX_Setup& setup, std::string_view parameterText) {
+LoadedMotion LoadMotion(CQX_Setup& setup, std::string_view parameterText, bool translate) {
   LoadedMotion loaded;
   CQX_Motion motion;
   CInternalData data(setup, motion);
@@ -59,10 +59,13 @@ LoadedMotion LoadMotion(CQX_Setup& setup, std::string_view parameterText) {
   const int count = std::min(data.m_Time.GetValuesCount(), data.m_Reference.GetValuesCount());
   points.unitTimes.reserve(static_cast<std::size_t>(count));
   points.fixedReferences.reserve(static_cast<std::size_t>(count));
+  points.timesIU.reserve(static_cast<std::size_t>(count));
+  points.referencesIU.reserve(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
-    points.unitTimes.push_back(TimeToUnits(data.m_Time.GetValueInInternalUnit(k)));
-    points.fixedReferences.push_back(
-        ReferenceToFixed(data.m_Reference.GetValueInInternalUnit(k), points.fixed));
+    points.timesIU.push_back(data.m_Time.GetValueInInternalUnit(k));
+    points.referencesIU.push_back(data.m_Reference.GetValueInInternalUnit(k));
+    points.unitTimes.push_back(TimeToUnits(points.timesIU.back()));
+    points.fixedReferences.push_back(ReferenceToFixed(points.referencesIU.back(), points.fixed));
   }
   int index = 0;
   loaded.checkError = data.CheckPoints(index).Str();
@@ -70,7 +73,9 @@ LoadedMotion LoadMotion(CQX_Setup& setup, std::string_view parameterText) {
     loaded.checkIndex = index;
     return loaded;
   }
-  loaded.code = data.GenerateCode().Str();
+  if (translate) {
+    loaded.code = data.GenerateCode().Str();
+  }
   return loaded;
 }
 

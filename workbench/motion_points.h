@@ -25,6 +25,9 @@ struct MotionPoints {
   // The values as the parameter text gives them, in the selected units.
   std::vector<double> times;
   std::vector<double> references;
+  // The same values in internal units, as the point check and the segment rule take them.
+  std::vector<double> timesIU;
+  std::vector<double> referencesIU;
   // The same points converted: whole time units and signed 16.16 references.
   std::vector<std::int64_t> unitTimes;
   std::vector<std::int64_t> fixedReferences;
@@ -50,8 +53,8 @@ struct LoadedMotion {
 };
 
 // Reads parameter text with the module's own reading, runs its point check, converts the points
-// with its conversions and, when both pass, generates its code. The points are filled whenever
-// the reading succeeds.
-LoadedMotion LoadMotion(CQX_Setup& setup, std::string_view parameterText);
+// with its conversions and, when both pass and translate is set, generates its code. The points
+// are filled whenever the reading succeeds.
+LoadedMotion LoadMotion(CQX_Setup& setup, std::string_view parameterText, bool translate = true);
 
 }  // namespace contour::workbench

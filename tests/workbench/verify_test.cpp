@@ -1,0 +1,164 @@
+// Tests of the verification: golden code reaches every point, and every injected fault in the
+// code is caught, either by the reading of the code or by a missed point.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/setup.h"
+#include "workbench/motion_points.h"
+#include "workbench/replay.h"
+#include "workbench/verify.h"
+
+namespace contour::workbench {
+namespace {
+
+// A position motion whose code has closing steps of both signs and a flat end segment.
+constexpr const char* kMotion =
+    "Type=0\r\nStartPoint=0\r\nATIME[IU]=0 10 25 40 41\r\nTPOS[IU]=0 1000 0 7 7\r\nExecute=0\r\n";
+
+std::vector<std::string> SplitLines(const std::string& code) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < code.size()) {
+    const std::size_t end = code.find("\r\n", start);
+    lines.push_back(code.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string code;
+  for (const std::string& line : lines) {
+    code += line + "\r\n";
+  }
+  return code;
+}
+
+class VerifyFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    loaded_ = LoadMotion(setup_, kMotion);
+    ASSERT_TRUE(loaded_.ok()) << loaded_.readError << loaded_.checkError;
+    lines_ = SplitLines(loaded_.code);
+    // MODE, TUM1, SEG, UPD, SEG, SEG, SEG, SEG, SEG, end.
+    ASSERT_EQ(lines_.size(), 10U) << loaded_.code;
+  }
+
+  // Returns whether the code is refused or misses a point or its length.
+  bool Caught(const std::vector<std::string>& lines) {
+    const ReplayResult result = ReplayCode(JoinLines(lines));
+    return !result.ok() || !VerifyReplay(loaded_.points, result.replay).ok();
+  }
+
+  CQX_Setup setup_;
+  LoadedMotion loaded_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(VerifyFixture, TheGeneratedCodeReachesEveryPoint) {
+  const ReplayResult result = ReplayCode(loaded_.code);
+  ASSERT_TRUE(result.ok()) << result.error;
+  const Verification verification = VerifyReplay(loaded_.points, result.replay);
+  EXPECT_TRUE(verification.ok());
+  EXPECT_EQ(verification.reached, 5U);
+  // 100 IU per unit on the first segment; the change from +100 to -66.67 at unit 10.
+  EXPECT_EQ(verification.peakIncrement.value, 100 * 65536);
+  EXPECT_EQ(verification.peakIncrement.time, 0);
+  EXPECT_EQ(verification.peakChange.value, -4369067 - 100 * 65536);
+  EXPECT_EQ(verification.peakChange.time, 10);
+}
+
+// One change to the code's lines, which the verification must catch.
+struct Injected {
+  const char* name;
+  std::function<void(std::vector<std::string>&)> inject;
+};
+
+class InjectedFault : public VerifyFixture, public testing::WithParamInterface<Injected> {};
+
+TEST_P(InjectedFault, IsCaught) {
+  std::vector<std::string> lines = lines_;
+  GetParam().inject(lines);
+  ASSERT_NE(lines, lines_);
+  EXPECT_TRUE(Caught(lines)) << JoinLines(lines);
+}
+
+void Replace(std::string& line, const std::string& from, const std::string& to) {
+  const std::size_t at = line.find(from);
+  ASSERT_NE(at, std::string::npos) << line;
+  line.replace(at, from.size(), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Code, InjectedFault,
+    testing::Values(
+        Injected{"DigitOfFirstIncrement", [](auto& l) { Replace(l[2], "100.00000", "100.00010"); }},
+        Injected{"DigitOfClosingStep", [](auto& l) { Replace(l[5], "-66.66660", "-66.66760"); }},
+        Injected{"DigitOfLastSegment", [](auto& l) { Replace(l[8], "0.00000", "0.10000"); }},
+        Injected{"FirstSegmentDropped", [](auto& l) { l.erase(l.begin() + 2); }},
+        Injected{"MiddleSegmentDropped", [](auto& l) { l.erase(l.begin() + 4); }},
+        Injected{"ClosingStepDropped", [](auto& l) { l.erase(l.begin() + 5); }},
+        Injected{"LastSegmentDropped", [](auto& l) { l.erase(l.begin() + 8); }},
+        Injected{"SegmentRepeated", [](auto& l) { l.insert(l.begin() + 4, l[4]); }},
+        Injected{"LastSegmentRepeated", [](auto& l) { l.insert(l.begin() + 8, l[8]); }},
+        Injected{"CountRaised", [](auto& l) { Replace(l[4], "14U", "15U"); }},
+        Injected{"CountLowered", [](auto& l) { Replace(l[2], "10U", "9U"); }},
+        Injected{"FlatCountRaised", [](auto& l) { Replace(l[8], "1U", "2U"); }},
+        Injected{"ExecuteLineMoved", [](auto& l) { std::swap(l[3], l[4]); }},
+        Injected{"ExecuteLineDropped", [](auto& l) { l.erase(l.begin() + 3); }},
+        Injected{"EndLineMissing", [](auto& l) { l.pop_back(); }},
+        Injected{"ModeChanged", [](auto& l) { Replace(l[0], "MODE PC", "MODE SC"); }}),
+    [](const testing::TestParamInfo<Injected>& c) { return std::string(c.param.name); });
+
+TEST_F(VerifyFixture, AChangeBelowHalfAStepReadsAsTheSameIncrement) {
+  // 3.33334 and 3.33335 are both nearest to 218454 steps of 2^-16: the drive runs the same.
+  std::vector<std::string> lines = SplitLines(LoadMotion(setup_,
+                                                         "Type=0\r\nStartPoint=1\r\nATIME[IU]=0 3"
+                                                         "\r\nTPOS[IU]=0 10\r\nExecute=0\r\n")
+                                                  .code);
+  ASSERT_EQ(lines[1], "  SEG 2U, 3.33334;");
+  lines[1] = "  SEG 2U, 3.33335;";
+  const ReplayResult result = ReplayCode(JoinLines(lines));
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(result.replay.breakpoints[0].increment, 218454);
+}
+
+TEST_F(VerifyFixture, EveryMissedPointIsListedWithWantedAndReplayed) {
+  std::vector<std::string> lines = lines_;
+  Replace(lines[2], "100.00000", "99.00000");
+  const ReplayResult result = ReplayCode(JoinLines(lines));
+  ASSERT_TRUE(result.ok());
+  const Verification verification = VerifyReplay(loaded_.points, result.replay);
+  // The 10 units short of 1 IU each carry over to every later point.
+  ASSERT_EQ(verification.missed.size(), 4U);
+  EXPECT_EQ(verification.reached, 1U);
+  EXPECT_EQ(verification.missed[0].point, 1U);
+  EXPECT_EQ(verification.missed[0].time, 10);
+  EXPECT_EQ(verification.missed[0].want, 1000 * 65536);
+  EXPECT_EQ(verification.missed[0].got, 990 * 65536);
+  EXPECT_EQ(verification.missed[3].point, 4U);
+  EXPECT_EQ(verification.missed[3].got, (7 - 10) * 65536);
+}
+
+TEST(Verify, TorqueStartsFromItsInitialReference) {
+  CQX_Setup setup;
+  const LoadedMotion loaded =
+      LoadMotion(setup, "Type=2\r\nATIME[ms]=0 5 50\r\nIQ[A]=0.25 2 2\r\nExecute=0\r\n");
+  ASSERT_TRUE(loaded.ok()) << loaded.readError << loaded.checkError;
+  std::string code = loaded.code;
+  const ReplayResult good = ReplayCode(code);
+  ASSERT_TRUE(good.ok()) << good.error;
+  EXPECT_TRUE(VerifyReplay(loaded.points, good.replay).ok());
+  code.replace(code.find("REF0 = 500"), 10, "REF0 = 501");
+  const ReplayResult shifted = ReplayCode(code);
+  ASSERT_TRUE(shifted.ok()) << shifted.error;
+  const Verification verification = VerifyReplay(loaded.points, shifted.replay);
+  EXPECT_EQ(verification.reached, 0U);
+  EXPECT_EQ(verification.missed.size(), 3U);
+}
+
+}  // namespace
+}  // namespace contour::workbench

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "workbench/motion_points.h"
+#include "workbench/replay.h"
+
+namespace contour::workbench {
+
+// A point that the replayed code does not reach exactly: its index, its time in units from the
+// start, the 16.16 reference the segment rule wants there and the one the code gives.
+struct Miss {
+  std::size_t point = 0;
+  std::int64_t time = 0;
+  std::int64_t want = 0;
+  std::int64_t got = 0;
+};
+
+// The largest value of a commanded quantity and the time (units from the start) where it occurs;
+// 16.16 per unit for the increment, 16.16 per unit per unit for its change.
+struct Peak {
+  std::int64_t value = 0;
+  std::int64_t time = 0;
+};
+
+// The outcome of comparing a replay with the points it was made for.
+struct Verification {
+  std::size_t points = 0;
+  std::size_t reached = 0;
+  // Every point not reached exactly, in the order of the points.
+  std::vector<Miss> missed;
+  // Faults of the code as a whole: a mode that is not the motion's, a length that is not the
+  // motion's.
+  std::vector<std::string> faults;
+  // The largest increment per unit in magnitude (the speed for a position motion, the slope
+  // for the others), and the largest change of increment between neighbouring units.
+  Peak peakIncrement;
+  Peak peakChange;
+
+  bool ok() const { return missed.empty() && faults.empty(); }
+};
+
+// Returns the name of the MODE line's mode for a contouring type ("PC", "SC", "TC", "VC").
+const char* ModeName(ReplayMode mode);
+
+// Compares the replayed reference at every point's time (counted from the first point) with the
+// point's reference as the segment rule converts it, checks that the code's mode and length are
+// the motion's, and finds the peaks of the commanded profile.
+Verification VerifyReplay(const MotionPoints& points, const Replay& replay);
+
+}  // namespace contour::workbench
