@@ -10,6 +10,7 @@
 #include "app/plot_command.h"
 #include "app/report.h"
 #include "app/standard_output.h"
+#include "app/workbench_commands.h"
 #include "host/setup.h"
 
 int main(int argc, char** argv) {
@@ -78,6 +79,11 @@ int main(int argc, char** argv) {
                        "The motion's parameter text; a missing file starts anew")
       ->required();
 
+  contour::app::CommandRun workbenchRun;
+  contour::app::AddImportCommand(app, workbenchRun);
+  contour::app::AddCheckCommand(app, workbenchRun);
+  contour::app::AddVerifyCommand(app, workbenchRun);
+
   contour::PlotArguments plotArguments;
   CLI::App* plot = contour::AddPlotCommand(app, options, plotArguments);
 
@@ -103,6 +109,9 @@ int main(int argc, char** argv) {
 
   // The host program, not the module, catches what goes wrong inside a call and reports it.
   try {
+    if (workbenchRun) {
+      return workbenchRun();
+    }
     if (info->parsed()) {
       return contour::RunInfo(options, iconPath, json);
     }

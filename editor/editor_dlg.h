@@ -3,6 +3,7 @@
 #include "host/edit_motion_dlg.h"
 #include "host/graph_kit.h"
 #include "model/internal_data.h"
+#include "workbench/csv_reader.h"
 
 // The modal dialog in which the user edits one contouring motion: the type, the points (one at
 // a time, by dragging on the graph, or imported from a file), the start point and the execute
@@ -35,6 +36,15 @@ class CEditorDlg : public CQX_EditMotionDlg {
   BOOL ReadReferenceEdit(double& reference);
   // Parses one import line into a clamped, rounded point; FALSE when the line is not a point.
   BOOL ParseImportLine(const char* line, double& time, double& reference);
+  // How the lines of the file being imported are read, decided by its first line of numbers.
+  struct ImportDialect {
+    bool decided = false;
+    bool csv = false;
+    contour::workbench::CsvDialect dialect;
+  };
+  // Reads one import line under the file's dialect into a clamped, rounded point; FALSE when
+  // the line is not a point.
+  BOOL ReadImportLine(std::string& line, ImportDialect& dialect, double& time, double& reference);
 
   // The record being edited.
   CInternalData m_Data;

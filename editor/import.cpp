@@ -6,10 +6,12 @@
 #include "framework/file.h"
 #include "framework/file_dialog.h"
 #include "framework/number_scan.h"
+#include "workbench/csv_reader.h"
 
 namespace {
 
-constexpr const char* kImportFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+constexpr const char* kImportFilter =
+    "Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||";
 
 // The largest file the import reads: the point list of a larger one would not fit the editor's
 // memory comfortably, and its count of points could pass the range of the list's indexes.
@@ -28,6 +30,47 @@ BOOL CEditorDlg::ParseImportLine(const char* line, double& time, double& referen
   ClampAndRound(m_Data.m_Time, time);
   ClampAndRound(m_Data.m_Reference, reference);
   return TRUE;
+}
+
+BOOL CEditorDlg::ReadImportLine(std::string& line, ImportDialect& dialect, double& time,
+                                double& reference) {
+  // The first line of numbers decides how the file is read: a file of comma- or
+  // semicolon-separated fields is read as CSV, so that a comma is never taken for a decimal
+  // mark there; any other file keeps the rule for whitespace-separated text.
+  std::string_view content(line);
+  while (!content.empty() && (content.back() == '\n' || content.back() == '\r')) {
+    content.remove_suffix(1);
+  }
+  if (!dialect.decided) {
+    std::string_view first = content;
+    if (first.substr(0, 3) == "\xEF\xBB\xBF") {
+      first.remove_prefix(3);
+    }
+    contour::workbench::CsvDialect found;
+    if (contour::workbench::DetectDialect(first, 2, found)) {
+      dialect.decided = true;
+      dialect.csv = found.delimiter == contour::workbench::Delimiter::kComma ||
+                    found.delimiter == contour::workbench::Delimiter::kSemicolon;
+      dialect.dialect = found;
+      content = first;
+    }
+  }
+  if (dialect.csv) {
+    if (contour::workbench::ReadCsvLine(content, dialect.dialect, 0, 1, time, reference, nullptr) !=
+            contour::workbench::CsvLine::kPoint ||
+        time < 0) {
+      return FALSE;
+    }
+    ClampAndRound(m_Data.m_Time, time);
+    ClampAndRound(m_Data.m_Reference, reference);
+    return TRUE;
+  }
+  for (char& c : line) {
+    if (c == ',') {
+      c = '.';
+    }
+  }
+  return ParseImportLine(line.c_str(), time, reference);
 }
 
 void CEditorDlg::OnImportFromFile() {
@@ -58,6 +101,7 @@ void CEditorDlg::OnImportFromFile() {
     emptied = true;
     std::string line;
     long bytes = 0;
+    ImportDialect dialect;
     for (;;) {
       line.clear();
       // A line is read no further than one byte past the limit, so that a file without line
@@ -69,14 +113,9 @@ void CEditorDlg::OnImportFromFile() {
       if (bytes > kMaxImportBytes) {
         throw new CFileException(CFileException::tooLarge, dialog.GetPathName(), kMaxImportBytes);
       }
-      for (char& c : line) {
-        if (c == ',') {
-          c = '.';
-        }
-      }
       double t = 0;
       double r = 0;
-      if (!ParseImportLine(line.c_str(), t, r)) {
+      if (!ReadImportLine(line, dialect, t, r)) {
         continue;
       }
       if (count == 0) {

@@ -1,7 +1,7 @@
 #include "editor/editor_dlg.h"
 #include "framework/number_scan.h"
 #include "framework/ui_backend.h"
-#include "host/value.h"
+#include "model/clamp_and_round.h"
 #include "res/editor_controls.h"
 
 namespace {
@@ -11,16 +11,7 @@ constexpr const char* kIncorrectTime = "Incorrect time value!";
 }  // namespace
 
 void CEditorDlg::ClampAndRound(const CQX_ArrayParameter& parameter, double& value) {
-  if (parameter.GetMin() > value) {
-    value = parameter.GetMin();
-  } else if (value > parameter.GetMax()) {
-    value = parameter.GetMax();
-  }
-  parameter.UnitToIU(value);
-  CQX_Value held;
-  held.SetValue(parameter.GetType(), value);
-  value = held.GetValue(parameter.GetType());
-  parameter.IUToUnit(value);
+  ClampAndRoundValue(parameter, value);
 }
 
 BOOL CEditorDlg::ReadPointEdit(int editId, const CQX_ArrayParameter& parameter, double& value) {

@@ -1,0 +1,187 @@
+// The check command: every fault of a motion's points, not only the first, and every value that
+// the conversion to drive units changes.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/report.h"
+#include "app/workbench_commands.h"
+#include "app/workbench_io.h"
+#include "framework/fixed_text.h"
+#include "host/setup.h"
+#include "model/fixed_point.h"
+#include "model/segment_check.h"
+#include "workbench/check.h"
+
+namespace contour::app {
+
+namespace {
+
+struct CheckOptions {
+  std::string setup = "default";
+  bool json = false;
+  std::string path;
+};
+
+std::string Units(std::int64_t count) {
+  return std::to_string(count) + (count == 1 ? " unit" : " units");
+}
+
+// Returns the description of a fault in the motion's units, without the file's name.
+std::string Describe(const workbench::CheckReport& report, const workbench::CheckFault& fault) {
+  const workbench::MotionPoints& m = report.motion;
+  if (!fault.hasPoint) {
+    return fault.message;
+  }
+  if (fault.kind == workbench::CheckFaultKind::kCount) {
+    return fault.message + " (" + std::to_string(report.points) + " points)";
+  }
+  const std::string at = " at " + Number(fault.time) + ' ' + m.timeUnit + " (reference " +
+                         Number(fault.reference) + ' ' + m.referenceUnit + ")";
+  if (fault.kind == workbench::CheckFaultKind::kTimeStep) {
+    if (fault.point == 0 || !TimeFits(m.timesIU[fault.point])) {
+      return "the time" + at + " is beyond the range of whole time units";
+    }
+    return "a step of " + Units(fault.units) + at + "; the limit is 1 to " +
+           std::to_string(kMaxSegmentUnits) + " units";
+  }
+  if (fault.slope == 0) {
+    return "the reference" + at + " is beyond the range of 16.16 values";
+  }
+  std::string limit;
+  AppendFixed5(limit, static_cast<std::int64_t>(kMaxSegmentSlope));
+  const double perUnit = fault.slope / 65536.0;
+  return "a slope of " + Number(perUnit) + " IU per unit (" +
+         Number(perUnit / m.referenceToIU * m.timeToIU) + ' ' + m.referenceUnit + '/' + m.timeUnit +
+         ") over " + Units(fault.units) + at + "; the limit is " + limit + " IU per unit";
+}
+
+// Splits the reading's error text into its lines.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty()) {
+        lines.push_back(line);
+      }
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+int RunCheck(const CheckOptions& o) {
+  CQX_Setup setup = CQX_Setup::Load(o.setup);
+  const std::string name = o.path;
+  std::string input;
+  const std::string error = ReadTextInput(o.path, input);
+  if (!error.empty()) {
+    return contour::ReportError(EXIT_USAGE, name, error);
+  }
+  workbench::CheckReport report = workbench::CheckMotion(setup, input);
+  // A reading fault of several messages becomes one fault a message.
+  if (!report.faults.empty() && report.faults.front().kind == workbench::CheckFaultKind::kRead) {
+    std::vector<workbench::CheckFault> faults;
+    for (const std::string& line : Lines(report.faults.front().message)) {
+      workbench::CheckFault fault;
+      fault.message = line;
+      faults.push_back(fault);
+    }
+    report.faults = faults;
+  }
+  const workbench::MotionPoints& m = report.motion;
+  std::ostringstream text;
+  if (o.json) {
+    nlohmann::ordered_json faults = nlohmann::ordered_json::array();
+    for (const workbench::CheckFault& fault : report.faults) {
+      nlohmann::ordered_json item = {{"point", nullptr},
+                                     {"kind", workbench::FaultKindName(fault.kind)},
+                                     {"message", Describe(report, fault)}};
+      if (fault.hasPoint) {
+        item["point"] = fault.point;
+        item["rule"] = fault.message;
+      }
+      if (fault.hasPoint && fault.kind != workbench::CheckFaultKind::kCount) {
+        item["time"] = fault.time;
+        item["reference"] = fault.reference;
+        item["units"] = fault.units;
+        if (fault.kind == workbench::CheckFaultKind::kTimeStep) {
+          item["limit"] = kMaxSegmentUnits;
+        } else {
+          item["slope"] = fault.slope / 65536.0;
+          item["limit"] = kMaxSegmentSlope / 65536.0;
+        }
+      }
+      faults.push_back(item);
+    }
+    nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+    for (const workbench::CheckWarning& warning : report.warnings) {
+      warnings.push_back({{"point", warning.point},
+                          {"kind", warning.isTime ? "time" : "reference"},
+                          {"given", warning.given},
+                          {"used", warning.used}});
+    }
+    nlohmann::ordered_json out = {
+        {"file", name}, {"points", report.points}, {"faults", faults}, {"warnings", warnings}};
+    if (!report.faults.empty() && report.faults.front().kind != workbench::CheckFaultKind::kRead) {
+      out["time_unit"] = m.timeUnit;
+      out["reference_unit"] = m.referenceUnit;
+    } else if (report.faults.empty()) {
+      out["time_unit"] = m.timeUnit;
+      out["reference_unit"] = m.referenceUnit;
+    }
+    text << out.dump(2) << '\n';
+  } else {
+    for (const workbench::CheckFault& fault : report.faults) {
+      text << name << ": ";
+      if (fault.hasPoint) {
+        text << "point " << fault.point << ": ";
+      }
+      text << workbench::FaultKindName(fault.kind) << ": " << Describe(report, fault) << '\n';
+    }
+    for (const workbench::CheckWarning& warning : report.warnings) {
+      const std::string& unit = warning.isTime ? m.timeUnit : m.referenceUnit;
+      text << name << ": point " << warning.point
+           << ": warning: " << (warning.isTime ? "time " : "reference ") << Number(warning.given)
+           << ' ' << unit << " is used as " << Number(warning.used) << ' ' << unit << '\n';
+    }
+    text << name << ": " << report.points << " points, " << report.faults.size()
+         << (report.faults.size() == 1 ? " fault, " : " faults, ") << report.warnings.size()
+         << (report.warnings.size() == 1 ? " warning\n" : " warnings\n");
+  }
+  const std::string failed = WriteTextOutput("-", text.str());
+  if (!failed.empty()) {
+    return contour::ReportError(EXIT_JOB_FAILED, "", failed);
+  }
+  return report.faults.empty() ? EXIT_DONE : EXIT_JOB_FAILED;
+}
+
+}  // namespace
+
+void AddCheckCommand(CLI::App& program, CommandRun& run) {
+  auto options = std::make_shared<CheckOptions>();
+  CLI::App* command = contour::AddCommand(
+      program, "check", "Report every fault of a motion's points and every value it rounds",
+      "contour check --json move.motion",
+      "  0 no fault (there may be warnings)\n"
+      "  1 faults, reading faults included\n"
+      "  2 a usage error, or a file or setup that cannot be read");
+  AddSetupOption(*command, options->setup);
+  command->add_flag("--json", options->json, "Print one JSON object instead of lines of text");
+  contour::AddArgument(*command, "FILE", options->path,
+                       "The motion's parameter text; - for standard input")
+      ->required();
+  command->callback([options, &run] { run = [options] { return RunCheck(*options); }; });
+}
+
+}  // namespace contour::app

@@ -1,0 +1,222 @@
+// The import command: a CSV file of a trajectory to the parameter text of a contouring motion.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/report.h"
+#include "app/workbench_commands.h"
+#include "app/workbench_io.h"
+#include "host/setup.h"
+#include "workbench/import.h"
+
+namespace contour::app {
+
+namespace {
+
+// The most refused lines that are listed; the rest are counted.
+constexpr std::size_t kLinesListed = 20;
+
+struct ImportCommandOptions {
+  std::string setup = "default";
+  std::string type;
+  std::string timeUnit;
+  std::string referenceUnit;
+  std::string columns = "1,2";
+  std::string delimiter = "auto";
+  bool decimalComma = false;
+  bool skipBad = false;
+  bool relative = false;
+  int startPoint = 0;
+  int execute = 0;
+  std::string outputPath;
+  std::string inputPath;
+};
+
+// Reads "I,J", two 1-based column numbers, into 0-based columns.
+bool ParseColumns(const std::string& text, std::size_t& first, std::size_t& second) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) {
+    return false;
+  }
+  auto column = [](const std::string& part, std::size_t& value) {
+    if (part.empty() || part.size() > 2 ||
+        part.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    const int number = std::stoi(part);
+    if (number < 1 || number > 64) {
+      return false;
+    }
+    value = static_cast<std::size_t>(number - 1);
+    return true;
+  };
+  return column(text.substr(0, comma), first) && column(text.substr(comma + 1), second) &&
+         first != second;
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Puts a one-character delimiter in quotes, so that "," and ";" read in a sentence.
+std::string Quoted(const std::string& name) {
+  return name.size() == 1 ? "'" + name + "'" : name;
+}
+
+int RunImport(const ImportCommandOptions& o) {
+  workbench::ImportOptions options;
+  static const char* const kTypes[] = {"position", "speed", "torque", "voltage"};
+  options.type = -1;
+  for (int k = 0; k < 4; ++k) {
+    if (o.type == kTypes[k]) {
+      options.type = k;
+    }
+  }
+  if (options.type < 0) {
+    return contour::ReportError(
+        EXIT_USAGE, "", "--type \"" + o.type + "\" is not one of position, speed, torque, voltage");
+  }
+  if (!ParseColumns(o.columns, options.csv.timeColumn, options.csv.referenceColumn)) {
+    return contour::ReportError(
+        EXIT_USAGE, "",
+        "--columns \"" + o.columns +
+            "\" is not two different column numbers from 1 to 64, such as 1,2");
+  }
+  using workbench::Delimiter;
+  if (o.delimiter == "auto") {
+    options.csv.delimiter = Delimiter::kAuto;
+  } else if (o.delimiter == ",") {
+    options.csv.delimiter = Delimiter::kComma;
+  } else if (o.delimiter == ";") {
+    options.csv.delimiter = Delimiter::kSemicolon;
+  } else if (o.delimiter == "tab") {
+    options.csv.delimiter = Delimiter::kTab;
+  } else if (o.delimiter == "space") {
+    options.csv.delimiter = Delimiter::kSpace;
+  } else {
+    return contour::ReportError(
+        EXIT_USAGE, "", "--delimiter \"" + o.delimiter + "\" is not one of , ; tab space auto");
+  }
+  if (o.decimalComma) {
+    if (options.csv.delimiter == Delimiter::kComma) {
+      return contour::ReportError(EXIT_USAGE, "",
+                                  "--decimal-comma cannot go with the delimiter ','");
+    }
+    options.csv.decimalComma = 1;
+  }
+  options.timeUnit = o.timeUnit;
+  options.referenceUnit = o.referenceUnit;
+  options.skipBad = o.skipBad;
+  options.relative = o.relative;
+  options.startPoint = o.startPoint;
+  options.execute = o.execute;
+
+  CQX_Setup setup = CQX_Setup::Load(o.setup);
+  const std::string name = o.inputPath;
+  std::string text;
+  std::string error = ReadTextInput(o.inputPath, text);
+  if (!error.empty()) {
+    return contour::ReportError(EXIT_USAGE, name, error);
+  }
+  const workbench::ImportResult result = workbench::ImportCsv(setup, text, options);
+  auto where = [&name](std::size_t line) {
+    return line == 0 ? name : name + ":" + std::to_string(line);
+  };
+  for (const workbench::ImportMessage& warning : result.warnings) {
+    contour::ReportWarning(where(warning.line), warning.text);
+  }
+  if (!result.ok()) {
+    for (std::size_t i = 0; i < result.faults.size() && i < kLinesListed; ++i) {
+      contour::ReportError(EXIT_JOB_FAILED, where(result.faults[i].line), result.faults[i].text);
+    }
+    if (result.faults.size() > kLinesListed) {
+      contour::ReportError(
+          EXIT_JOB_FAILED, name,
+          Plural(result.faults.size() - kLinesListed, "more line refused", "more lines refused"));
+    }
+    return contour::ReportError(EXIT_JOB_FAILED, name, "nothing written");
+  }
+  error = WriteTextOutput(o.outputPath.empty() ? "-" : o.outputPath, result.parameters);
+  if (!error.empty()) {
+    return contour::ReportError(EXIT_JOB_FAILED, o.outputPath, error);
+  }
+  std::ostringstream summary;
+  summary << Plural(result.points, "point", "points") << " written (" << result.timeUnit << ", "
+          << result.referenceUnit << ") from " << Plural(result.linesRead, "line", "lines")
+          << " read, delimiter " << Quoted(workbench::DelimiterName(result.dialect.delimiter))
+          << (result.dialect.decimalComma ? ", a comma read as the decimal mark" : "") << "; "
+          << Plural(result.headerLines, "header line", "header lines") << " and "
+          << Plural(result.skipped, "bad line", "bad lines") << " skipped; rounding changed "
+          << "times by at most " << Number(result.largestTimeChange) << ' ' << result.timeUnit
+          << " and references by at most " << Number(result.largestReferenceChange) << ' '
+          << result.referenceUnit;
+  contour::Report(std::cerr, name, summary.str());
+  return EXIT_DONE;
+}
+
+}  // namespace
+
+void AddImportCommand(CLI::App& program, CommandRun& run) {
+  auto o = std::make_shared<ImportCommandOptions>();
+  CLI::App* command = contour::AddCommand(
+      program, "import", "Turn a CSV file of a trajectory into the parameter text of a motion",
+      "contour import --type position --time-unit s --ref-unit deg -o move.motion move.csv",
+      "  0 written\n"
+      "  1 lines of the file were refused, or the text could not be written; nothing written\n"
+      "  2 a usage error, or an input or setup that cannot be read");
+  AddSetupOption(*command, o->setup);
+  command->add_option("--type", o->type, "The contouring type: position, speed, torque or voltage")
+      ->type_name("TYPE")
+      ->required();
+  command
+      ->add_option("--time-unit", o->timeUnit,
+                   "The unit of the file's times: IU, ms or s (default: ms)")
+      ->type_name("UNIT");
+  command
+      ->add_option("--ref-unit", o->referenceUnit,
+                   "The unit of the file's references: IU, rot, deg or rad for position; IU, "
+                   "rpm, rot/s or rad/s for speed; IU or A for torque; IU or V for voltage "
+                   "(default: the variable's default unit)")
+      ->type_name("UNIT");
+  command
+      ->add_option("--columns", o->columns,
+                   "The time and the reference column, counted from 1 (default: 1,2)")
+      ->type_name("I,J");
+  command
+      ->add_option("--delimiter", o->delimiter,
+                   "The field delimiter: , ; tab space or auto (default: auto, from the first "
+                   "line of numbers)")
+      ->type_name("DELIMITER");
+  command->add_flag("--decimal-comma", o->decimalComma,
+                    "Read a comma as the decimal mark (default: so where the delimiter is not a "
+                    "comma)");
+  command->add_flag("--skip-bad", o->skipBad,
+                    "Leave bad lines out with a warning instead of refusing the file");
+  command->add_flag("--relative", o->relative,
+                    "Start the motion from the first sample: subtract its time, and its "
+                    "reference for position and speed");
+  command
+      ->add_option("--start-point", o->startPoint,
+                   "StartPoint: 0 from the actual reference, 1 from the first point (default: 0)")
+      ->type_name("0|1")
+      ->check(CLI::Range(0, 1));
+  command
+      ->add_option("--execute", o->execute,
+                   "Execute: 0 at once, 1 on the motion's event (default: 0)")
+      ->type_name("0|1")
+      ->check(CLI::Range(0, 1));
+  command
+      ->add_option("-o,--output", o->outputPath,
+                   "Write the parameter text to this file, whole or not at all (default: "
+                   "standard output)")
+      ->type_name("OUT");
+  contour::AddArgument(*command, "CSV", o->inputPath, "The CSV file; - for standard input")
+      ->required();
+  command->callback([o, &run] { run = [o] { return RunImport(*o); }; });
+}
+
+}  // namespace contour::app

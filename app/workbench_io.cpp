@@ -1,0 +1,58 @@
+// Reading and writing of the workbench commands' inputs and outputs, and their error lines.
+#include "app/workbench_io.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "app/standard_output.h"
+#include "framework/atomic_file.h"
+#include "framework/fixed_text.h"
+#include "host/setup.h"
+
+namespace contour::app {
+
+std::string ReadTextInput(const std::string& path, std::string& text) {
+  if (path != "-") {
+    return ReadWholeFile(path, text);
+  }
+  text.clear();
+  char buffer[1 << 16];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+    if (text.size() + got > kMaxInputBytes) {
+      return TooLargeMessage("standard input", kMaxInputBytes);
+    }
+    text.append(buffer, got);
+    if (got < sizeof buffer) {
+      break;
+    }
+  }
+  if (std::ferror(stdin) != 0) {
+    return "cannot read standard input";
+  }
+  return {};
+}
+
+std::string WriteTextOutput(const std::string& path, const std::string& text) {
+  return path == "-" ? WriteStandardOutput(text) : WriteFileAtomically(path, text);
+}
+
+void AddSetupOption(CLI::App& command, std::string& setup) {
+  std::string presets;
+  for (const std::string& name : CQX_Setup::PresetNames()) {
+    presets += (presets.empty() ? "" : ", ") + name;
+  }
+  command
+      .add_option("--setup", setup,
+                  "The drive setup: a built-in one (" + presets +
+                      ") or a file, named with a / or ending in .json; without it, default")
+      ->type_name("SETUP");
+}
+
+std::string Number(double value) {
+  std::string text;
+  AppendShortest(text, value);
+  return text;
+}
+
+}  // namespace contour::app

@@ -1,0 +1,203 @@
+// Tests of the CSV reader: each dialect read from a small file, the header, the bad lines with
+// their numbers, and the detection that the editor's import shares.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "workbench/csv_reader.h"
+
+namespace contour::workbench {
+namespace {
+
+// A file, the options it is read with, and what must come out.
+struct Dialect {
+  const char* name;
+  std::string text;
+  CsvOptions options;
+  Delimiter delimiter;
+  bool decimalComma;
+  std::size_t headerLines;
+  std::vector<std::pair<double, double>> points;
+  std::vector<std::size_t> badLines;
+};
+
+CsvOptions Auto() {
+  return {};
+}
+
+CsvOptions Columns(std::size_t time, std::size_t reference) {
+  CsvOptions options;
+  options.timeColumn = time;
+  options.referenceColumn = reference;
+  return options;
+}
+
+CsvOptions Given(Delimiter delimiter, int decimalComma) {
+  CsvOptions options;
+  options.delimiter = delimiter;
+  options.decimalComma = decimalComma;
+  return options;
+}
+
+class CsvDialects : public testing::TestWithParam<Dialect> {};
+
+TEST_P(CsvDialects, ReadsThePointsAndNamesTheBadLines) {
+  const Dialect& c = GetParam();
+  const CsvTable table = ReadCsv(c.text, c.options);
+  EXPECT_EQ(table.error, "");
+  EXPECT_EQ(table.dialect.delimiter, c.delimiter);
+  EXPECT_EQ(table.dialect.decimalComma, c.decimalComma);
+  EXPECT_EQ(table.headerLines, c.headerLines);
+  std::vector<std::pair<double, double>> points;
+  for (const CsvRow& row : table.rows) {
+    points.emplace_back(row.time, row.reference);
+  }
+  EXPECT_EQ(points, c.points);
+  std::vector<std::size_t> bad;
+  for (const CsvBadLine& line : table.bad) {
+    bad.push_back(line.line);
+  }
+  EXPECT_EQ(bad, c.badLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CsvDialects,
+    testing::Values(
+        Dialect{"CommaWithHeader",
+                "time_s,position_deg\n0,0\n0.001,1.5\n0.002,360\n",
+                Auto(),
+                Delimiter::kComma,
+                false,
+                1,
+                {{0, 0}, {0.001, 1.5}, {0.002, 360}},
+                {}},
+        Dialect{"SemicolonWithDecimalComma",
+                // The first line of numbers has no comma; the later ones are still read.
+                "Zeit;Position\r\n0;0\r\n0,5;-1,25\r\n",
+                Auto(),
+                Delimiter::kSemicolon,
+                true,
+                1,
+                {{0, 0}, {0.5, -1.25}},
+                {}},
+        Dialect{"Tab", "0\t1\n2\t3.5\n", Auto(), Delimiter::kTab, true, 0, {{0, 1}, {2, 3.5}}, {}},
+        Dialect{"Spaces",
+                "  0   1\n 2 \t 3e2  \n",
+                Auto(),
+                Delimiter::kSpace,
+                true,
+                0,
+                {{0, 1}, {2, 300}},
+                {}},
+        Dialect{"SpacesWithDecimalComma",
+                "0 0,5\n1 1,5\n",
+                Auto(),
+                Delimiter::kSpace,
+                true,
+                0,
+                {{0, 0.5}, {1, 1.5}},
+                {}},
+        Dialect{"Quoted",
+                "\"t\",\"x\"\n\"0\",\"1.5\"\n \"2\" , 3 \n",
+                Auto(),
+                Delimiter::kComma,
+                false,
+                1,
+                {{0, 1.5}, {2, 3}},
+                {}},
+        Dialect{"QuotedDecimalCommaUnderSemicolon",
+                "\"0\";\"1,5\"\n",
+                Auto(),
+                Delimiter::kSemicolon,
+                true,
+                0,
+                {{0, 1.5}},
+                {}},
+        Dialect{"ByteOrderMarkAndCrLf",
+                "\xEF\xBB\xBFtime,ref\r\n0,1\r\n1,2\r\n",
+                Auto(),
+                Delimiter::kComma,
+                false,
+                1,
+                {{0, 1}, {1, 2}},
+                {}},
+        Dialect{"SeveralHeaderLinesAndEmptyLines",
+                "# exported\n\nsample,time,pos\n1,0,0\n\n2,1,5\n",
+                Columns(1, 2),
+                Delimiter::kComma,
+                false,
+                2,
+                {{0, 0}, {1, 5}},
+                {}},
+        Dialect{"ColumnsSwapped",
+                "7,1\n8,2\n",
+                Columns(1, 0),
+                Delimiter::kComma,
+                false,
+                0,
+                {{1, 7}, {2, 8}},
+                {}},
+        Dialect{"BadLinesAfterTheHeaderKeepTheirNumbers",
+                "t,x\n0,0\n1,abc\n2\n3,3\n4,inf\n5,\"5\"x\n",
+                Auto(),
+                Delimiter::kComma,
+                false,
+                1,
+                {{0, 0}, {3, 3}},
+                {3, 4, 6, 7}},
+        Dialect{"GivenDelimiterAndDecimalComma",
+                "0;0,5\n1;1\n",
+                Given(Delimiter::kSemicolon, 1),
+                Delimiter::kSemicolon,
+                true,
+                0,
+                {{0, 0.5}, {1, 1}},
+                {}},
+        // A decimal comma turned off makes a comma a fault even where it is not the delimiter.
+        Dialect{"GivenPointUnderSemicolon",
+                "t;x\n0;1.5\n1;1,5\n",
+                Given(Delimiter::kSemicolon, 0),
+                Delimiter::kSemicolon,
+                false,
+                1,
+                {{0, 1.5}},
+                {3}}),
+    [](const testing::TestParamInfo<Dialect>& c) { return std::string(c.param.name); });
+
+TEST(CsvReader, AFileWithoutNumbersIsAnError) {
+  const CsvTable table = ReadCsv("time,position\nnone,here\n", {});
+  EXPECT_EQ(table.error, "no line holds 2 numbers");
+  EXPECT_EQ(table.linesRead, 2U);
+}
+
+TEST(CsvReader, BadLineCausesNameTheFieldAndColumn) {
+  const CsvDialect comma{Delimiter::kComma, false};
+  double t = 0;
+  double r = 0;
+  std::string cause;
+  EXPECT_EQ(ReadCsvLine("1,x", comma, 0, 1, t, r, &cause), CsvLine::kBad);
+  EXPECT_EQ(cause, "the reference \"x\" in column 2 is not a number");
+  EXPECT_EQ(ReadCsvLine("1;2", comma, 0, 1, t, r, &cause), CsvLine::kBad);
+  EXPECT_EQ(cause, "expected at least 2 fields separated by ',', found 1");
+  EXPECT_EQ(ReadCsvLine("1,5", {Delimiter::kSpace, true}, 0, 1, t, r, &cause), CsvLine::kBad);
+  EXPECT_EQ(cause, "expected at least 2 fields separated by spaces, found 1");
+  EXPECT_EQ(ReadCsvLine("  ", comma, 0, 1, t, r, &cause), CsvLine::kEmpty);
+}
+
+// A comma between two numbers is a delimiter, never a decimal mark: "0,5" is two fields.
+TEST(CsvReader, DetectionNeverTakesTheDelimiterForADecimalMark) {
+  CsvDialect dialect;
+  ASSERT_TRUE(DetectDialect("0,5", 2, dialect));
+  EXPECT_EQ(dialect.delimiter, Delimiter::kComma);
+  EXPECT_FALSE(dialect.decimalComma);
+  ASSERT_TRUE(DetectDialect("1,5;2,5", 2, dialect));
+  EXPECT_EQ(dialect.delimiter, Delimiter::kSemicolon);
+  EXPECT_TRUE(dialect.decimalComma);
+  EXPECT_FALSE(DetectDialect("time,position", 2, dialect));
+  EXPECT_FALSE(DetectDialect("1.5", 2, dialect));
+}
+
+}  // namespace
+}  // namespace contour::workbench

@@ -1,0 +1,287 @@
+// The CSV reader: dialect detection and the reading of two columns of numbers from each line.
+#include "workbench/csv_reader.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace contour::workbench {
+
+namespace {
+
+// The longest field that is read as a number; longer ones are refused as not numbers.
+constexpr std::size_t kMaxNumberLength = 64;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+char DelimiterChar(Delimiter delimiter) {
+  switch (delimiter) {
+    case Delimiter::kSemicolon:
+      return ';';
+    case Delimiter::kTab:
+      return '\t';
+    case Delimiter::kSpace:
+      return ' ';
+    default:
+      return ',';
+  }
+}
+
+// Splits a line into at most limit fields, each trimmed and without its quotes; a delimiter
+// inside quotes belongs to the field. Returns the number of fields found (counting beyond limit).
+std::size_t SplitFields(std::string_view line, Delimiter delimiter, std::string_view* fields,
+                        std::size_t limit) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  const char separator = DelimiterChar(delimiter);
+  const bool spaces = delimiter == Delimiter::kSpace;
+  if (spaces) {
+    while (i < n && IsBlank(line[i])) {
+      ++i;
+    }
+    if (i == n) {
+      return 0;
+    }
+  }
+  for (;;) {
+    while (!spaces && i < n && IsBlank(line[i])) {
+      ++i;
+    }
+    std::size_t start = i;
+    std::size_t end = i;
+    if (i < n && line[i] == '"') {
+      const std::size_t close = line.find('"', i + 1);
+      start = i + 1;
+      end = close == std::string_view::npos ? n : close;
+      i = close == std::string_view::npos ? n : close + 1;
+      while (i < n && IsBlank(line[i]) && !(spaces)) {
+        ++i;
+      }
+      // Text after the closing quote up to the delimiter spoils the field.
+      while (i < n && line[i] != separator && !(spaces && IsBlank(line[i]))) {
+        end = n + 1;
+        ++i;
+      }
+    } else {
+      while (i < n && line[i] != separator && !(spaces && IsBlank(line[i]))) {
+        ++i;
+      }
+      end = i;
+    }
+    if (count < limit) {
+      fields[count] =
+          end > n ? std::string_view("\"") : TrimBlanks(line.substr(start, end - start));
+    }
+    ++count;
+    if (spaces) {
+      while (i < n && IsBlank(line[i])) {
+        ++i;
+      }
+      if (i == n) {
+        return count;
+      }
+    } else {
+      if (i >= n) {
+        return count;
+      }
+      ++i;  // the delimiter
+    }
+  }
+}
+
+// Reads a field as a finite number; with a decimal comma, a comma stands for the point.
+bool ParseNumber(std::string_view field, bool decimalComma, double& value) {
+  if (field.empty() || field.size() > kMaxNumberLength) {
+    return false;
+  }
+  char buffer[kMaxNumberLength];
+  const char* begin = field.data();
+  const char* end = begin + field.size();
+  if (decimalComma || *begin == '+') {
+    std::size_t length = 0;
+    for (const char c : field) {
+      buffer[length++] = decimalComma && c == ',' ? '.' : c;
+    }
+    begin = buffer;
+    end = buffer + length;
+    if (*begin == '+') {
+      ++begin;
+      if (begin == end || *begin == '-' || *begin == '+') {
+        return false;
+      }
+    }
+  }
+  const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+}  // namespace
+
+const char* DelimiterName(Delimiter delimiter) {
+  switch (delimiter) {
+    case Delimiter::kComma:
+      return ",";
+    case Delimiter::kSemicolon:
+      return ";";
+    case Delimiter::kTab:
+      return "tab";
+    case Delimiter::kSpace:
+      return "space";
+    default:
+      return "auto";
+  }
+}
+
+bool DetectDialect(std::string_view line, std::size_t columns, CsvDialect& dialect) {
+  if (columns == 0 || columns > 64) {
+    return false;
+  }
+  std::string_view fields[64];
+  for (const Delimiter delimiter :
+       {Delimiter::kTab, Delimiter::kSemicolon, Delimiter::kComma, Delimiter::kSpace}) {
+    const std::size_t count = SplitFields(line, delimiter, fields, columns);
+    if (count < columns) {
+      continue;
+    }
+    const bool commaFree = delimiter != Delimiter::kComma;
+    bool numbers = true;
+    for (std::size_t k = 0; k < columns && numbers; ++k) {
+      double value = 0;
+      numbers = ParseNumber(fields[k], commaFree, value);
+    }
+    if (numbers) {
+      // Where the comma is not the delimiter it can only be a decimal mark, also on the lines
+      // after this one that happen to have none.
+      dialect.delimiter = delimiter;
+      dialect.decimalComma = commaFree;
+      return true;
+    }
+  }
+  return false;
+}
+
+CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_t timeColumn,
+                    std::size_t referenceColumn, double& time, double& reference,
+                    std::string* cause) {
+  if (TrimBlanks(line).empty()) {
+    return CsvLine::kEmpty;
+  }
+  const std::size_t needed = std::max(timeColumn, referenceColumn) + 1;
+  if (needed > 64) {
+    return CsvLine::kBad;
+  }
+  std::string_view fields[64];
+  const std::size_t count = SplitFields(line, dialect.delimiter, fields, needed);
+  if (count < needed) {
+    if (cause != nullptr) {
+      *cause = "expected at least " + std::to_string(needed) + " fields separated by " +
+               (dialect.delimiter == Delimiter::kSpace ? std::string("spaces")
+                : dialect.delimiter == Delimiter::kTab
+                    ? std::string("tabs")
+                    : "'" + std::string(1, DelimiterChar(dialect.delimiter)) + "'") +
+               ", found " + std::to_string(count);
+    }
+    return CsvLine::kBad;
+  }
+  if (!ParseNumber(fields[timeColumn], dialect.decimalComma, time)) {
+    if (cause != nullptr) {
+      *cause = "the time \"" + std::string(fields[timeColumn]) + "\" in column " +
+               std::to_string(timeColumn + 1) + " is not a number";
+    }
+    return CsvLine::kBad;
+  }
+  if (!ParseNumber(fields[referenceColumn], dialect.decimalComma, reference)) {
+    if (cause != nullptr) {
+      *cause = "the reference \"" + std::string(fields[referenceColumn]) + "\" in column " +
+               std::to_string(referenceColumn + 1) + " is not a number";
+    }
+    return CsvLine::kBad;
+  }
+  return CsvLine::kPoint;
+}
+
+CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
+  CsvTable table;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    text.remove_prefix(3);
+  }
+  const std::size_t needed = std::max(options.timeColumn, options.referenceColumn) + 1;
+  bool decided = false;
+  std::size_t position = 0;
+  std::size_t line = 0;
+  std::string cause;
+  while (position < text.size()) {
+    ++line;
+    std::size_t end = text.find('\n', position);
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    std::string_view content = text.substr(position, end - position);
+    position = end + 1;
+    if (!content.empty() && content.back() == '\r') {
+      content.remove_suffix(1);
+    }
+    if (!decided) {
+      if (TrimBlanks(content).empty()) {
+        continue;
+      }
+      CsvDialect detected;
+      if (!DetectDialect(content, needed, detected) && options.delimiter == Delimiter::kAuto) {
+        ++table.headerLines;
+        continue;
+      }
+      // Given options win over what the line shows; a given delimiter that does not read the
+      // line leaves it to the header.
+      if (options.delimiter != Delimiter::kAuto) {
+        CsvDialect given{options.delimiter, options.delimiter != Delimiter::kComma};
+        if (options.decimalComma >= 0) {
+          given.decimalComma = options.decimalComma == 1;
+        }
+        double t = 0;
+        double r = 0;
+        if (ReadCsvLine(content, given, options.timeColumn, options.referenceColumn, t, r,
+                        nullptr) != CsvLine::kPoint) {
+          ++table.headerLines;
+          continue;
+        }
+        detected = given;
+      } else if (options.decimalComma >= 0 && detected.delimiter != Delimiter::kComma) {
+        detected.decimalComma = options.decimalComma == 1;
+      }
+      table.dialect = detected;
+      decided = true;
+    }
+    CsvRow row;
+    row.line = line;
+    switch (ReadCsvLine(content, table.dialect, options.timeColumn, options.referenceColumn,
+                        row.time, row.reference, &cause)) {
+      case CsvLine::kPoint:
+        table.rows.push_back(row);
+        break;
+      case CsvLine::kBad:
+        table.bad.push_back({line, cause});
+        break;
+      case CsvLine::kEmpty:
+        break;
+    }
+  }
+  table.linesRead = line;
+  if (!decided) {
+    table.error = "no line holds " + std::to_string(needed) + " numbers";
+  }
+  return table;
+}
+
+}  // namespace contour::workbench
