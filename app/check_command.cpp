@@ -40,8 +40,8 @@ std::string Describe(const workbench::CheckReport& report, const workbench::Chec
   if (fault.kind == workbench::CheckFaultKind::kCount) {
     return fault.message + " (" + std::to_string(report.points) + " points)";
   }
-  const std::string at = " at " + Number(fault.time) + ' ' + m.timeUnit + " (reference " +
-                         Number(fault.reference) + ' ' + m.referenceUnit + ")";
+  const std::string at = " at " + Readable(fault.time) + ' ' + m.timeUnit + " (reference " +
+                         Readable(fault.reference) + ' ' + m.referenceUnit + ")";
   if (fault.kind == workbench::CheckFaultKind::kTimeStep) {
     if (fault.point == 0 || !TimeFits(m.timesIU[fault.point])) {
       return "the time" + at + " is beyond the range of whole time units";
@@ -55,9 +55,10 @@ std::string Describe(const workbench::CheckReport& report, const workbench::Chec
   std::string limit;
   AppendFixed5(limit, static_cast<std::int64_t>(kMaxSegmentSlope));
   const double perUnit = fault.slope / 65536.0;
-  return "a slope of " + Number(perUnit) + " IU per unit (" +
-         Number(perUnit / m.referenceToIU * m.timeToIU) + ' ' + m.referenceUnit + '/' + m.timeUnit +
-         ") over " + Units(fault.units) + at + "; the limit is " + limit + " IU per unit";
+  return "a slope of " + Readable(perUnit) + " IU per unit (" +
+         Readable(perUnit / m.referenceToIU * m.timeToIU) + ' ' + m.referenceUnit + '/' +
+         m.timeUnit + ") over " + Units(fault.units) + at + "; the limit is " + limit +
+         " IU per unit";
 }
 
 // Splits the reading's error text into its lines.
@@ -152,8 +153,8 @@ int RunCheck(const CheckOptions& o) {
     for (const workbench::CheckWarning& warning : report.warnings) {
       const std::string& unit = warning.isTime ? m.timeUnit : m.referenceUnit;
       text << name << ": point " << warning.point
-           << ": warning: " << (warning.isTime ? "time " : "reference ") << Number(warning.given)
-           << ' ' << unit << " is used as " << Number(warning.used) << ' ' << unit << '\n';
+           << ": warning: " << (warning.isTime ? "time " : "reference ") << Readable(warning.given)
+           << ' ' << unit << " is used as " << Readable(warning.used) << ' ' << unit << '\n';
     }
     text << name << ": " << report.points << " points, " << report.faults.size()
          << (report.faults.size() == 1 ? " fault, " : " faults, ") << report.warnings.size()

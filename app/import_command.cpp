@@ -151,8 +151,8 @@ int RunImport(const ImportCommandOptions& o) {
           << (result.dialect.decimalComma ? ", a comma read as the decimal mark" : "") << "; "
           << Plural(result.headerLines, "header line", "header lines") << " and "
           << Plural(result.skipped, "bad line", "bad lines") << " skipped; rounding changed "
-          << "times by at most " << Number(result.largestTimeChange) << ' ' << result.timeUnit
-          << " and references by at most " << Number(result.largestReferenceChange) << ' '
+          << "times by at most " << Readable(result.largestTimeChange) << ' ' << result.timeUnit
+          << " and references by at most " << Readable(result.largestReferenceChange) << ' '
           << result.referenceUnit;
   contour::Report(std::cerr, name, summary.str());
   return EXIT_DONE;

@@ -171,21 +171,21 @@ int RunVerify(const VerifyOptions& o) {
         << "code: " << codeName << '\n'
         << "points reached: " << v.reached << " of " << v.points << '\n'
         << "SEG lines: " << replay.segments << '\n'
-        << "duration: " << replay.duration << " units (" << Number(m.TimeInUnit(replay.duration))
+        << "duration: " << replay.duration << " units (" << Readable(m.TimeInUnit(replay.duration))
         << ' ' << m.timeUnit << ")\n"
         << (position ? "peak speed: " : "peak slope: ") << Fixed(v.peakIncrement.value)
         << " IU per unit at unit " << v.peakIncrement.time << " ("
-        << Number(m.TimeInUnit(v.peakIncrement.time + start)) << ' ' << m.timeUnit
-        << "): " << Number(PerTime(m, v.peakIncrement.value, 1)) << ' ' << perTime << '\n'
+        << Readable(m.TimeInUnit(v.peakIncrement.time + start)) << ' ' << m.timeUnit
+        << "): " << Readable(PerTime(m, v.peakIncrement.value, 1)) << ' ' << perTime << '\n'
         << (position ? "peak acceleration: " : "peak change of slope: ")
         << Fixed(v.peakChange.value) << " IU per unit per unit at unit " << v.peakChange.time
-        << " (" << Number(m.TimeInUnit(v.peakChange.time + start)) << ' ' << m.timeUnit
-        << "): " << Number(PerTime(m, v.peakChange.value, 2)) << ' ' << perTime2 << '\n';
+        << " (" << Readable(m.TimeInUnit(v.peakChange.time + start)) << ' ' << m.timeUnit
+        << "): " << Readable(PerTime(m, v.peakChange.value, 2)) << ' ' << perTime2 << '\n';
     for (std::size_t i = 0; i < v.missed.size() && i < kMissesListed; ++i) {
       const workbench::Miss& miss = v.missed[i];
-      out << "missed: point " << miss.point << " at " << Number(m.TimeInUnit(miss.time + start))
-          << ' ' << m.timeUnit << ": wanted " << Number(m.ReferenceInUnit(miss.want)) << ' '
-          << m.referenceUnit << ", replayed " << Number(m.ReferenceInUnit(miss.got)) << ' '
+      out << "missed: point " << miss.point << " at " << Readable(m.TimeInUnit(miss.time + start))
+          << ' ' << m.timeUnit << ": wanted " << Readable(m.ReferenceInUnit(miss.want)) << ' '
+          << m.referenceUnit << ", replayed " << Readable(m.ReferenceInUnit(miss.got)) << ' '
           << m.referenceUnit << '\n';
     }
     if (v.missed.size() > kMissesListed) {

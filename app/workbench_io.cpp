@@ -2,6 +2,7 @@
 #include "app/workbench_io.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 
 #include "app/standard_output.h"
@@ -47,6 +48,13 @@ void AddSetupOption(CLI::App& command, std::string& setup) {
                   "The drive setup: a built-in one (" + presets +
                       ") or a file, named with a / or ending in .json; without it, default")
       ->type_name("SETUP");
+}
+
+std::string Readable(double value) {
+  char buffer[32];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
+  return std::string(buffer, result.ptr);
 }
 
 std::string Number(double value) {

@@ -22,4 +22,8 @@ void AddSetupOption(CLI::App& command, std::string& setup);
 // Returns a double as the shortest text that reads back to the same value.
 std::string Number(double value);
 
+// Returns a double to ten significant digits, for reports read by people: a value converted to
+// a physical unit carries noise in its last digits (33.300000000000004 deg) that says nothing.
+std::string Readable(double value);
+
 }  // namespace contour::app
