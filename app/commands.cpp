@@ -104,7 +104,7 @@ int RunTranslate(const CommonOptions& options, const std::string& inputPath,
                  const std::string& outputPath) {
   CQX_Setup setup = CQX_Setup::Load(options.m_strSetup);
   // Writing the code over the motion it comes from would lose the points.
-  if (!outputPath.empty() && IsInputFile(inputPath, outputPath)) {
+  if (!outputPath.empty() && outputPath != "-" && IsInputFile(inputPath, outputPath)) {
     return ReportError(EXIT_JOB_FAILED, inputPath,
                        "the output \"" + outputPath +
                            "\" is the input file itself; write the code to another file");
