@@ -27,4 +27,9 @@ names=$(sed 's/, /\n/g' <<<"$depends" | sed 's/ .*//')
 for package in "${needs[@]}"; do
   grep -qxF "$package" <<<"$names" || { echo "Depends lacks $package: $depends"; failed=1; }
 done
+# The package's tree works where it is unpacked: the program finds its module and libraries.
+dpkg-deb -x "$deb" "$TMP/root"
+printf "Type=0\r\nATIME[IU]=0 10\r\nTPOS[IU]=0 1000\r\nExecute=0\r\n" >"$TMP/m.motion"
+code=$(env -i "$TMP/root/usr/bin/contour" translate "$TMP/m.motion") || { echo "the packaged contour failed"; failed=1; }
+grep -qF "SEG 10U, 100.00000;" <<<"$code" || { echo "the packaged contour translated: $code"; failed=1; }
 exit $failed
