@@ -36,7 +36,12 @@ std::string Shown(const json& value) {
 
 // Returns a key of a setup file quoted as messages show it.
 std::string Quoted(const std::string& key) {
-  return "\"" + contour::Excerpt(key) + "\"";
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "..." + std::string&& when it
+  // inlines the insert at the front, and Release builds treat warnings as errors.
+  std::string quoted = "\"";
+  quoted += contour::Excerpt(key);
+  quoted += '"';
+  return quoted;
 }
 
 [[noreturn]] void Refuse(const std::string& file, const std::string& where,

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Every test on a fresh machine: installs what is missing, builds, and runs the whole suite in
-# the default build and under the Address and UndefinedBehavior sanitizers, then runs each fuzz
-# target for a bounded time (FUZZ_SECONDS, default 60; 0 skips fuzzing).
+# Every test on a fresh machine: installs what is missing, checks the formatting, builds, and runs
+# the whole suite in the default build, in the Release build (with warnings as errors) and under
+# the Address and UndefinedBehavior sanitizers, then runs each fuzz target for a bounded time
+# (FUZZ_SECONDS, default 60; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
+bash scripts/check-format.sh
+
 bash scripts/build.sh default -DCONTOUR_BENCHMARKS=ON
 ctest --preset default -j"$jobs"
+
+# The optimiser finds warnings that the debug build does not; they are errors here.
+bash scripts/build.sh release -DCONTOUR_BENCHMARKS=ON -DCONTOUR_WERROR=ON
+ctest --preset release -j"$jobs"
 
 bash scripts/build.sh asan -DCONTOUR_BENCHMARKS=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

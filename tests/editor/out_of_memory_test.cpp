@@ -31,7 +31,9 @@ bool g_bFailed = false;
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// The replacements are never inlined: inlined into a caller, GCC 12 pairs the free() below with
+// the operator new of the caller and warns of a mismatch (-Wmismatched-new-delete) that is not one.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (g_nAllocationsBeforeFailure >= 0 && g_nAllocationsBeforeFailure-- == 0) {
     g_bFailed = true;
     throw std::bad_alloc();
@@ -42,11 +44,11 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept {
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
   std::free(memory);
 }
 
-void operator delete(void* memory, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
   std::free(memory);
 }
 
@@ -175,8 +177,13 @@ std::string PointsOf(const std::string& text) {
   }
   std::string points;
   for (int i = 0; i < record.m_Time.GetValuesCount(); ++i) {
-    points += (i == 0 ? "" : " ") + std::to_string(static_cast<int>(record.m_Time.GetValue(i))) +
-              "," + std::to_string(static_cast<int>(record.m_Reference.GetValue(i)));
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "..." + std::string&&.
+    if (i != 0) {
+      points += ' ';
+    }
+    points += std::to_string(static_cast<int>(record.m_Time.GetValue(i)));
+    points += ',';
+    points += std::to_string(static_cast<int>(record.m_Reference.GetValue(i)));
   }
   return points;
 }

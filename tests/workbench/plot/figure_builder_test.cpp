@@ -54,17 +54,18 @@ TEST(ReportFigure, DrawsTheReplayAsLinesAndTheIncrementAsSteps) {
 // The motion's units scale both panes: 1 unit = 0.5 ms, 1 internal unit = 0.01 A, so an
 // increment of 1 internal unit a unit is 0.02 A/ms; the replay starts at the first point's time.
 TEST(ReportFigure, ConvertsToTheMotionsUnits) {
-  FigureSource source;
-  source.m_strFileName = "torque.motion";
-  source.m_nType = CONTOURING_TORQUE;
-  source.m_strTimeUnit = "ms";
-  source.m_strReferenceUnit = "A";
-  source.m_dTimeScale = 0.5;
-  source.m_dReferenceScale = 0.01;
-  source.m_PointTimes = {3, 5};
-  source.m_PointReferences = {0.5, 0.54};
-  source.m_nTimeOrigin = 6;
-  source.m_Breakpoints = {{0, 50 * 65536, 65536}, {4, 54 * 65536, 0}};
+  // The names are set as the object is made: assigned one by one to a default string, they
+  // draw a false -Wmaybe-uninitialized from GCC 12 in Release builds.
+  const FigureSource source{.m_strFileName = "torque.motion",
+                            .m_nType = CONTOURING_TORQUE,
+                            .m_strTimeUnit = "ms",
+                            .m_strReferenceUnit = "A",
+                            .m_dTimeScale = 0.5,
+                            .m_dReferenceScale = 0.01,
+                            .m_PointTimes = {3, 5},
+                            .m_PointReferences = {0.5, 0.54},
+                            .m_nTimeOrigin = 6,
+                            .m_Breakpoints = {{0, 50 * 65536, 65536}, {4, 54 * 65536, 0}}};
   const ReportFigure figure = BuildReportFigure(source, 400, 300, FigureFormat::Png);
   EXPECT_EQ(figure.m_strTitle, "torque.motion \u2014 Torque contouring");
   EXPECT_EQ(figure.m_strReferenceLabel, "current [A]");
