@@ -24,7 +24,7 @@ unsigned long g_seed = 1;
 constexpr std::int64_t kSlopeLimit = 2147483647;
 
 // Products of a change and a length need up to 79 bits.
-__extension__ typedef Wide Wide;
+__extension__ typedef __int128 Wide;
 
 // Draws a segment that passes the slope rule: mostly short, sometimes the longest step; changes
 // of less than a step a unit, near whole multiples of the length, and up to the slope limit.
