@@ -8,7 +8,10 @@
 #include "app/commands.h"
 #include "app/loaded_module.h"
 #include "app/plot_command.h"
+#include "app/repair_command.h"
 #include "app/report.h"
+#include "app/rule_translate.h"
+#include "app/simplify_command.h"
 #include "app/standard_output.h"
 #include "app/workbench_commands.h"
 #include "host/setup.h"
@@ -84,8 +87,15 @@ int main(int argc, char** argv) {
   contour::app::AddCheckCommand(app, workbenchRun);
   contour::app::AddVerifyCommand(app, workbenchRun);
 
+  std::string rule = "default";
+  contour::AddRuleOption(*translate, rule);
+
   contour::PlotArguments plotArguments;
   CLI::App* plot = contour::AddPlotCommand(app, options, plotArguments);
+  contour::SimplifyArguments simplifyArguments;
+  CLI::App* simplify = contour::AddSimplifyCommand(app, options, simplifyArguments);
+  contour::RepairArguments repairArguments;
+  CLI::App* repair = contour::AddRepairCommand(app, options, repairArguments);
 
   CLI::App* setupCommands =
       contour::AddCommand(app, "setup", "Show the drive setups", "contour setup show speed-voltage",
@@ -116,7 +126,14 @@ int main(int argc, char** argv) {
       return contour::RunInfo(options, iconPath, json);
     }
     if (translate->parsed()) {
-      return contour::RunTranslate(options, inputPath, outputPath);
+      return rule == "default" ? contour::RunTranslate(options, inputPath, outputPath)
+                               : contour::RunTranslateByRule(options, rule, inputPath, outputPath);
+    }
+    if (simplify->parsed()) {
+      return contour::RunSimplify(options, simplifyArguments);
+    }
+    if (repair->parsed()) {
+      return contour::RunRepair(options, repairArguments);
     }
     if (plot->parsed()) {
       return contour::RunPlot(options, plotArguments);
