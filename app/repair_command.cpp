@@ -24,8 +24,7 @@ using contour::ReportError;
 
 CLI::App* AddRepairCommand(CLI::App& app, CommonOptions& options, RepairArguments& arguments) {
   CLI::App* command = contour::AddCommand(
-      app, "repair",
-      "Split a motion's long steps on their straight line and merge points in one time unit",
+      app, "repair", "Split long steps on their line and merge points that share a time unit",
       "contour repair -o mended.motion long-steps.motion",
       "  0 repaired (or nothing to repair) and written\n"
       "  1 something cannot be repaired (nothing is written), or the result could not be "

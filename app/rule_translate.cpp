@@ -10,8 +10,7 @@ namespace contour {
 void AddRuleOption(CLI::App& command, std::string& rule) {
   command
       .add_option("--rule", rule,
-                  "The segment rule: default (the module's) or two-rate (never reverses inside "
-                  "a segment)")
+                  "The segment rule: default, or two-rate (never reverses inside a segment)")
       ->type_name("RULE");
 }
 

@@ -49,8 +49,7 @@ void KeepPoints(CInternalData& data, const std::vector<std::size_t>& kept) {
 
 CLI::App* AddSimplifyCommand(CLI::App& app, CommonOptions& options, SimplifyArguments& arguments) {
   CLI::App* command = contour::AddCommand(
-      app, "simplify",
-      "Keep the fewest points of a motion whose code stays within a tolerance of every point",
+      app, "simplify", "Keep the fewest points whose code stays within a tolerance of every point",
       "contour simplify --tolerance 1 -o fewer.motion measured.motion",
       "  0 simplified and written\n"
       "  1 the motion was refused, or the result could not be written\n"

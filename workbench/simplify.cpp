@@ -303,9 +303,26 @@ Simplification SimplifyToCount(const FixedTrajectory& trajectory, std::size_t ma
                    std::to_string(maxPoints) + " asked for";
     return result;
   }
-  // The smallest multiple of the precision that keeps at most maxPoints points lies in
-  // (low, high]; halve the range until it is one multiple wide.
+  // Grow the tolerance from one precision step by doubling until it keeps at most maxPoints
+  // points, so that the search stays among tolerances near the answer, where it costs least;
+  // the smallest multiple of the precision then lies in (low, high].
   std::int64_t low = -1;
+  for (std::int64_t trial = 1; trial < high; trial *= 2) {
+    Simplification attempt = Run(trajectory, trial * precision, options);
+    if (attempt.kept.size() <= maxPoints) {
+      high = trial;
+      best = std::move(attempt);
+      break;
+    }
+    low = trial;
+  }
+  if (low < 0) {
+    Simplification exact = Run(trajectory, 0, options);
+    if (exact.kept.size() <= maxPoints) {
+      return exact;
+    }
+    low = 0;
+  }
   while (high - low > 1) {
     const std::int64_t middle = low + (high - low) / 2;
     Simplification trial = Run(trajectory, middle * precision, options);

@@ -280,27 +280,32 @@ TEST(SimplifyRules, TheTwoRateRuleCoversALongSlowRiseInOneSegment) {
 }
 
 TEST(SimplifyToCount, FindsTheSmallestToleranceForTheCount) {
-  const Shape& shape = Shapes()[1];
-  // The automatic search is exact at these tolerances, so the count falls as the tolerance grows.
+  // The automatic search is exact at these sizes, so the count falls as the tolerance grows.
   const SimplifyOptions options{SegmentRule::kDefault, SimplifySearch::kAuto};
-  const Simplification within = SimplifyWithin(shape.trajectory, kCount, options);
+  const Shape cycloid = Sampled("short_cycloid", false, 2001, [](double s, double) {
+    return 800.0 * (2.0 * kPi * s - std::sin(2.0 * kPi * s)) / (2.0 * kPi);
+  });
+  const Simplification within = SimplifyWithin(cycloid.trajectory, kCount, options);
   ASSERT_TRUE(within.ok()) << within.error;
-  const Simplification counted = SimplifyToCount(shape.trajectory, within.kept.size(), 1, options);
+  const Simplification counted =
+      SimplifyToCount(cycloid.trajectory, within.kept.size(), 1, options);
   ASSERT_TRUE(counted.ok()) << counted.error;
+  EXPECT_TRUE(counted.fewest);
   EXPECT_LE(counted.kept.size(), within.kept.size());
   EXPECT_LE(counted.tolerance, kCount);
   EXPECT_LE(counted.largestDeviation, counted.tolerance);
-  EXPECT_TRUE(counted.fewest);
   // One step less keeps more points.
-  const Simplification tighter = SimplifyWithin(shape.trajectory, counted.tolerance - 1, options);
-  EXPECT_GT(tighter.kept.size(), within.kept.size());
-  // Whole counts: the tolerance found is a whole number of counts.
-  const Simplification whole = SimplifyToCount(Shapes()[3].trajectory, 40, kCount, options);
+  EXPECT_GT(SimplifyWithin(cycloid.trajectory, counted.tolerance - 1, options).kept.size(),
+            within.kept.size());
+  // Whole counts: the tolerance found is a whole number of counts, and one count less keeps
+  // more points than asked for.
+  const Shape curve = Sampled("short_s_curve", true, 2001,
+                              [](double s, double) { return 2000.0 * s * s * (3.0 - 2.0 * s); });
+  const Simplification whole = SimplifyToCount(curve.trajectory, 12, kCount, options);
   ASSERT_TRUE(whole.ok()) << whole.error;
-  EXPECT_LE(whole.kept.size(), 40u);
+  EXPECT_LE(whole.kept.size(), 12u);
   EXPECT_EQ(whole.tolerance % kCount, 0);
-  EXPECT_GT(SimplifyWithin(Shapes()[3].trajectory, whole.tolerance - kCount, options).kept.size(),
-            40u);
+  EXPECT_GT(SimplifyWithin(curve.trajectory, whole.tolerance - kCount, options).kept.size(), 12u);
 }
 
 struct RefusalCase {
