@@ -17,7 +17,7 @@ seconds() {
   start=$(date +%s.%N)
   "$@" 2>"$WORK/report" >/dev/null
   end=$(date +%s.%N)
-  echo "$end - $start" | bc
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }' 
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -34,5 +34,5 @@ for shape in cycloid noisy; do
   simplify=$(median <"$WORK/simplify.times")
   kept=$(head -1 "$WORK/report")
   printf '%s, %s samples: translate %.3f s, simplify %.3f s, ratio %.2f; %s\n' \
-    "$shape" "$N" "$translate" "$simplify" "$(echo "$simplify / $translate" | bc -l)" "$kept"
+    "$shape" "$N" "$translate" "$simplify" "$(awk -v a="$simplify" -v b="$translate" 'BEGIN { print a / b }')" "$kept"
 done
