@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   const std::string text =
       std::string(cycloid ? "Type=0\r\nStartPoint=1\r\n" : "Type=1\r\nStartPoint=1\r\n") + times +
       "\r\n" + references + "\r\nExecute=0\r\n";
-  const std::string failure = contour::WriteFileAtomically(argv[3], text);
+  const std::string failure = WriteFileAtomically(argv[3], text);
   if (!failure.empty()) {
     std::fprintf(stderr, "make_trajectory: %s\n", failure.c_str());
     return 1;
