@@ -51,23 +51,24 @@ int main(int argc, char** argv) {
       times += ' ';
       references += ' ';
     }
-    AppendInteger(times, static_cast<std::int64_t>(k));
+    contour::AppendInteger(times, static_cast<std::int64_t>(k));
     if (k == 0) {
       references += '0';
     } else if (cycloid) {
       // A move of 400000 counts, in whole counts.
-      AppendInteger(references,
-                    std::llround(400000.0 * (kTwoPi * s - std::sin(kTwoPi * s)) / kTwoPi));
+      contour::AppendInteger(references,
+                             std::llround(400000.0 * (kTwoPi * s - std::sin(kTwoPi * s)) / kTwoPi));
     } else {
       // Ten periods of a sine of 3000 units, with noise, to the drive's 16.16 precision.
       const double value = 3000.0 * std::sin(kTwoPi * 10.0 * s) + noise(random);
-      AppendShortest(references, static_cast<double>(std::llround(value * 65536.0)) / 65536.0);
+      contour::AppendShortest(references,
+                              static_cast<double>(std::llround(value * 65536.0)) / 65536.0);
     }
   }
   const std::string text =
       std::string(cycloid ? "Type=0\r\nStartPoint=1\r\n" : "Type=1\r\nStartPoint=1\r\n") + times +
       "\r\n" + references + "\r\nExecute=0\r\n";
-  const std::string failure = WriteFileAtomically(argv[3], text);
+  const std::string failure = contour::WriteFileAtomically(argv[3], text);
   if (!failure.empty()) {
     std::fprintf(stderr, "make_trajectory: %s\n", failure.c_str());
     return 1;

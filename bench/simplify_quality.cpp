@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string text;
-  const std::string error = ReadWholeFile(argv[1], text);
+  const std::string error = contour::ReadWholeFile(argv[1], text);
   if (!error.empty()) {
     std::fprintf(stderr, "simplify_quality: %s\n", error.c_str());
     return 2;
