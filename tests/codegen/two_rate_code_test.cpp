@@ -1,15 +1,15 @@
 // The two-rate rule's drive code, byte for byte, for records of every kind of head and segment.
 #include <gtest/gtest.h>
 
-#include "tests/support/record_fixture.h"
 #include "codegen/rule_code.h"
+#include "tests/support/record_fixture.h"
 
 namespace {
 
 using contour::codegen::GenerateCodeByRule;
+using contour::codegen::SegmentRule;
 using contour::testing::Lines;
 using contour::testing::RecordFixture;
-using contour::codegen::SegmentRule;
 
 struct TwoRateCase {
   const char* name;
