@@ -6,18 +6,22 @@
 // combo's selection notice. Nothing is drawn, so the figures are those of the dialog's logic.
 //
 // Beside the import runs its floor: reading the same file whole and parsing its numbers with
-// strtod, the least that any import has to do. The import reports x_floor, its time over the
-// floor's, from the two run in turns; the reporter adds x_tenth to every result, its time over
+// std::from_chars, the least that any import has to do. The import reports x_floor, its time over
+// the floor's, from the two run in turns; the reporter adds x_tenth to every result, its time over
 // that of a tenth of the size.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -386,36 +390,49 @@ void BM_EditorReferenceUnit(benchmark::State& state) {
   RunUnitChange(state, IDC_REFERENCE_UNITS);
 }
 
-// The floor of the import: the file read whole into memory and its numbers parsed with strtod
-// and summed, the least that any import of it has to do. Returns whether it read exactly the
-// expected count of numbers, so that a floor that read less than the import does not pass
-// unnoticed.
+// The floor of the import: the file read whole with read() into one buffer and its numbers
+// parsed with std::from_chars and summed, the least that any import of it has to do. Returns
+// whether it read exactly the expected count of numbers, so that a floor that read less than the
+// import does not pass unnoticed.
 bool ReadFloor(const std::string& path, std::size_t numbers) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    if (fd >= 0) {
+      close(fd);
+    }
     return false;
   }
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
-  std::string data(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  const std::size_t got = std::fread(data.data(), 1, data.size(), file);
-  std::fclose(file);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  const std::unique_ptr<char[]> data(new char[size]);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t chunk = read(fd, data.get() + got, size - got);
+    if (chunk <= 0) {
+      break;
+    }
+    got += static_cast<std::size_t>(chunk);
+  }
+  close(fd);
   double sum = 0;
   std::size_t read = 0;
-  const char* p = data.c_str();
+  const char* p = data.get();
+  const char* const end = p + got;
   for (;;) {
-    char* end = nullptr;
-    const double v = std::strtod(p, &end);
-    if (end == p) {
+    while (p != end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) {
+      ++p;
+    }
+    double v = 0;
+    const auto [stop, error] = std::from_chars(p, end, v);
+    if (stop == p || error != std::errc()) {
       break;
     }
     sum += v;
     ++read;
-    p = end;
+    p = stop;
   }
   benchmark::DoNotOptimize(sum);
-  return got == data.size() && read == numbers;
+  return got == size && read == numbers;
 }
 
 // Imports a file of count lines into a dialog that holds count points: Import clicked, the

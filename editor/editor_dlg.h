@@ -5,6 +5,10 @@
 #include "model/internal_data.h"
 #include "workbench/csv_reader.h"
 
+namespace contour {
+class ValueClamp;
+}  // namespace contour
+
 // The modal dialog in which the user edits one contouring motion: the type, the points (one at
 // a time, by dragging on the graph, or imported from a file), the start point and the execute
 // mode. OK checks the points and writes the record back into the parameter text.
@@ -41,10 +45,15 @@ class CEditorDlg : public CQX_EditMotionDlg {
     bool decided = false;
     bool csv = false;
     contour::workbench::CsvDialect dialect;
+    // The clamp-and-round rule of each list, prepared once for the file; null when none is.
+    const contour::ValueClamp* timeClamp = nullptr;
+    const contour::ValueClamp* referenceClamp = nullptr;
   };
   // Reads one import line under the file's dialect into a clamped, rounded point; FALSE when
   // the line is not a point.
   BOOL ReadImportLine(std::string& line, ImportDialect& dialect, double& time, double& reference);
+  // Clamps and rounds an imported point by the rules the dialect holds, or by ClampAndRound.
+  void ClampLine(const ImportDialect& dialect, double& time, double& reference);
 
   // The record being edited.
   CInternalData m_Data;

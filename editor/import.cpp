@@ -1,3 +1,4 @@
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "framework/file.h"
 #include "framework/file_dialog.h"
 #include "framework/number_scan.h"
+#include "model/clamp_and_round.h"
 #include "workbench/csv_reader.h"
 
 namespace {
@@ -19,17 +21,43 @@ constexpr long kMaxImportBytes = long{256} << 20;
 
 }  // namespace
 
-BOOL CEditorDlg::ParseImportLine(const char* line, double& time, double& reference) {
+namespace {
+
+// Reads a time and a reference from the start of an import line, each clamped and rounded by
+// its clamp; false when the line does not begin with two numbers or the time is negative.
+bool ParseLine(const char* line, double& time, double& reference,
+               const contour::ValueClamp& timeClamp, const contour::ValueClamp& referenceClamp) {
   const char* rest = contour::ScanNumber(line, time);
   if (rest == nullptr || contour::ScanNumber(rest, reference) == nullptr) {
-    return FALSE;
+    return false;
   }
   if (time < 0) {
-    return FALSE;
+    return false;
+  }
+  timeClamp.Apply(time);
+  referenceClamp.Apply(reference);
+  return true;
+}
+
+}  // namespace
+
+BOOL CEditorDlg::ParseImportLine(const char* line, double& time, double& reference) {
+  return ParseLine(line, time, reference, contour::ValueClamp(m_Data.m_Time),
+                   contour::ValueClamp(m_Data.m_Reference))
+             ? TRUE
+             : FALSE;
+}
+
+// Clamps and rounds a point read from a CSV line by the rules prepared for the file, or by
+// those of the lists.
+void CEditorDlg::ClampLine(const ImportDialect& dialect, double& time, double& reference) {
+  if (dialect.timeClamp != nullptr && dialect.referenceClamp != nullptr) {
+    dialect.timeClamp->Apply(time);
+    dialect.referenceClamp->Apply(reference);
+    return;
   }
   ClampAndRound(m_Data.m_Time, time);
   ClampAndRound(m_Data.m_Reference, reference);
-  return TRUE;
 }
 
 BOOL CEditorDlg::ReadImportLine(std::string& line, ImportDialect& dialect, double& time,
@@ -61,16 +89,21 @@ BOOL CEditorDlg::ReadImportLine(std::string& line, ImportDialect& dialect, doubl
         time < 0) {
       return FALSE;
     }
-    ClampAndRound(m_Data.m_Time, time);
-    ClampAndRound(m_Data.m_Reference, reference);
+    ClampLine(dialect, time, reference);
     return TRUE;
   }
-  for (char& c : line) {
-    if (c == ',') {
-      c = '.';
-    }
+  // A decimal comma reads as a point; memchr finds the few there are in a long file.
+  for (char* c = line.data();
+       (c = static_cast<char*>(std::memchr(
+            c, ',', static_cast<std::size_t>(line.data() + line.size() - c)))) != nullptr;) {
+    *c = '.';
   }
-  return ParseImportLine(line.c_str(), time, reference);
+  if (dialect.timeClamp == nullptr || dialect.referenceClamp == nullptr) {
+    return ParseImportLine(line.c_str(), time, reference);
+  }
+  return ParseLine(line.c_str(), time, reference, *dialect.timeClamp, *dialect.referenceClamp)
+             ? TRUE
+             : FALSE;
 }
 
 void CEditorDlg::OnImportFromFile() {
@@ -99,9 +132,21 @@ void CEditorDlg::OnImportFromFile() {
     times.SetValuesCount(0);
     references.SetValuesCount(0);
     emptied = true;
+    // Every line that gives a point takes at least four bytes ("0 0" and a line end, or the last
+    // line without one), so this many points is room enough; the room is address space until the
+    // points arrive, and spares the lists the copies of growing.
+    const long long length = file.GetLength();
+    const std::size_t mostPoints = length > 0 ? static_cast<std::size_t>(length) / 4 + 2 : 0;
+    times.Values().reserve(mostPoints);
+    references.Values().reserve(mostPoints);
+    // The unit and the limits stay as they are while the file is read.
+    const contour::ValueClamp timeClamp(times);
+    const contour::ValueClamp referenceClamp(references);
     std::string line;
     long bytes = 0;
     ImportDialect dialect;
+    dialect.timeClamp = &timeClamp;
+    dialect.referenceClamp = &referenceClamp;
     for (;;) {
       line.clear();
       // A line is read no further than one byte past the limit, so that a file without line
@@ -128,8 +173,9 @@ void CEditorDlg::OnImportFromFile() {
         references.InsertValueAt(0, 0);
       }
       if (t > times.GetValue(count - 1)) {
-        times.InsertValueAt(count, t);
-        references.InsertValueAt(count, r);
+        // The new point goes at the end of both lists.
+        times.Values().push_back(t);
+        references.Values().push_back(r);
         ++count;
       }
     }

@@ -1,6 +1,7 @@
 #include "framework/number_scan.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 namespace contour {
@@ -61,6 +62,21 @@ const char* ScanNumber(const char* text, double& value) {
     ++p;
   }
   const char* digits = p;
+  // A plain whole number of up to 15 digits, the common case of imported lists, is exactly a
+  // double and is taken as it is; anything longer or with a point or an exponent is read by
+  // std::from_chars below.
+  std::int64_t whole = 0;
+  const char* q = p;
+  const char* const most = p + 15;
+  for (unsigned digit = static_cast<unsigned char>(*q) - 48u; digit < 10 && q != most;
+       digit = static_cast<unsigned char>(*++q) - 48u) {
+    whole = whole * 10 + digit;
+  }
+  if (q != p && !IsDigit(*q) && *q != '.' && *q != 'e' && *q != 'E') {
+    const auto magnitude = static_cast<double>(whole);
+    value = negative ? -magnitude : magnitude;
+    return q;
+  }
   int count = 0;
   while (IsDigit(*p)) {
     ++p;

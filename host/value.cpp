@@ -31,29 +31,17 @@ bool VarTypeRange(tagVarType type, double& minimum, double& maximum) {
 }
 
 void CQX_Value::SetValue(tagVarType type, double v) {
-  if (std::isnan(v)) {
-    v = 0.0;
-  }
+  m_dValue = contour::TypeRounding(type).Apply(v);
+}
+
+contour::TypeRounding::TypeRounding(tagVarType type) {
   if (type == VT_FLOAT) {
-    const double largest = std::numeric_limits<float>::max();
-    m_dValue = static_cast<float>(v < -largest ? -largest : (v > largest ? largest : v));
+    m_bFloat = true;
+    m_dMaximum = std::numeric_limits<float>::max();
     return;
   }
-  double minimum = 0;
-  double maximum = 0;
-  if (!VarTypeRange(type, minimum, maximum)) {
-    m_dValue = v;
-    return;
-  }
-  const double resolution = VarTypeResolution(type);
-  const double steps = std::round(v / resolution);
-  double rounded = steps * resolution;
-  if (rounded < minimum) {
-    rounded = minimum;
-  } else if (rounded > maximum) {
-    rounded = maximum;
-  }
-  m_dValue = rounded;
+  m_bRanged = VarTypeRange(type, m_dMinimum, m_dMaximum);
+  m_dResolution = VarTypeResolution(type);
 }
 
 double CQX_Value::GetValue(tagVarType /*type*/) const {

@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{".", false, 0, 0}, ScanCase{"-", false, 0, 0},
                       ScanCase{"+-1", false, 0, 0}, ScanCase{"e5", false, 0, 0},
                       ScanCase{"nan", false, 0, 0}, ScanCase{"inf", false, 0, 0},
-                      ScanCase{"Time Current", false, 0, 0}, ScanCase{"0x10", true, 0, 1}));
+                      ScanCase{"Time Current", false, 0, 0}, ScanCase{"0x10", true, 0, 1},
+                      // Whole numbers up to 15 digits are read directly, longer ones as any
+                      // other number; both must give the exact value and stop at the same place.
+                      ScanCase{"123456789012345 7", true, 123456789012345.0, 15},
+                      ScanCase{"1234567890123456\n", true, 1234567890123456.0, 16},
+                      ScanCase{"-007abc", true, -7, 4}, ScanCase{"12.25", true, 12.25, 5}));
 
 }  // namespace
