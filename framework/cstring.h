@@ -29,8 +29,6 @@ class FRAMEWORK_API CString {
   // Gives direct access to the storage, for appending in bulk.
   std::string& Str() { return m_str; }
   const std::string& Str() const { return m_str; }
-  // Attempts to reserve space for n bytes in all.
-  void Reserve(std::size_t n) { m_str.reserve(n); }
 
   CString& operator+=(const CString& other) {
     m_str += other.m_str;
@@ -48,11 +46,6 @@ class FRAMEWORK_API CString {
     m_str += c;
     return *this;
   }
-
-  // Replaces the content with printf-style formatted text.
-  void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // Appends printf-style formatted text.
-  void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
   friend bool operator==(const CString& a, const char* b) { return a.m_str == b; }

@@ -110,29 +110,6 @@ long long CFile::GetLength() const {
   return size >= 0 ? size : -1;
 }
 
-unsigned CFile::Read(void* buffer, unsigned count) {
-  auto* out = static_cast<char*>(buffer);
-  unsigned done = 0;
-  while (done < count) {
-    if (m_nBufferStart == m_nBufferEnd) {
-      const long got = g_pFileSystem->Read(m_nDescriptor, m_Buffer.get(), kBufferSize);
-      if (got < 0) {
-        throw new CFileException(CFileException::reading, m_strName, errno);
-      }
-      if (got == 0) {
-        break;
-      }
-      m_nBufferStart = 0;
-      m_nBufferEnd = static_cast<std::size_t>(got);
-    }
-    const std::size_t take = std::min<std::size_t>(count - done, m_nBufferEnd - m_nBufferStart);
-    std::memcpy(out + done, m_Buffer.get() + m_nBufferStart, take);
-    m_nBufferStart += take;
-    done += static_cast<unsigned>(take);
-  }
-  return done;
-}
-
 bool CFile::ReadLine(std::string& line, std::size_t maxBytes) {
   bool any = false;
   std::size_t taken = 0;

@@ -53,9 +53,6 @@ class FRAMEWORK_API CFile {
   void Open(const char* fileName, unsigned flags);
   // Returns the size of the open file in bytes, or -1 when it is not known.
   long long GetLength() const;
-  // Reads up to count bytes into buffer; returns how many, 0 at the end. Throws CFileException
-  // (by pointer) when reading fails.
-  unsigned Read(void* buffer, unsigned count);
   // Appends the next line to line: the bytes up to and including a line feed, or up to the end
   // of the file, but no more than maxBytes of them, so that a file without line feeds cannot
   // fill memory; the rest of a longer line is left for the next call. Returns false when no

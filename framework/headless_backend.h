@@ -62,9 +62,6 @@ class FRAMEWORK_API CHeadlessBackend : public IUiBackend {
   void Invalidate(CWnd& window) override;
   void FocusChanged(CWnd& window) override;
 
-  // Returns how many actions are left.
-  std::size_t ActionsLeft() const { return m_Actions.size(); }
-
  protected:
   // Called after each action has been applied to the dialog, for a check of its state.
   virtual void OnActionApplied(CDialog& dialog);

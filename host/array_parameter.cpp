@@ -16,8 +16,8 @@
 #include "framework/number_scan.h"
 #include "host/value.h"
 
-CQX_ArrayParameter::CQX_ArrayParameter(CQX_Setup& setup)
-    : m_pSetup(&setup), m_Variable(CQX_Variable::Placeholder("")) {}
+CQX_ArrayParameter::CQX_ArrayParameter(CQX_Setup& /*setup*/)
+    : m_Variable(CQX_Variable::Placeholder("")) {}
 
 void CQX_ArrayParameter::Bind(const CQX_Variable& variable) {
   m_Variable = variable;

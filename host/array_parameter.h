@@ -78,7 +78,6 @@ class HOST_API CQX_ArrayParameter {
  private:
   double ToIU(double v) const;
 
-  CQX_Setup* m_pSetup;
   CQX_Variable m_Variable;
   int m_nUnit = 0;
   std::vector<double> m_Values;

@@ -8,12 +8,9 @@
 BEGIN_MESSAGE_MAP(CQX_EditMotionDlg, CDialog)
 END_MESSAGE_MAP()
 
-CQX_EditMotionDlg::CQX_EditMotionDlg(CQX_Setup& setup, CQX_Motion& motion, CString& parameters,
-                                     UINT templateId, CWnd* parent)
-    : CDialog(templateId, parent),
-      m_pParameters(&parameters),
-      m_pSetup(&setup),
-      m_pMotion(&motion) {}
+CQX_EditMotionDlg::CQX_EditMotionDlg(CQX_Setup& /*setup*/, CQX_Motion& /*motion*/,
+                                     CString& parameters, UINT templateId, CWnd* parent)
+    : CDialog(templateId, parent), m_pParameters(&parameters) {}
 
 CQX_EditMotionDlg::~CQX_EditMotionDlg() = default;
 

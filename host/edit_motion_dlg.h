@@ -55,9 +55,6 @@ class HOST_API CQX_EditMotionDlg : public CDialog {
 
   DECLARE_MESSAGE_MAP()
 
-  CQX_Setup* m_pSetup;
-  CQX_Motion* m_pMotion;
-
  private:
   // What each edit showed last: the parameter and the index, for the dump.
   std::map<int, std::pair<const CQX_ArrayParameter*, int>> m_Shown;

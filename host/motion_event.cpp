@@ -5,8 +5,9 @@
 
 #include "host/parameter_text.h"
 
-CMotionEvent::CMotionEvent(CQX_Setup& setup, CQX_Motion& motion)
-    : m_pSetup(&setup), m_pMotion(&motion) {}
+// The default event is the same for every setup and motion; the two are taken because the
+// platform builds events with them.
+CMotionEvent::CMotionEvent(CQX_Setup& /*setup*/, CQX_Motion& /*motion*/) {}
 
 CMotionEvent::~CMotionEvent() = default;
 

@@ -63,8 +63,4 @@ class HOST_API CMotionEvent {
   // EVENT_POSITION.
   int m_nPosition = 0;
   int m_nDirection = 0;
-
- private:
-  [[maybe_unused]] CQX_Setup* m_pSetup;
-  [[maybe_unused]] CQX_Motion* m_pMotion;
 };

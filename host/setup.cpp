@@ -115,10 +115,6 @@ void CheckScaling(const std::string& file, const CQX_Scaling& scaling,
 
 }  // namespace
 
-std::vector<std::string> KnownVariableNames() {
-  return DefaultVariableNames();
-}
-
 bool BuildKnownVariable(const std::string& name, const CQX_Scaling& s, CQX_Variable& variable) {
   constexpr double kInt32Min = -2147483648.0;
   constexpr double kInt32Max = 2147483647.0;

@@ -73,8 +73,6 @@ class HOST_API CQX_Setup {
   std::vector<CQX_Variable> m_Variables;
 };
 
-// Returns the names of the variables that a setup file may list.
-HOST_API std::vector<std::string> KnownVariableNames();
 // Builds the variable of that name for the scaling; false when the name is not a known one.
 HOST_API bool BuildKnownVariable(const std::string& name, const CQX_Scaling& scaling,
                                  CQX_Variable& variable);

@@ -27,12 +27,11 @@ TEST_F(FileTest, ReadsThroughItsBufferToTheEnd) {
   faulty.largestRead = 4;
   contour::SetFileSystem(&faulty);
   CFile file("points.txt", CFile::modeRead | CFile::shareDenyWrite);
-  std::string read;
-  char c = 0;
-  while (file.Read(&c, 1) == 1) {
-    read += c;
+  std::vector<std::string> lines;
+  for (std::string line; file.ReadLine(line); line.clear()) {
+    lines.push_back(line);
   }
-  EXPECT_EQ(read, faulty.content);
+  EXPECT_EQ(lines, (std::vector<std::string>{"0 1\n", "2 3\n"}));
   file.Close();
   EXPECT_TRUE(faulty.closed);
 }
@@ -53,10 +52,11 @@ TEST_F(FileTest, FailuresNameTheFileAndTheCause) {
   faulty.failAfterReads = 1;
   faulty.largestRead = 4;
   CFile file("/data/points.txt", CFile::modeRead);
-  char buffer[16];
-  EXPECT_EQ(file.Read(buffer, 4), 4u);
+  std::string line;
+  EXPECT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, "0 1\n");
   try {
-    file.Read(buffer, 4);
+    file.ReadLine(line);
     FAIL() << "read on";
   } catch (CFileException* error) {
     EXPECT_EQ(error->GetErrorMessage().Str(),
