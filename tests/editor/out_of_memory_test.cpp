@@ -1,10 +1,12 @@
 // The editor under an allocation failure at every step of a session: the import, the refresh
-// after it, a dump of the dialog and OK. Each time the user is told, the points stay whole,
-// the session goes on, and OK writes a text that reads back.
+// after it, a dump of the dialog, an inserted point and OK. Each time the user is told, the points
+// stay whole, the session goes on, and OK writes a text that reads back.
 //
 // This program replaces the global allocation functions, so that one chosen allocation fails;
 // it is a program of its own so that no other test runs with them.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <new>
@@ -87,14 +89,18 @@ class ReservedTranscript : public std::streambuf {
 // action: equal lengths, at least one point, point 0 at time 0, the current point in the list.
 class FailingBackend : public contour::CHeadlessBackend {
  public:
-  FailingBackend(std::vector<contour::ScriptAction> actions, std::ostream& out, long failAt)
-      : contour::CHeadlessBackend(std::move(actions), out), m_nFailAt(failAt) {}
+  FailingBackend(std::vector<contour::ScriptAction> actions, std::ostream& out, int armAfter,
+                 long failAt)
+      : contour::CHeadlessBackend(std::move(actions), out),
+        m_nArmAfter(armAfter),
+        m_nFailAt(failAt) {}
 
  protected:
   void OnActionApplied(CDialog& dialog) override {
-    if (!m_bArmed) {
-      m_bArmed = true;
+    if (++m_nApplied == m_nArmAfter) {
       g_nAllocationsBeforeFailure = m_nFailAt;
+    }
+    if (m_nApplied <= m_nArmAfter) {
       return;
     }
     const auto& editor = dynamic_cast<CEditorDlg&>(dialog);
@@ -110,8 +116,9 @@ class FailingBackend : public contour::CHeadlessBackend {
   }
 
  private:
+  int m_nArmAfter;
   long m_nFailAt;
-  bool m_bArmed = false;
+  int m_nApplied = 0;
 };
 
 // What one session ended with.
@@ -124,20 +131,38 @@ struct Outcome {
 
 const char* const kMotion = "Type=2\r\nATIME[IU]=0 10 20\r\nIQ[IU]=5 6 7\r\nExecute=0\r\n";
 
-// Plays the session with the allocation at failAt failing (negative: none).
-Outcome PlaySession(long failAt) {
-  const std::string ok = "focus " + std::to_string(IDC_IMPORT_FROM_FILE) + "\nenter\n";
+// A session: the actions that set it up, those during which an allocation fails, and the points
+// that OK may then write.
+struct SessionCase {
+  const char* name;
+  std::string setUp;
+  std::string actions;
+  // What the session writes when nothing fails.
+  std::string clean;
+  // What it may write when an allocation fails.
+  std::vector<std::string> allowed;
+};
+
+std::string Action(const char* verb, int id, const std::string& rest = "") {
+  return std::string(verb) + " " + std::to_string(id) + (rest.empty() ? "" : " " + rest) + "\n";
+}
+
+// OK, twice: the second confirms when the first ran out of memory and kept the dialog open.
+const std::string kConfirm = Action("focus", IDC_IMPORT_FROM_FILE) + "enter\n" +
+                             Action("focus", IDC_IMPORT_FROM_FILE) + "enter\n";
+
+// Plays the session with the allocation at failAt, counted from the end of its set-up, failing
+// (negative: none).
+Outcome PlaySession(const SessionCase& session, long failAt) {
+  std::vector<contour::ScriptAction> setUp;
   std::vector<contour::ScriptAction> actions;
-  EXPECT_EQ(contour::ParseScript("focus " + std::to_string(IDC_TIME_EDIT) +
-                                     "\nopen-file /data/points.txt\nclick " +
-                                     std::to_string(IDC_IMPORT_FROM_FILE) + "\ndump\n" + ok + ok,
-                                 actions),
-            "");
+  EXPECT_EQ(contour::ParseScript(session.setUp, setUp), "");
+  EXPECT_EQ(contour::ParseScript(session.setUp + session.actions, actions), "");
   FakeFileSystem files;
   files.content = "0 1\n5 2\n9 3\n";
   ReservedTranscript transcript;
   std::ostream out(&transcript);
-  FailingBackend backend(std::move(actions), out, failAt);
+  FailingBackend backend(std::move(actions), out, static_cast<int>(setUp.size()), failAt);
   CQX_Setup setup;
   CQX_Motion motion;
   CString parameters(kMotion);
@@ -188,18 +213,17 @@ std::string PointsOf(const std::string& text) {
   return points;
 }
 
-TEST(OutOfMemoryTest, EveryAllocationOfASessionMayFailAndTheSessionGoesOn) {
-  const Outcome clean = PlaySession(-1);
+class OutOfMemoryTest : public ::testing::TestWithParam<SessionCase> {};
+
+TEST_P(OutOfMemoryTest, EveryAllocationMayFailAndTheSessionGoesOn) {
+  const SessionCase& session = GetParam();
+  const Outcome clean = PlaySession(session, -1);
   ASSERT_FALSE(clean.failed);
   ASSERT_EQ(clean.result, IDOK);
-  ASSERT_EQ(PointsOf(clean.parameters), "0,1 5,2 9,3");
-  // The points that a session may end with: all of the import, the points before it when the
-  // import failed before it began, or the points the import had read when it failed.
-  const std::vector<std::string> allowed = {"0,1 5,2 9,3", "0,5 10,6 20,7", "0,1 5,2", "0,1",
-                                            "0,0"};
+  ASSERT_EQ(PointsOf(clean.parameters), session.clean);
   long failAt = 0;
   for (;; ++failAt) {
-    const Outcome outcome = PlaySession(failAt);
+    const Outcome outcome = PlaySession(session, failAt);
     if (!outcome.failed) {
       break;
     }
@@ -209,11 +233,31 @@ TEST(OutOfMemoryTest, EveryAllocationOfASessionMayFailAndTheSessionGoesOn) {
         << "failure at allocation " << failAt << ":\n"
         << outcome.transcript;
     const std::string points = PointsOf(outcome.parameters);
-    EXPECT_NE(std::find(allowed.begin(), allowed.end(), points), allowed.end())
+    EXPECT_NE(std::find(session.allowed.begin(), session.allowed.end(), points),
+              session.allowed.end())
         << "failure at allocation " << failAt << ": " << points;
   }
   // The session allocates at each step; a run that never got to fail would test nothing.
-  EXPECT_GT(failAt, 10);
+  EXPECT_GT(failAt, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, OutOfMemoryTest,
+    ::testing::Values(
+        // The import, the refresh after it, a dump and OK. The points may be all of the import,
+        // those before it when it failed before it began, or those it had read when it failed.
+        SessionCase{"import_refresh_dump_ok",
+                    Action("focus", IDC_TIME_EDIT),
+                    "open-file /data/points.txt\n" + Action("click", IDC_IMPORT_FROM_FILE) +
+                        "dump\n" + kConfirm,
+                    "0,1 5,2 9,3",
+                    {"0,1 5,2 9,3", "0,5 10,6 20,7", "0,1 5,2", "0,1", "0,0"}},
+        // A point inserted between two others: it is there whole, or not at all.
+        SessionCase{"insert_between_points_ok",
+                    Action("type", IDC_TIME_EDIT, "15") + Action("type", IDC_REFERENCE_EDIT, "4"),
+                    Action("click", IDC_INSERT_POINT) + kConfirm,
+                    "0,5 10,6 15,4 20,7",
+                    {"0,5 10,6 15,4 20,7", "0,5 10,6 20,7"}}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

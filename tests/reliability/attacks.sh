@@ -87,7 +87,7 @@ contour: cannot replace "fs/link": not a regular file'
     ;;
   translate_out_of_memory)
     # Thirty million values need more than the 200 MB that the process may map.
-    (ulimit -v 200000 && "$CONTOUR" defaults >/dev/null 2>&1) ||
+    (ulimit -v 200000 && "$CONTOUR" defaults >/dev/null 2>&1) 2>/dev/null ||
       skip "the program does not start under a memory limit here (sanitizers map more)"
     { printf 'Type=0\r\nStartPoint=1\r\nATIME[IU]='; yes 1 | head -c 60000000 | tr '\n' ' '
       printf '\r\nTPOS[IU]=0\r\nExecute=0\r\n'; } >huge.motion
