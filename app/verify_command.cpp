@@ -91,7 +91,8 @@ int RunVerify(const VerifyOptions& o) {
     return contour::ReportError(EXIT_USAGE, motionName, error);
   }
   const bool given = !o.codePath.empty();
-  const workbench::LoadedMotion loaded = workbench::LoadMotion(setup, text, !given);
+  const workbench::LoadedMotion loaded =
+      workbench::LoadMotion(setup, std::move(text), !given, false);
   if (!loaded.readError.empty()) {
     return contour::ReportError(EXIT_JOB_FAILED, motionName, loaded.readError);
   }

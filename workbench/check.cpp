@@ -59,7 +59,7 @@ const char* FaultKindName(CheckFaultKind kind) {
 
 CheckReport CheckMotion(CQX_Setup& setup, std::string_view parameterText) {
   CheckReport report;
-  LoadedMotion loaded = LoadMotion(setup, parameterText, false);
+  LoadedMotion loaded = LoadMotion(setup, std::string(parameterText), false);
   if (!loaded.readError.empty()) {
     CheckFault fault;
     fault.message = loaded.readError;

@@ -1,6 +1,7 @@
 // The CSV reader: dialect detection and the reading of two columns of numbers from each line.
 #include "workbench/csv_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -38,10 +39,11 @@ char DelimiterChar(Delimiter delimiter) {
   }
 }
 
-// Splits a line into at most limit fields, each trimmed and without its quotes; a delimiter
-// inside quotes belongs to the field. Returns the number of fields found (counting beyond limit).
-std::size_t SplitFields(std::string_view line, Delimiter delimiter, std::string_view* fields,
-                        std::size_t limit) {
+// Splits a line into fields, each trimmed and without its quotes, and hands each to
+// keep(index, field); a delimiter inside quotes belongs to the field. Returns the number of
+// fields.
+template <typename Keep>
+std::size_t SplitFields(std::string_view line, Delimiter delimiter, Keep&& keep) {
   std::size_t count = 0;
   std::size_t i = 0;
   const std::size_t n = line.size();
@@ -80,10 +82,7 @@ std::size_t SplitFields(std::string_view line, Delimiter delimiter, std::string_
       }
       end = i;
     }
-    if (count < limit) {
-      fields[count] =
-          end > n ? std::string_view("\"") : TrimBlanks(line.substr(start, end - start));
-    }
+    keep(count, end > n ? std::string_view("\"") : TrimBlanks(line.substr(start, end - start)));
     ++count;
     if (spaces) {
       while (i < n && IsBlank(line[i])) {
@@ -151,7 +150,12 @@ bool DetectDialect(std::string_view line, std::size_t columns, CsvDialect& diale
   std::string_view fields[64];
   for (const Delimiter delimiter :
        {Delimiter::kTab, Delimiter::kSemicolon, Delimiter::kComma, Delimiter::kSpace}) {
-    const std::size_t count = SplitFields(line, delimiter, fields, columns);
+    const std::size_t count =
+        SplitFields(line, delimiter, [&fields, columns](std::size_t k, std::string_view field) {
+          if (k < columns) {
+            fields[k] = field;
+          }
+        });
     if (count < columns) {
       continue;
     }
@@ -182,8 +186,17 @@ CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_
   if (needed > 64) {
     return CsvLine::kBad;
   }
-  std::string_view fields[64];
-  const std::size_t count = SplitFields(line, dialect.delimiter, fields, needed);
+  // Only the two columns are kept, so that a line costs no list of its fields.
+  std::string_view fields[2];
+  const std::size_t count =
+      SplitFields(line, dialect.delimiter,
+                  [&fields, timeColumn, referenceColumn](std::size_t k, std::string_view field) {
+                    if (k == timeColumn) {
+                      fields[0] = field;
+                    } else if (k == referenceColumn) {
+                      fields[1] = field;
+                    }
+                  });
   if (count < needed) {
     if (cause != nullptr) {
       *cause = "expected at least " + std::to_string(needed) + " fields separated by " +
@@ -195,16 +208,16 @@ CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_
     }
     return CsvLine::kBad;
   }
-  if (!ParseNumber(fields[timeColumn], dialect.decimalComma, time)) {
+  if (!ParseNumber(fields[0], dialect.decimalComma, time)) {
     if (cause != nullptr) {
-      *cause = "the time \"" + std::string(fields[timeColumn]) + "\" in column " +
+      *cause = "the time \"" + std::string(fields[0]) + "\" in column " +
                std::to_string(timeColumn + 1) + " is not a number";
     }
     return CsvLine::kBad;
   }
-  if (!ParseNumber(fields[referenceColumn], dialect.decimalComma, reference)) {
+  if (!ParseNumber(fields[1], dialect.decimalComma, reference)) {
     if (cause != nullptr) {
-      *cause = "the reference \"" + std::string(fields[referenceColumn]) + "\" in column " +
+      *cause = "the reference \"" + std::string(fields[1]) + "\" in column " +
                std::to_string(referenceColumn + 1) + " is not a number";
     }
     return CsvLine::kBad;
@@ -218,6 +231,7 @@ CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
     text.remove_prefix(3);
   }
   const std::size_t needed = std::max(options.timeColumn, options.referenceColumn) + 1;
+  table.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   bool decided = false;
   std::size_t position = 0;
   std::size_t line = 0;

@@ -36,20 +36,29 @@ bool SelectUnit(CQX_ArrayParameter& parameter, const std::string& name, const ch
   return true;
 }
 
+// A parameter's limits, looked up once for the whole file.
+struct Limits {
+  explicit Limits(const CQX_ArrayParameter& p)
+      : parameter(p), minimum(p.GetMin()), maximum(p.GetMax()) {}
+
+  const CQX_ArrayParameter& parameter;
+  double minimum;
+  double maximum;
+};
+
 // Tests a value against its parameter's limits and rounds it; false with the cause when it is
 // beyond them.
-bool RoundWithinLimits(const CQX_ArrayParameter& parameter, const char* what, double& value,
-                       double& largestChange, std::string& cause) {
-  const double minimum = parameter.GetMin();
-  const double maximum = parameter.GetMax();
-  const std::string unit = parameter.GetSelectedUnit().Str();
-  if (value < minimum || value > maximum) {
+bool RoundWithinLimits(const Limits& limits, const char* what, double& value, double& largestChange,
+                       std::string& cause) {
+  if (value < limits.minimum || value > limits.maximum) {
+    const std::string unit = limits.parameter.GetSelectedUnit().Str();
     cause = "the " + std::string(what) + " " + Number(value) + " " + unit +
-            " is beyond the limits " + Number(minimum) + " to " + Number(maximum) + " " + unit;
+            " is beyond the limits " + Number(limits.minimum) + " to " + Number(limits.maximum) +
+            " " + unit;
     return false;
   }
   const double given = value;
-  ClampAndRoundValue(parameter, value);
+  ClampAndRoundValue(limits.parameter, value);
   // A change within the noise of the unit conversion is none: 0.501 s minus 0.5 s is not
   // exactly 0.001 s in doubles.
   const double change = std::fabs(value - given);
@@ -116,12 +125,14 @@ ImportResult ImportCsv(CQX_Setup& setup, std::string_view text, const ImportOpti
   referenceValues.reserve(table.rows.size());
   std::size_t previousLine = 0;
   std::string cause;
+  const Limits timeLimits(times);
+  const Limits referenceLimits(references);
   for (const CsvRow& row : table.rows) {
     flushBadUpTo(row.line);
     double time = row.time - timeOrigin;
     double reference = row.reference - referenceOrigin;
-    if (!RoundWithinLimits(times, "time", time, result.largestTimeChange, cause) ||
-        !RoundWithinLimits(references, "reference", reference, result.largestReferenceChange,
+    if (!RoundWithinLimits(timeLimits, "time", time, result.largestTimeChange, cause) ||
+        !RoundWithinLimits(referenceLimits, "reference", reference, result.largestReferenceChange,
                            cause)) {
       refused.push_back({row.line, cause});
       continue;

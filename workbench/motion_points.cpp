@@ -1,6 +1,7 @@
 // A motion read, checked, converted and translated with the module's own record and rules.
 #include "workbench/motion_points.h"
 
+#include "host/array_parameter.h"
 #include "host/motion.h"
 #include "host/setup.h"
 #include "model/fixed_point.h"
@@ -29,12 +30,13 @@ double MotionPoints::ReferenceInUnit(std::int64_t fixedReference) const {
   return static_cast<double>(fixedReference) / 65536.0 / referenceToIU;
 }
 
-LoadedMotion LoadMotion(CQX_Setup& setup, std::string_view parameterText, bool translate) {
+LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool translate,
+                        bool keepValues) {
   LoadedMotion loaded;
   CQX_Motion motion;
   CInternalData data(setup, motion);
   CString errors;
-  if (data.ReadParameters(CString(std::string(parameterText)), errors) != 1) {
+  if (data.ReadParameters(CString(std::move(parameterText)), errors) != 1) {
     loaded.readError = errors.Str();
     while (!loaded.readError.empty() &&
            (loaded.readError.back() == '\n' || loaded.readError.back() == '\r')) {
@@ -54,27 +56,42 @@ LoadedMotion LoadMotion(CQX_Setup& setup, std::string_view parameterText, bool t
   points.timeToIU = ToIU(data.m_Time);
   points.referenceToIU = ToIU(data.m_Reference);
   points.fixed = data.m_Reference.GetType() == VT_FIXED;
-  points.times = data.m_Time.Values();
-  points.references = data.m_Reference.Values();
   const int count = std::min(data.m_Time.GetValuesCount(), data.m_Reference.GetValuesCount());
-  points.unitTimes.reserve(static_cast<std::size_t>(count));
-  points.fixedReferences.reserve(static_cast<std::size_t>(count));
-  points.timesIU.reserve(static_cast<std::size_t>(count));
-  points.referencesIU.reserve(static_cast<std::size_t>(count));
+  const auto size = static_cast<std::size_t>(count);
+  points.unitTimes.resize(size);
+  points.fixedReferences.resize(size);
+  if (keepValues) {
+    points.timesIU.resize(size);
+    points.referencesIU.resize(size);
+  }
+  const contour::InternalValues times(data.m_Time);
+  const contour::InternalValues references(data.m_Reference);
   for (int k = 0; k < count; ++k) {
-    points.timesIU.push_back(data.m_Time.GetValueInInternalUnit(k));
-    points.referencesIU.push_back(data.m_Reference.GetValueInInternalUnit(k));
-    points.unitTimes.push_back(TimeToUnits(points.timesIU.back()));
-    points.fixedReferences.push_back(ReferenceToFixed(points.referencesIU.back(), points.fixed));
+    const double time = times[k];
+    const double reference = references[k];
+    const auto at = static_cast<std::size_t>(k);
+    if (keepValues) {
+      points.timesIU[at] = time;
+      points.referencesIU[at] = reference;
+    }
+    points.unitTimes[at] = TimeToUnits(time);
+    points.fixedReferences[at] = ReferenceToFixed(reference, points.fixed);
   }
   int index = 0;
-  loaded.checkError = data.CheckPoints(index).Str();
+  if (translate) {
+    CString code;
+    loaded.checkError = data.CheckAndGenerateCode(index, code).Str();
+    loaded.code = std::move(code.Str());
+  } else {
+    loaded.checkError = data.CheckPoints(index).Str();
+  }
   if (!loaded.checkError.empty()) {
     loaded.checkIndex = index;
-    return loaded;
   }
-  if (translate) {
-    loaded.code = data.GenerateCode().Str();
+  if (keepValues) {
+    // The record ends here, so its values move rather than copy.
+    points.times = std::move(data.m_Time.Values());
+    points.references = std::move(data.m_Reference.Values());
   }
   return loaded;
 }

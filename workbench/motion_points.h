@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class CQX_Setup;
@@ -53,8 +52,11 @@ struct LoadedMotion {
 };
 
 // Reads parameter text with the module's own reading, runs its point check, converts the points
-// with its conversions and, when both pass and translate is set, generates its code. The points
-// are filled whenever the reading succeeds.
-LoadedMotion LoadMotion(CQX_Setup& setup, std::string_view parameterText, bool translate = true);
+// with its conversions and, when both pass and translate is set, generates its code in the same
+// pass as translate does. The points are filled whenever the reading succeeds; without
+// keepValues only their converted form is kept (unitTimes, fixedReferences), which is all that
+// a replay needs.
+LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool translate = true,
+                        bool keepValues = true);
 
 }  // namespace contour::workbench

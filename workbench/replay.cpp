@@ -44,6 +44,8 @@ bool ParseCount(std::string_view text, std::int64_t& count) {
   return true;
 }
 
+bool ReadGeneratedSegment(std::string_view text, std::int64_t& units, std::int64_t& increment);
+
 // Where the reading stands: each kind of line may only come at its place.
 enum class Stage { kEvent, kMode, kFirstSegment, kSegments, kEnded };
 
@@ -56,6 +58,18 @@ class CodeReader {
   bool Statement(std::int64_t line, std::string_view body);
   bool Mode(std::int64_t line, std::string_view name);
   bool Segment(std::int64_t line, std::string_view operands);
+  bool AddSegment(std::int64_t line, std::int64_t units, std::int64_t increment);
+  // Takes a segment line of the generator's form after the first; false when it is not one.
+  bool FastSegment(std::int64_t line, std::string_view text) {
+    std::int64_t units = 0;
+    std::int64_t increment = 0;
+    if (m_Stage != Stage::kSegments || m_bExecuteLineDue ||
+        !ReadGeneratedSegment(text, units, increment)) {
+      return false;
+    }
+    AddSegment(line, units, increment);
+    return true;
+  }
 
   ReplayResult m_Result;
   Stage m_Stage = Stage::kEvent;
@@ -71,6 +85,9 @@ bool CodeReader::Refuse(std::int64_t line, std::string message) {
 }
 
 ReplayResult CodeReader::Read(std::string_view code) {
+  // One breakpoint a line at most: counting the lines first spares the copies of a growing list.
+  m_Result.replay.breakpoints.reserve(
+      static_cast<std::size_t>(std::count(code.begin(), code.end(), '\n')) + 2);
   std::int64_t line = 0;
   std::size_t position = 0;
   while (position < code.size()) {
@@ -83,6 +100,12 @@ ReplayResult CodeReader::Read(std::string_view code) {
     position = end + 1;
     if (!text.empty() && text.back() == '\r') {
       text.remove_suffix(1);
+    }
+    if (FastSegment(line, text)) {
+      if (!m_Result.error.empty()) {
+        return m_Result;
+      }
+      continue;
     }
     const auto comment = text.find("//");
     const std::string_view body = Trim(text.substr(0, comment));
@@ -231,6 +254,11 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
       !replay.hasInitialReference) {
     return Refuse(line, "a torque or voltage motion needs a REF0 line before its first SEG line");
   }
+  return AddSegment(line, units, increment);
+}
+
+bool CodeReader::AddSegment(std::int64_t line, std::int64_t units, std::int64_t increment) {
+  Replay& replay = m_Result.replay;
   replay.breakpoints.push_back({m_Time, m_Reference, increment});
   if (__builtin_add_overflow(m_Reference, units * increment, &m_Reference)) {
     return Refuse(line, "the reference overflows the 64-bit 16.16 range");
@@ -242,6 +270,51 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
   }
   m_Stage = Stage::kSegments;
   return true;
+}
+
+// Reads a line of exactly the form the generator writes for a segment, "  SEG nU, x.xxxxx;",
+// into its length and increment; false for any other line, which the general reading takes.
+// Most lines of long code have this form, so it is read without searching or trimming.
+bool ReadGeneratedSegment(std::string_view text, std::int64_t& units, std::int64_t& increment) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  if (end - p < 17 || p[0] != ' ' || p[1] != ' ' || p[2] != 'S' || p[3] != 'E' || p[4] != 'G' ||
+      p[5] != ' ') {
+    return false;
+  }
+  p += 6;
+  units = 0;
+  const char* digits = p;
+  while (p < end && *p >= '0' && *p <= '9' && p - digits < 5) {
+    units = units * 10 + (*p++ - '0');
+  }
+  if (p == digits || end - p < 11 || p[0] != 'U' || p[1] != ',' || p[2] != ' ' || units < 1 ||
+      units > kMaxUnits) {
+    return false;
+  }
+  p += 3;
+  const bool negative = *p == '-';
+  p += negative ? 1 : 0;
+  std::int64_t whole = 0;
+  digits = p;
+  while (p < end && *p >= '0' && *p <= '9' && p - digits < 6) {
+    whole = whole * 10 + (*p++ - '0');
+  }
+  if (p == digits || end - p != 7 || p[0] != '.' || p[6] != ';') {
+    return false;
+  }
+  std::int64_t fraction = 0;
+  for (int k = 1; k <= 5; ++k) {
+    if (p[k] < '0' || p[k] > '9') {
+      return false;
+    }
+    fraction = fraction * 10 + (p[k] - '0');
+  }
+  // The nearest 2^-16 step of the five decimals, halves away from zero, as ParseFixed does.
+  const std::int64_t magnitude = whole * 65536 + (fraction * 131072 + 100000) / 200000;
+  increment = negative ? -magnitude : magnitude;
+  return increment >= std::numeric_limits<std::int32_t>::min() &&
+         increment <= std::numeric_limits<std::int32_t>::max();
 }
 
 }  // namespace
@@ -302,8 +375,13 @@ bool ParseFixed(std::string_view text, std::int64_t& value) {
   if (i != text.size() || wholeDigits + fractionDigits == 0) {
     return false;
   }
-  // The nearest 2^-16 step of the fraction, halves away from zero: floor(f * 65536 + 1/2).
-  const auto steps = static_cast<std::int64_t>((fraction * 131072 + scale) / (2 * scale));
+  // The nearest 2^-16 step of the fraction, halves away from zero: floor(f * 65536 + 1/2). Up
+  // to twelve decimals this fits 64 bits, which divide much faster than 128.
+  const auto steps =
+      fractionDigits <= 12
+          ? (static_cast<std::int64_t>(fraction) * 131072 + static_cast<std::int64_t>(scale)) /
+                (2 * static_cast<std::int64_t>(scale))
+          : static_cast<std::int64_t>((fraction * 131072 + scale) / (2 * scale));
   const std::int64_t magnitude = whole * 65536 + steps;
   value = negative ? -magnitude : magnitude;
   return true;
