@@ -203,12 +203,12 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
       ->add_option("--start-point", o->startPoint,
                    "StartPoint: 0 from the actual reference, 1 from the first point (default: 0)")
       ->type_name("0|1")
-      ->check(CLI::Range(0, 1));
+      ->check(CLI::Range(0, 1).description(""));
   command
       ->add_option("--execute", o->execute,
                    "Execute: 0 at once, 1 on the motion's event (default: 0)")
       ->type_name("0|1")
-      ->check(CLI::Range(0, 1));
+      ->check(CLI::Range(0, 1).description(""));
   command
       ->add_option("-o,--output", o->outputPath,
                    "Write the parameter text to this file, whole or not at all (default: "

@@ -27,6 +27,9 @@ for library in "$PREFIX/$LIBDIR"/libcontour_*.so.1; do
   [ "$soname" = "$(basename "$library")" ] || fail "$library has the SONAME \"$soname\""
 done
 
+bash "$(dirname "$0")/search_paths.sh" "$PREFIX/$BINDIR/contour" "$PREFIX/$LIBDIR"/*.so* ||
+  fail "an installed binary searches the working directory"
+
 cd "$TMP"
 actual=$(env -i "$PREFIX/$BINDIR/contour" translate "$PREFIX/$DOCDIR/examples/position-triangle.motion") ||
   fail "the installed contour translate failed"
