@@ -192,15 +192,16 @@ int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
                        "give the width and height as WxH, each from " + std::to_string(kMinSide) +
                            " to " + std::to_string(kMaxSide));
   }
-  // The picture takes the place of a regular file only, never of a link, a device or a folder.
-  struct stat existing {};
-  const bool outputExists = lstat(output.c_str(), &existing) == 0;
-  if (outputExists && !S_ISREG(existing.st_mode)) {
-    return ReportError(EXIT_USAGE, output, "not a regular file; it is left alone");
+  // What is in the picture's place is checked before the work: a folder, a device or a pipe
+  // is refused, a link is followed.
+  std::string error = CheckReplaceable(output);
+  if (!error.empty()) {
+    return ReportError(EXIT_USAGE, output, error);
   }
-
   const std::string& motionPath = arguments.m_strMotion;
   // Drawing over an input would lose it.
+  struct stat existing {};
+  const bool outputExists = stat(output.c_str(), &existing) == 0;
   for (const std::string& input : {motionPath, arguments.m_strCode}) {
     struct stat read {};
     if (outputExists && !input.empty() && input != "-" && stat(input.c_str(), &read) == 0 &&
@@ -213,7 +214,7 @@ int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
 
   CQX_Setup setup = CQX_Setup::Load(options.m_strSetup);
   std::string text;
-  std::string error = ReadWholeFile(motionPath, text);
+  error = ReadWholeFile(motionPath, text);
   if (!error.empty()) {
     return ReportError(EXIT_USAGE, motionPath, error);
   }

@@ -167,6 +167,18 @@ TEST_F(PlotPicture, KeepsANarrowPeakOfALongMotion) {
   EXPECT_LT(reference.m_nTop, 0.12 * image.height());
 }
 
+// A picture written through a link replaces the link's target, whole, and leaves the link a link.
+TEST_F(PlotPicture, WritesThroughALink) {
+  const std::string target = Path("target.png");
+  const std::string link = Path("link.png");
+  { std::ofstream(target) << "old"; }
+  fs::create_symlink("target.png", link);
+  ASSERT_EQ(Plot("-o '" + link + "' '" EXAMPLES_DIR "/speed-profile.motion'"), 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  const QImage image(QString::fromStdString(target));
+  EXPECT_EQ(image.size(), QSize(1200, 800));
+}
+
 // SVG and PDF come out whole: an SVG that Qt's own reader draws, at the size asked for in
 // points, and a PDF with its header and its end marker.
 TEST_F(PlotPicture, SvgAndPdfAreWholeDocuments) {
