@@ -30,6 +30,10 @@ const QColor kIncrementColour(220, 50, 32);
 constexpr std::size_t kMarkedPoints = 200;
 // The part of the data's extent left free above and below the curves.
 constexpr double kMargin = 0.08;
+// Curves of up to this many vertices are drawn with a pen two pixels wide. A longer curve, a
+// reduced long motion, swings across its pane in most pixel columns, where Qt's stroker would
+// spend seconds on the outline of a wide pen; a hairline draws the same band in milliseconds.
+constexpr std::size_t kWideLineVertices = 2000;
 // The part of the time range left free on each side, so that the first and the last point's
 // markers are drawn whole.
 constexpr double kTimeMargin = 0.015;
@@ -68,7 +72,7 @@ QCPGraph* AddGraph(QCPAxisRect* rect, const Curve& curve, const QString& name, c
     graph->setLineStyle(QCPGraph::lsNone);
     graph->setScatterStyle(*marker);
   } else {
-    graph->setPen(QPen(colour, 2));
+    graph->setPen(QPen(colour, curve.m_X.size() <= kWideLineVertices ? 2 : 1));
   }
   return graph;
 }
