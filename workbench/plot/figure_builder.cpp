@@ -2,7 +2,6 @@
 #include "workbench/plot/figure_builder.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <stdexcept>
 
 #include "model/contouring_type.h"
@@ -70,41 +69,21 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   figure.m_strIncrementName = std::string("commanded ") + names.m_szIncrement;
   figure.m_nPointCount = source.m_PointTimes.size();
 
-  // The replayed reference runs straight between breakpoints, so its vertices are exact; the
-  // increment holds from one breakpoint to the next, so each step has two vertices.
-  Curve reference;
-  Curve increment;
-  const std::size_t count = source.m_Breakpoints.size();
-  reference.m_X.reserve(count);
-  reference.m_Y.reserve(count);
-  increment.m_X.reserve(2 * count);
-  increment.m_Y.reserve(2 * count);
-  const double incrementScale = source.m_dReferenceScale / source.m_dTimeScale;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Breakpoint& at = source.m_Breakpoints[i];
-    const double time = TimeOf(source, at.time);
-    reference.m_X.push_back(time);
-    reference.m_Y.push_back(FromFixed(at.reference) * source.m_dReferenceScale);
-    if (i + 1 < count) {
-      const double speed = FromFixed(at.increment) * incrementScale;
-      increment.m_X.push_back(time);
-      increment.m_Y.push_back(speed);
-      increment.m_X.push_back(TimeOf(source, source.m_Breakpoints[i + 1].time));
-      increment.m_Y.push_back(speed);
-    }
-  }
-
   // Both panes show the whole motion: every point and every breakpoint.
   double from = 0;
   double to = 0;
   bool any = false;
-  for (const std::vector<double>* times :
-       std::initializer_list<const std::vector<double>*>{&source.m_PointTimes, &reference.m_X}) {
-    if (!times->empty()) {
-      from = any ? std::min(from, times->front()) : times->front();
-      to = any ? std::max(to, times->back()) : times->back();
-      any = true;
-    }
+  const auto include = [&](double first, double last) {
+    from = any ? std::min(from, first) : first;
+    to = any ? std::max(to, last) : last;
+    any = true;
+  };
+  if (!source.m_PointTimes.empty()) {
+    include(source.m_PointTimes.front(), source.m_PointTimes.back());
+  }
+  const std::vector<Breakpoint>& breakpoints = source.m_Breakpoints;
+  if (!breakpoints.empty()) {
+    include(TimeOf(source, breakpoints.front().time), TimeOf(source, breakpoints.back().time));
   }
   if (!(to > from)) {
     to = from + 1;
@@ -112,8 +91,25 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   figure.m_dTimeFrom = from;
   figure.m_dTimeTo = to;
   figure.m_Points = ReduceToColumns(source.m_PointTimes, source.m_PointReferences, from, to, width);
-  figure.m_Reference = ReduceToColumns(reference.m_X, reference.m_Y, from, to, width);
-  figure.m_Increment = ReduceToColumns(increment.m_X, increment.m_Y, from, to, width);
+
+  // The replayed reference runs straight between breakpoints, so its vertices are exact; the
+  // increment holds from one breakpoint to the next, so each step has two vertices. Both are
+  // reduced as they are made, so that a long motion's curves are never held whole.
+  ColumnReducer reference(from, to, width);
+  ColumnReducer increment(from, to, width);
+  const double incrementScale = source.m_dReferenceScale / source.m_dTimeScale;
+  for (std::size_t i = 0; i < breakpoints.size(); ++i) {
+    const Breakpoint& at = breakpoints[i];
+    const double time = TimeOf(source, at.time);
+    reference.Add(time, FromFixed(at.reference) * source.m_dReferenceScale);
+    if (i + 1 < breakpoints.size()) {
+      const double speed = FromFixed(at.increment) * incrementScale;
+      increment.Add(time, speed);
+      increment.Add(TimeOf(source, breakpoints[i + 1].time), speed);
+    }
+  }
+  figure.m_Reference = reference.Finish();
+  figure.m_Increment = increment.Finish();
   return figure;
 }
 
