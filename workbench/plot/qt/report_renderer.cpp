@@ -72,7 +72,10 @@ QCPGraph* AddGraph(QCPAxisRect* rect, const Curve& curve, const QString& name, c
     graph->setLineStyle(QCPGraph::lsNone);
     graph->setScatterStyle(*marker);
   } else {
-    graph->setPen(QPen(colour, curve.m_X.size() <= kWideLineVertices ? 2 : 1));
+    const bool wide = curve.m_X.size() <= kWideLineVertices;
+    graph->setPen(QPen(colour, wide ? 2 : 1));
+    // An antialiased hairline would fade to a tint of its colour; unsmoothed it keeps it.
+    graph->setAntialiased(wide);
   }
   return graph;
 }
