@@ -22,7 +22,11 @@ namespace fs = std::filesystem;
 // The folder of the run's files, removed when the run ends.
 struct WorkFolderOfRun {
   fs::path m_Path = fs::temp_directory_path() / ("plot_bench_" + std::to_string(getpid()));
-  WorkFolderOfRun() { fs::create_directories(m_Path); }
+  // The runs start in the folder, so that what lies in the caller's folder plays no part.
+  WorkFolderOfRun() {
+    fs::create_directories(m_Path);
+    fs::current_path(m_Path);
+  }
   ~WorkFolderOfRun() { fs::remove_all(m_Path); }
 };
 
@@ -65,6 +69,7 @@ bool Run(std::vector<std::string> arguments) {
 }
 
 void Measure(benchmark::State& state, const std::vector<std::string>& arguments) {
+  WorkFolder();
   for (auto _ : state) {
     if (!Run(arguments)) {
       state.SkipWithError("contour failed");
