@@ -41,7 +41,7 @@ const std::string& MotionFile(std::size_t count) {
   auto found = files.find(count);
   if (found == files.end()) {
     const std::string path = (WorkFolder() / (std::to_string(count) + ".motion")).string();
-    const std::string error = WriteFileAtomically(path, PointsText(count));
+    const std::string error = contour::WriteFileAtomically(path, PointsText(count));
     if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       std::exit(1);

@@ -25,6 +25,8 @@ using contour::workbench::ReportFigure;
 const QColor kPointsColour(0, 0, 0);
 const QColor kReferenceColour(0, 90, 181);
 const QColor kIncrementColour(220, 50, 32);
+// Many points are drawn as grey dots under the reference line.
+const QColor kDensePointsColour(150, 150, 150);
 // Up to this many points get a circle each; more are drawn as small dots, which still show
 // every column's extremes.
 constexpr std::size_t kMarkedPoints = 200;
@@ -132,13 +134,26 @@ void Build(QCustomPlot& plot, const ReportFigure& figure) {
   const bool few = figure.m_nPointCount <= kMarkedPoints;
   const QCPScatterStyle marker =
       few ? QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kPointsColour, 1.5), Qt::white, 7)
-          : QCPScatterStyle(QCPScatterStyle::ssDisc, kPointsColour, 2.5);
-  // The reference goes under the points, so that each point shows where the line passes.
-  QCPGraph* reference =
-      AddGraph(top, figure.m_Reference, QString::fromStdString(figure.m_strReferenceName),
-               kReferenceColour, nullptr);
-  QCPGraph* points = AddGraph(top, figure.m_Points, QString::fromStdString(figure.m_strPointsName),
-                              kPointsColour, &marker);
+          : QCPScatterStyle(QCPScatterStyle::ssDisc, kDensePointsColour, 4);
+  // A few points go over the reference, so that each shows where the line passes; many points
+  // would hide it, so they go under it, a grey band wherever the line leaves them.
+  QCPGraph* reference = nullptr;
+  QCPGraph* points = nullptr;
+  const auto addReference = [&] {
+    reference = AddGraph(top, figure.m_Reference, QString::fromStdString(figure.m_strReferenceName),
+                         kReferenceColour, nullptr);
+  };
+  const auto addPoints = [&] {
+    points = AddGraph(top, figure.m_Points, QString::fromStdString(figure.m_strPointsName),
+                      kPointsColour, &marker);
+  };
+  if (few) {
+    addReference();
+    addPoints();
+  } else {
+    addPoints();
+    addReference();
+  }
   QCPGraph* increment =
       AddGraph(bottom, figure.m_Increment, QString::fromStdString(figure.m_strIncrementName),
                kIncrementColour, nullptr);
