@@ -1,3 +1,4 @@
+// The info, translate and defaults commands of the host program.
 #include "app/commands.h"
 
 #include <sys/stat.h>

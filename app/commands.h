@@ -1,3 +1,4 @@
+// The host program's commands, the options they share and its exit codes.
 #pragma once
 
 #include <string>

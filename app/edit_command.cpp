@@ -1,3 +1,4 @@
+// The edit command: the editor on a motion file, in a window or playing a script.
 #include <dlfcn.h>
 #include <sys/stat.h>
 

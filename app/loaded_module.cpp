@@ -1,3 +1,4 @@
+// Loading a contouring module by file name and finding its entry points.
 #include "app/loaded_module.h"
 
 #include <dlfcn.h>

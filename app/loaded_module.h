@@ -1,3 +1,4 @@
+// A contouring module loaded by file name, with its seven entry points.
 #pragma once
 
 #include <stdexcept>

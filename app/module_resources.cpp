@@ -1,3 +1,4 @@
+// Reading a module's resources out of its ELF file, and parsing its version block.
 #include "app/module_resources.h"
 
 #include <elf.h>

@@ -1,3 +1,4 @@
+// Reading a module's resources from its file without loading it.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The plot command: a picture of a motion and the replay of its code.
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// The host program's standard output, written in large blocks, and its standard descriptors.
 #pragma once
 
 #include <streambuf>

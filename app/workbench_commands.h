@@ -1,3 +1,4 @@
+// The workbench commands of the host program: import, check, verify, simplify and repair.
 #pragma once
 
 #include <functional>

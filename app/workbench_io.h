@@ -1,3 +1,4 @@
+// Reading the inputs and writing the outputs of the workbench commands.
 #pragma once
 
 #include <string>

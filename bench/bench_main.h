@@ -1,3 +1,4 @@
+// The main that every benchmark program shares, with its choice of colour.
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// The point lists and parameter texts that the benchmarks translate and edit.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The drive code of a checked record with a chosen segment rule.
 #pragma once
 
 #include "codegen/segment_lines.h"

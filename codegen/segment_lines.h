@@ -1,3 +1,4 @@
+// The SEG lines of a segment by the chosen rule: the module's own, or the two-rate rule.
 #pragma once
 
 #include <cstdint>

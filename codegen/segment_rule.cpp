@@ -1,3 +1,4 @@
+// The segment rule: a change of reference split into whole 16.16 increments.
 #include "codegen/segment_rule.h"
 
 namespace contour {

@@ -1,3 +1,4 @@
+// The segment rule: one segment as drive commands that land exactly on its end.
 #pragma once
 
 #include <cstdint>

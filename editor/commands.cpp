@@ -1,3 +1,4 @@
+// The editor's message map, its opening, its commands and its OK.
 #include "editor/editor_dlg.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The editor dialog's frame: its construction, the exchange with its controls and the focus.
 #include "editor/editor_dlg.h"
 #include "res/editor_controls.h"
 #include "res/editor_dialog.h"

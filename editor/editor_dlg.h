@@ -1,3 +1,4 @@
+// The contouring editor dialog.
 #pragma once
 
 #include "host/edit_motion_dlg.h"

@@ -1,3 +1,4 @@
+// The editor's graph: its curves, its drawing and the points dragged on it.
 #include "editor/editor_dlg.h"
 
 void CEditorDlg::SetUpGraph() {

@@ -1,3 +1,4 @@
+// The editor's import of a point list from a text file.
 #include <cstring>
 #include <new>
 #include <string>

@@ -1,3 +1,4 @@
+// The editor's points: reading the edits, moving between points, and changing the list.
 #include "editor/editor_dlg.h"
 #include "framework/number_scan.h"
 #include "framework/ui_backend.h"

@@ -1,3 +1,4 @@
+// Whole-or-nothing writes of files, and whole-file reads held to a size limit.
 #pragma once
 
 #include <string>

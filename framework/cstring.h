@@ -1,3 +1,4 @@
+// The framework's string class.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Dialogs built from templates: their controls, data exchange, clicks and the modal run.
 #include "framework/dialog.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The framework's dialog class and the data exchange with its controls.
 #pragma once
 
 #include <memory>

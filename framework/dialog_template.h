@@ -1,3 +1,4 @@
+// Dialog templates, the controls they lay out, and their registry by id.
 #pragma once
 
 #include <cstdint>

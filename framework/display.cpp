@@ -1,3 +1,4 @@
+// The check for a display before a window is opened.
 #include "framework/display.h"
 
 #include <cstdlib>

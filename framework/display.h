@@ -1,3 +1,4 @@
+// Whether a window can be opened on this machine.
 #pragma once
 
 #include "framework/export.h"

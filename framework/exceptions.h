@@ -1,3 +1,4 @@
+// The framework's exceptions: a file that cannot be read, and memory that ran out.
 #pragma once
 
 #include "framework/cstring.h"

@@ -1,3 +1,4 @@
+// Short, printable excerpts of input text for messages.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The marker of the framework library's interface.
 #pragma once
 
 // Marks a declaration of the framework layer as part of its shared library's interface.

@@ -1,3 +1,4 @@
+// Files opened for reading, read through the file-system seam in buffered lines.
 #include "framework/file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Files opened for reading, and the file-system seam that tests replace.
 #pragma once
 
 #include <cstddef>

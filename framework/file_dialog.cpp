@@ -1,3 +1,4 @@
+// The open-file dialog, run through the user-interface backend.
 #include "framework/file_dialog.h"
 
 #include "framework/ui_backend.h"

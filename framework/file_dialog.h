@@ -1,3 +1,4 @@
+// The open-file dialog.
 #pragma once
 
 #include "framework/cstring.h"

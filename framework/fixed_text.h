@@ -1,3 +1,4 @@
+// Text of numbers: fixed-point values with five decimals, whole numbers and shortest doubles.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The headless backend: dialogs run from a script of user actions, with a transcript.
 #include "framework/headless_backend.h"
 
 #include <charconv>

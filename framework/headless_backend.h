@@ -1,3 +1,4 @@
+// A user-interface backend without a display, driven by a script of user actions.
 #pragma once
 
 #include <deque>

@@ -1,3 +1,4 @@
+// Message maps: the tables that route commands and messages to a class's handlers.
 #pragma once
 
 #include "framework/export.h"

@@ -1,3 +1,4 @@
+// Scanning numbers as the C library's "%lf" reads them.
 #include "framework/number_scan.h"
 
 #include <charconv>

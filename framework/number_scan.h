@@ -1,3 +1,4 @@
+// Scanning a number as "%lf" reads one.
 #pragma once
 
 #include "framework/export.h"

@@ -1,3 +1,4 @@
+// What a window that plots a trajectory shows, for a backend to draw.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The user-interface backend that dialogs run through, and the message box.
 #pragma once
 
 #include "framework/cstring.h"

@@ -1,3 +1,4 @@
+// The platform's basic types, messages and notification codes.
 #pragma once
 
 #include <cstdint>

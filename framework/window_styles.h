@@ -1,3 +1,4 @@
+// The platform's window, control and dialog style flags.
 #pragma once
 
 #include <cstdint>

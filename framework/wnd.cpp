@@ -1,3 +1,4 @@
+// Windows and controls: their state, focus, messages and notifications.
 #include "framework/wnd.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// The framework's window class: a dialog or one of its controls.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The invariants that the fuzz targets check, and how a target stops on a broken one.
 #pragma once
 
 #include <cmath>

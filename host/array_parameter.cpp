@@ -1,3 +1,4 @@
+// Array parameters: lists of values bound to a drive variable, with their units and limits.
 #include "host/array_parameter.h"
 
 #include <algorithm>

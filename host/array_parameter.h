@@ -1,3 +1,4 @@
+// Array parameters: lists of values in a drive variable's units.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The base of motion editor dialogs: child control operations, parameter display and the dump.
 #include "host/edit_motion_dlg.h"
 
 #include <algorithm>

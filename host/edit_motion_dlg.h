@@ -1,3 +1,4 @@
+// The base of motion editor dialogs.
 #pragma once
 
 #include <map>

@@ -1,3 +1,4 @@
+// The record base of motions: reading and writing entries of parameter text.
 #include "host/edit_motion_internal_data.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The record base of motions, with the reading and writing of parameter text.
 #pragma once
 
 #include "framework/cstring.h"

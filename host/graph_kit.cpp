@@ -1,3 +1,4 @@
+// The graph kit: curves, filters, colours and the graph window.
 #include "host/graph_kit.h"
 
 #include <algorithm>

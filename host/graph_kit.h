@@ -1,3 +1,4 @@
+// The graph kit: curves, the graph window and its palette.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The host's message strings.
 #include "host/messages.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The host's message strings by id.
 #pragma once
 
 #include "framework/cstring.h"

@@ -1,3 +1,4 @@
+// One motion of a drive setup's motion list, as the host keeps it.
 #include "host/motion.h"
 
 void CQX_Motion::AddToElemParameters(CString& text, const CString& key, const CString& unit,

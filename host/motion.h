@@ -1,3 +1,4 @@
+// One motion of a drive setup's motion list, as the host keeps it.
 #pragma once
 
 #include "framework/cstring.h"

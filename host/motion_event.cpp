@@ -1,3 +1,4 @@
+// Motion events: their entries in parameter text, descriptions and drive code.
 #include "host/motion_event.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Motion events: what a motion executed on an event waits for.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Parameter text: finding entries, reading whole numbers and writing entries.
 #include "host/parameter_text.h"
 
 #include <charconv>

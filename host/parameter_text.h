@@ -1,3 +1,4 @@
+// Parameter text: its entries, their keys, units and values.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Drive setups: the built-in ones, setup files, and the drive variables with their units.
 #include "host/setup.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Drive setups: options, scaling and the drive's variables.
 #pragma once
 
 #include <map>

@@ -1,3 +1,4 @@
+// The reading of setup files' JSON, shared by the setup and its checks.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// Values held at the precision of their drive type.
 #include "host/value.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Values held at the precision of a drive type.
 #pragma once
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The drive's variable types and their steps.
 #pragma once
 
 #include "host/export.h"

@@ -1,3 +1,4 @@
+// Drive variables: their types, limits and units.
 #include "host/variable.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Drive variables: their types, limits and units.
 #pragma once
 
 #include <string>

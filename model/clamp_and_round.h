@@ -1,3 +1,4 @@
+// The clamp-and-round rule of values that the user types or drags.
 #pragma once
 
 #include "host/array_parameter.h"

@@ -1,3 +1,4 @@
+// The contouring types: their reference variables and whether a setup offers them.
 #include "model/contouring_type.h"
 
 #include "host/setup.h"

@@ -1,3 +1,4 @@
+// The contouring types and what sets them apart.
 #pragma once
 
 class CQX_Setup;

@@ -1,3 +1,4 @@
+// The contouring record's construction: a Position record whose event follows the setup.
 #include "model/internal_data.h"
 
 #include "host/setup.h"

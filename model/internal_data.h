@@ -1,3 +1,4 @@
+// The contouring record: its type, points, start point, execute mode and event.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The contouring record's parameter text: reading, writing and the defaults.
 #include "host/messages.h"
 #include "host/motion.h"
 #include "model/internal_data.h"

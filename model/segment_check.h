@@ -1,3 +1,4 @@
+// The limits of one segment of the point list: its length in time units and its slope.
 #pragma once
 
 #include <cmath>

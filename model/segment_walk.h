@@ -1,3 +1,4 @@
+// The walk over a record's points that the point check and the generator share.
 #pragma once
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The registration of the editor's dialog template while the module is loaded.
 #include "framework/dialog_template.h"
 #include "res/editor_dialog.h"
 

@@ -1,3 +1,4 @@
+// The module's seven exported entry points.
 #include "plugin/exports.h"
 
 #include "editor/editor_dlg.h"

@@ -1,3 +1,4 @@
+// The module's seven exported entry points and their pointer types.
 #pragma once
 
 #include "framework/cstring.h"

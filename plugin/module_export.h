@@ -1,3 +1,4 @@
+// The marker of the module's exported entry points.
 #pragma once
 
 // Marks one of the module's exported entry points: by name, undecorated, with C linkage.

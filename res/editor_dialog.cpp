@@ -1,3 +1,4 @@
+// The contouring editor's dialog template: its frame and its controls in tab order.
 #include "res/editor_dialog.h"
 
 #include "framework/window_styles.h"

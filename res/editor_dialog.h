@@ -1,3 +1,4 @@
+// The contouring editor's dialog template.
 #pragma once
 
 #include "framework/dialog_template.h"

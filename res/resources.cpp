@@ -1,3 +1,4 @@
+// The module icon, drawn from a picture of characters, and the version block.
 #include "res/resources.h"
 
 #include <array>

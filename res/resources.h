@@ -1,3 +1,4 @@
+// The module's file resources: the icon and the version block.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The check of a motion: every fault of its point list.
 #pragma once
 
 #include <cstdint>

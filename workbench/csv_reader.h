@@ -1,3 +1,4 @@
+// Reading trajectories from CSV files.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The import of a CSV trajectory into parameter text.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A motion's points as the segment rule converts them.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The repair of a point list that the check refuses.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The exact replay of drive code: its breakpoints, segments and duration.
 #pragma once
 
 #include <cstdint>

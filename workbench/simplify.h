@@ -1,3 +1,4 @@
+// The simplification of a point list within a tolerance.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The verification of drive code against its motion by replay.
 #pragma once
 
 #include <cstddef>

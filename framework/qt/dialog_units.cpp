@@ -1,3 +1,4 @@
+// The conversion of dialog units to pixels for the dialog font.
 #include "framework/qt/dialog_units.h"
 
 #include <QFontMetrics>

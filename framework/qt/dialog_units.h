@@ -1,3 +1,4 @@
+// Dialog units in pixels, from the dialog's font.
 #pragma once
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// A dialog in a real Qt window: its widgets, their state and the user's input.
 #include "framework/qt/dialog_window.h"
 
 #include <QCloseEvent>

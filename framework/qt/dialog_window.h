@@ -1,3 +1,4 @@
+// A framework dialog shown in a Qt window.
 #pragma once
 
 #include <QWidget>

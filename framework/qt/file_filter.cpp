@@ -1,3 +1,4 @@
+// The translation of the framework's file filters into Qt's.
 #include "framework/qt/file_filter.h"
 
 #include <QStringList>

@@ -1,3 +1,4 @@
+// File filters in the framework's form and in Qt's.
 #pragma once
 
 #include <QString>

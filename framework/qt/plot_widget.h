@@ -1,3 +1,4 @@
+// The graph of a plotting window, drawn by QCustomPlot.
 #pragma once
 
 #include <qcustomplot.h>

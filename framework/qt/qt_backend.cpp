@@ -1,3 +1,4 @@
+// The Qt backend: the application, the modal runs and the message boxes.
 #include "framework/qt/qt_backend.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The entry point of the Qt window backend, which the host program loads at run time.
 #pragma once
 
 // The entry points of the Qt 6 Widgets backend, libcontour_qt.so. The host program loads the

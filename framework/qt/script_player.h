@@ -1,3 +1,4 @@
+// Plays a script of user actions in a real window.
 #pragma once
 
 #include <QPointF>

@@ -1,3 +1,4 @@
+// Reading resources out of module files, real and broken.
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

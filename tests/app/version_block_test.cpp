@@ -1,3 +1,4 @@
+// The version block and the parsing of its file version.
 #include <gtest/gtest.h>
 
 #include <map>

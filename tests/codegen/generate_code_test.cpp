@@ -1,3 +1,4 @@
+// The drive code written for records, byte for byte.
 #include <gtest/gtest.h>
 
 #include "codegen/segment_rule.h"

@@ -1,3 +1,4 @@
+// The editor's clamp-and-round rule for typed and dragged values.
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -1,3 +1,4 @@
+// Fixed-point text with five decimals, against printf.
 #include "framework/fixed_text.h"
 
 #include <gtest/gtest.h>

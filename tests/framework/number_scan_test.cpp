@@ -1,3 +1,4 @@
+// The number scan, against what "%lf" reads.
 #include "framework/number_scan.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Setups: refused files, the default setup and options merged over it.
 #include "host/setup.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Which contouring types a setup offers.
 #include <gtest/gtest.h>
 
 #include "host/motion.h"

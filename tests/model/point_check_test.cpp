@@ -1,3 +1,4 @@
+// The point check: the first fault of a list and its point.
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -1,3 +1,4 @@
+// Reading the contouring record from parameter text: messages and the record.
 #include <gtest/gtest.h>
 
 #include "tests/support/record_fixture.h"

@@ -1,3 +1,4 @@
+// Writing the contouring record as parameter text, and reading it back.
 #include <gtest/gtest.h>
 
 #include "tests/support/record_fixture.h"

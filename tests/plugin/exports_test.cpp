@@ -1,3 +1,4 @@
+// The module loaded by file name, its entry points called by name.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// The editor's dialog template: its frame, controls, groups and tab order.
 #include <gtest/gtest.h>
 
 #include <map>

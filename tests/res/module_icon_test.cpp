@@ -1,3 +1,4 @@
+// The module icon: its headers, palette and picture.
 #include <gtest/gtest.h>
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Curves reduced to one point range per pixel column.
 #pragma once
 
 #include <cstddef>

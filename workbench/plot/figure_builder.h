@@ -1,3 +1,4 @@
+// The figure of a report picture built from a motion and its replay.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// What a report picture shows.
 #pragma once
 
 #include <string>

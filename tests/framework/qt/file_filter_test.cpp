@@ -1,3 +1,4 @@
+// The translation of file filters into Qt's form.
 #include "framework/qt/file_filter.h"
 
 #include <gtest/gtest.h>

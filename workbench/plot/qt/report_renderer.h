@@ -1,3 +1,4 @@
+// The drawing of report figures with Qt.
 #pragma once
 
 // The entry point of the report-figure library, libcontour_plot_qt.so. The host program loads
