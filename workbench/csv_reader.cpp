@@ -2,6 +2,7 @@
 #include "workbench/csv_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -102,27 +103,25 @@ std::size_t SplitFields(std::string_view line, Delimiter delimiter, Keep&& keep)
 
 // Reads a field as a finite number; with a decimal comma, a comma stands for the point.
 bool ParseNumber(std::string_view field, bool decimalComma, double& value) {
+  if (!field.empty() && field.front() == '+') {
+    field.remove_prefix(1);
+    if (!field.empty() && (field.front() == '-' || field.front() == '+')) {
+      return false;
+    }
+  }
   if (field.empty() || field.size() > kMaxNumberLength) {
     return false;
   }
-  char buffer[kMaxNumberLength];
-  const char* begin = field.data();
-  const char* end = begin + field.size();
-  if (decimalComma || *begin == '+') {
-    std::size_t length = 0;
-    for (const char c : field) {
-      buffer[length++] = decimalComma && c == ',' ? '.' : c;
-    }
-    begin = buffer;
-    end = buffer + length;
-    if (*begin == '+') {
-      ++begin;
-      if (begin == end || *begin == '-' || *begin == '+') {
-        return false;
-      }
-    }
+  if (decimalComma && field.find(',') != std::string_view::npos) {
+    std::array<char, kMaxNumberLength> buffer{};
+    std::copy(field.begin(), field.end(), buffer.begin());
+    std::replace(buffer.begin(), buffer.begin() + field.size(), ',', '.');
+    const char* end = buffer.data() + field.size();
+    const auto result = std::from_chars(buffer.data(), end, value, std::chars_format::general);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
   }
-  const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+  const char* end = field.data() + field.size();
+  const auto result = std::from_chars(field.data(), end, value, std::chars_format::general);
   return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
@@ -199,12 +198,17 @@ CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_
                   });
   if (count < needed) {
     if (cause != nullptr) {
-      *cause = "expected at least " + std::to_string(needed) + " fields separated by " +
-               (dialect.delimiter == Delimiter::kSpace ? std::string("spaces")
-                : dialect.delimiter == Delimiter::kTab
-                    ? std::string("tabs")
-                    : "'" + std::string(1, DelimiterChar(dialect.delimiter)) + "'") +
-               ", found " + std::to_string(count);
+      std::string separator = "'";
+      separator += DelimiterChar(dialect.delimiter);
+      separator += "'";
+      if (dialect.delimiter == Delimiter::kSpace) {
+        separator = "spaces";
+      } else if (dialect.delimiter == Delimiter::kTab) {
+        separator = "tabs";
+      }
+      *cause = "expected at least " + std::to_string(needed) + " fields separated by ";
+      *cause += separator;
+      *cause += ", found " + std::to_string(count);
     }
     return CsvLine::kBad;
   }
