@@ -74,7 +74,11 @@ ImportResult ImportCsv(CQX_Setup& setup, std::string_view text, const ImportOpti
   ImportResult result;
   if (!IsContouringType(options.type) ||
       !IsTypeAvailable(setup, static_cast<ContouringType>(options.type))) {
-    result.faults.push_back({0, "the setup does not offer this contouring type"});
+    static const char* const kTypes[] = {"position", "speed", "torque", "voltage"};
+    result.faults.push_back(
+        {0, IsContouringType(options.type)
+                ? std::string("the setup does not offer ") + kTypes[options.type] + " contouring"
+                : "the contouring type " + std::to_string(options.type) + " is not one of 0 to 3"});
     return result;
   }
   CQX_Motion motion;

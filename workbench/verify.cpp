@@ -52,6 +52,19 @@ Verification VerifyReplay(const MotionPoints& points, const Replay& replay) {
     result.faults.push_back(std::string("the code's mode is ") + ModeName(replay.mode) +
                             ", the motion's is " + ModeName(wanted));
   }
+  const bool relative = points.type == 0 || points.type == 1;
+  const bool startLineWanted = relative && points.startPoint == 0;
+  if (replay.startsFromActual != startLineWanted) {
+    result.faults.push_back(
+        startLineWanted ? "the code has no TUM1 line, the motion starts from the actual "
+                          "reference"
+                        : "the code has a TUM1 line, the motion starts from its first point");
+  }
+  if (replay.executesOnEvent != (points.execute == 1)) {
+    result.faults.push_back(
+        points.execute == 1 ? "the code executes at once (UPD), the motion on its event"
+                            : "the code waits for an event (UPD!), the motion executes at once");
+  }
   if (count > 0) {
     const std::int64_t length = points.unitTimes.back() - points.unitTimes.front();
     if (replay.duration != length) {

@@ -33,8 +33,8 @@ struct Verification {
   std::size_t reached = 0;
   // Every point not reached exactly, in the order of the points.
   std::vector<Miss> missed;
-  // Faults of the code as a whole: a mode that is not the motion's, a length that is not the
-  // motion's.
+  // Faults of the code as a whole: a mode, a start line, an execute line or a length that is
+  // not the motion's.
   std::vector<std::string> faults;
   // The largest increment per unit in magnitude (the speed for a position motion, the slope
   // for the others), and the largest change of increment between neighbouring units.
@@ -48,8 +48,8 @@ struct Verification {
 const char* ModeName(ReplayMode mode);
 
 // Compares the replayed reference at every point's time (counted from the first point) with the
-// point's reference as the segment rule converts it, checks that the code's mode and length are
-// the motion's, and finds the peaks of the commanded profile.
+// point's reference as the segment rule converts it, checks that the code's mode, start line,
+// execute line and length are the motion's, and finds the peaks of the commanded profile.
 Verification VerifyReplay(const MotionPoints& points, const Replay& replay);
 
 }  // namespace contour::workbench

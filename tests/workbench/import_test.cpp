@@ -181,7 +181,7 @@ TEST(Import, AnUnknownUnitOrATypeTheSetupLacksIsRefused) {
   CQX_Setup torqueOnly = CQX_Setup::Load("torque-only");
   const ImportResult type = ImportCsv(torqueOnly, "0,0\n1,1\n", Options(0, "", ""));
   ASSERT_EQ(type.faults.size(), 1U);
-  EXPECT_EQ(type.faults[0].text, "the setup does not offer this contouring type");
+  EXPECT_EQ(type.faults[0].text, "the setup does not offer position contouring");
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         Injected{"ExecuteLineMoved", [](auto& l) { std::swap(l[3], l[4]); }},
         Injected{"ExecuteLineDropped", [](auto& l) { l.erase(l.begin() + 3); }},
         Injected{"EndLineMissing", [](auto& l) { l.pop_back(); }},
-        Injected{"ModeChanged", [](auto& l) { Replace(l[0], "MODE PC", "MODE SC"); }}),
+        Injected{"ModeChanged", [](auto& l) { Replace(l[0], "MODE PC", "MODE SC"); }},
+        Injected{"StartLineDropped", [](auto& l) { l.erase(l.begin() + 1); }},
+        Injected{"ExecuteLineWaitsForAnEvent", [](auto& l) { Replace(l[3], "UPD;", "UPD!;"); }}),
     [](const testing::TestParamInfo<Injected>& c) { return std::string(c.param.name); });
 
 TEST_F(VerifyFixture, AChangeBelowHalfAStepReadsAsTheSameIncrement) {
