@@ -1,6 +1,7 @@
 // Parameter text: finding entries, reading whole numbers and writing entries.
 #include "host/parameter_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -120,15 +121,22 @@ std::string MalformedKeyMessage(const char* key, const CParameterEntry& entry, b
 }
 
 std::string LineEndProblem(std::string_view text) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-    } else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n') &&
-               i + 1 != text.size()) {
+  // Only a CR can make the problem, so the text is searched for CRs with memchr, which passes
+  // over long lines of numbers many bytes at a time; lines are counted only once one is found.
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* p = begin; p != end;) {
+    const auto* cr =
+        static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    if (cr == nullptr || cr + 1 == end) {
+      break;
+    }
+    if (cr[1] != '\n') {
+      const std::size_t line = 1 + static_cast<std::size_t>(std::count(begin, cr, '\n'));
       return "line " + std::to_string(line) +
              " ends in CR alone; line ends of CR alone are not supported, use LF or CR LF";
     }
+    p = cr + 2;
   }
   return {};
 }

@@ -22,14 +22,16 @@ const std::string kRefused =
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LineEndTest,
-    ::testing::Values(LineEndCase{"cr_lf", "Type=0\r\nExecute=0\r\n", ""},
-                      LineEndCase{"lf", "Type=0\nExecute=0\n", ""},
-                      LineEndCase{"cr_alone", "Type=0\rATIME[IU]=0 5\rExecute=0\r",
-                                  "line 1" + kRefused},
-                      LineEndCase{"cr_alone_after_cr_lf", "Type=0\r\nATIME[IU]=0\rExecute=0",
-                                  "line 2" + kRefused},
-                      LineEndCase{"one_cr_at_the_very_end", "Type=0\r", ""},
-                      LineEndCase{"empty", "", ""}),
+    ::testing::Values(
+        LineEndCase{"cr_lf", "Type=0\r\nExecute=0\r\n", ""},
+        LineEndCase{"lf", "Type=0\nExecute=0\n", ""},
+        LineEndCase{"cr_alone", "Type=0\rATIME[IU]=0 5\rExecute=0\r", "line 1" + kRefused},
+        LineEndCase{"cr_alone_after_cr_lf", "Type=0\r\nATIME[IU]=0\rExecute=0",
+                    "line 2" + kRefused},
+        LineEndCase{"one_cr_at_the_very_end", "Type=0\r", ""},
+        LineEndCase{"cr_before_cr_lf", "Type=0\n\n\r\r\nExecute=0\r\n", "line 3" + kRefused},
+        LineEndCase{"cr_alone_after_lf_lines", "a\nb\r\nc\nd\re", "line 4" + kRefused},
+        LineEndCase{"empty", "", ""}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
