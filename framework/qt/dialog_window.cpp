@@ -108,6 +108,8 @@ CDialogWindow::CDialogWindow(CDialog& dialog, QWidget* owner)
     widget->setVisible((item.style & WS_VISIBLE) != 0);
     widget->installEventFilter(this);
   }
+  LineUpRows();
+  FitLabelTexts();
   // A static's mnemonic moves the focus to the next control that takes it, as in the template.
   for (std::size_t i = 0; i < m_Controls.size(); ++i) {
     auto* label = qobject_cast<QLabel*>(m_Controls[i].m_pWidget);
@@ -124,6 +126,78 @@ CDialogWindow::CDialogWindow(CDialog& dialog, QWidget* owner)
 }
 
 CDialogWindow::~CDialogWindow() = default;
+
+void CDialogWindow::LineUpRows() {
+  // A one-line edit centres its text in its box; a static draws its text at its top and a
+  // closed combo box is only as high as its font needs, so in the template's places their
+  // text sits above or below the edit's text on the same row. Each is centred on the edit
+  // whose box holds its middle.
+  for (Control& control : m_Controls) {
+    auto* label = qobject_cast<QLabel*>(control.m_pWidget);
+    auto* combo = qobject_cast<QComboBox*>(control.m_pWidget);
+    if ((label == nullptr || label->text().isEmpty()) && combo == nullptr) {
+      continue;
+    }
+    const QRect place = control.m_pWidget->geometry();
+    const QLineEdit* nearest = nullptr;
+    int distance = INT_MAX;
+    for (const Control& other : m_Controls) {
+      const auto* edit = qobject_cast<const QLineEdit*>(other.m_pWidget);
+      if (edit == nullptr) {
+        continue;
+      }
+      const QRect box = edit->geometry();
+      if (place.center().y() < box.top() || place.center().y() > box.bottom()) {
+        continue;
+      }
+      const int gap =
+          std::min(std::abs(box.left() - place.right()), std::abs(place.left() - box.right()));
+      if (gap < distance) {
+        distance = gap;
+        nearest = edit;
+      }
+    }
+    if (nearest == nullptr) {
+      continue;
+    }
+    const QRect box = nearest->geometry();
+    control.m_pWidget->setProperty("linedUp", true);
+    if (label != nullptr) {
+      label->setGeometry(place.left(), box.top(), place.width(), box.height());
+      label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    } else {
+      combo->move(place.left(), box.center().y() - (place.height() - 1) / 2);
+    }
+  }
+}
+
+void CDialogWindow::FitLabelTexts() {
+  // A font other than the template's is wider for some texts than for the average of its
+  // letters, which the layout is scaled by; a static whose text would be cut widens into the
+  // free room on its right, up to the next control on its row or the dialog's edge.
+  for (Control& control : m_Controls) {
+    auto* label = qobject_cast<QLabel*>(control.m_pWidget);
+    if (label == nullptr || label->text().isEmpty() || label->wordWrap()) {
+      continue;
+    }
+    const QRect place = label->geometry();
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) +
+                       2 * label->frameWidth() + 2 * label->margin() + 1;
+    if (needed <= place.width()) {
+      continue;
+    }
+    int limit = width();
+    for (const Control& other : m_Controls) {
+      const QRect box = other.m_pWidget->geometry();
+      if (other.m_pWidget == label || box.left() < place.right() || box.bottom() < place.top() ||
+          box.top() > place.bottom()) {
+        continue;
+      }
+      limit = std::min(limit, box.left() - 1);
+    }
+    label->resize(std::min(needed, limit - place.left()), place.height());
+  }
+}
 
 QWidget* CDialogWindow::CreateWidget(int index) {
   const contour::DialogItemTemplate& item = m_Dialog.GetTemplate()->items[index];

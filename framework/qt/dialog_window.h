@@ -71,6 +71,10 @@ class CDialogWindow : public QWidget {
 
   // Creates the widget of template item index.
   QWidget* CreateWidget(int index);
+  // Centres the statics and combo boxes beside a one-line edit on the edit's text.
+  void LineUpRows();
+  // Widens statics whose text the font makes wider than their place, where there is room.
+  void FitLabelTexts();
   // Returns the control whose widget is widget, or null.
   Control* ControlOf(const QObject* widget);
   // Returns the control created from the window's template item, or null.

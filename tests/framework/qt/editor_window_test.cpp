@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -227,11 +228,23 @@ TEST(EditorWindow, HasEveryControlOfTheTemplateInPlaceAndInTabOrder) {
       EXPECT_STREQ(widget->metaObject()->className(), ExpectedClass(item));
       const QRect place(Scale(item.x, baseX, 4), Scale(item.y, baseY, 8), Scale(item.cx, baseX, 4),
                         Scale(item.cy, baseY, 8));
+      const bool rowText = widget->property("linedUp").toBool();
       if (std::string_view(item.className) == "COMBOBOX") {
-        // The template height of a combo box is that of its open list.
-        EXPECT_EQ(widget->geometry().topLeft(), place.topLeft());
+        // The template height of a combo box is that of its open list; one beside an edit
+        // moves up or down onto the edit's row (checked by the row test).
+        EXPECT_EQ(widget->x(), place.x());
+        EXPECT_TRUE(rowText || widget->y() == place.y());
         EXPECT_EQ(widget->width(), place.width());
         EXPECT_LE(widget->height(), place.height());
+      } else if (qobject_cast<QLabel*>(widget) != nullptr && item.id != IDC_GRAPH) {
+        // A static keeps its left edge; it may take the height of the edit whose row it is on
+        // and widen for its text.
+        EXPECT_EQ(widget->x(), place.x());
+        EXPECT_GE(widget->width(), place.width());
+        if (!rowText) {
+          EXPECT_EQ(widget->y(), place.y());
+          EXPECT_EQ(widget->height(), place.height());
+        }
       } else {
         EXPECT_EQ(widget->geometry(), place);
       }
@@ -428,6 +441,8 @@ struct RadioCase {
   std::vector<Qt::Key> keys;   // The arrow keys pressed on it.
   int checked;                 // The radio checked and focused afterwards.
   std::vector<int> unchecked;  // The rest of its group.
+  // Names the case in failure messages.
+  friend void PrintTo(const RadioCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RadioKeysTest : public ::testing::TestWithParam<RadioCase> {};
@@ -479,28 +494,166 @@ INSTANTIATE_TEST_SUITE_P(
                                 {IDC_START_FROM_REFERENCES}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(EditorWindow, ScreenshotShowsTheCurve) {
-  std::ifstream file(EXAMPLES_DIR "/speed-profile.motion", std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  std::string text = content.str();
+// Returns the rows from the first to the last that hold text in the part inside of widget,
+// in the window's coordinates: the pixels much darker than the widget's background.
+std::pair<int, int> TextRows(QWidget* widget, const QRect& inside) {
+  const QImage image = widget->grab().toImage();
+  int first = -1;
+  int last = -1;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (qGray(image.pixel(x, y)) < 110) {
+        first = first < 0 ? y : first;
+        last = y;
+        break;
+      }
+    }
+  }
+  const int offset = widget->mapTo(widget->window(), QPoint(0, 0)).y();
+  return {first + offset, last + offset};
+}
+
+// Returns the widget made from template item index.
+QWidget* ItemWidget(QWidget* window, int index) {
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (widget->property("templateIndex").toInt() == index &&
+        widget->property("templateIndex").isValid()) {
+      return widget;
+    }
+  }
+  ADD_FAILURE() << "no widget for item " << index;
+  return nullptr;
+}
+
+struct RowCase {
+  const char* name;
+  int item;  // The template index of the static or combo box.
+  int edit;  // The id of the edit on its row.
+  // Names the case in failure messages.
+  friend void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RowTest : public ::testing::TestWithParam<RowCase> {};
+
+// The text of a static or a combo box beside an edit is drawn on the edit's text line: their
+// text rows are centred alike, to the pixel, in the window as drawn.
+TEST_P(RowTest, TextSitsOnTheEditsLine) {
+  const RowCase& row = GetParam();
+  std::string text = kThreePoints;
+  const int result = Edit(text, [&row](QWidget* window) {
+    QWidget* beside = ItemWidget(window, row.item);
+    auto* edit = Control<QLineEdit>(window, row.edit);
+    ASSERT_NE(beside, nullptr);
+    // The focused edit selects its text; the one on the row is compared without the focus.
+    Control(window, IDC_NEXT_POINT)->setFocus();
+    QApplication::processEvents();
+    // Inside the frames; a combo box's arrow stays out.
+    const QRect textPart = qobject_cast<QComboBox*>(beside) != nullptr
+                               ? QRect(4, 3, beside->width() / 2, beside->height() - 6)
+                               : beside->rect();
+    const auto [besideTop, besideBottom] = TextRows(beside, textPart);
+    const auto [editTop, editBottom] =
+        TextRows(edit, QRect(3, 3, edit->width() - 6, edit->height() - 6));
+    ASSERT_GE(besideTop, 0);
+    ASSERT_GE(editTop, 0) << "the edit shows a value";
+    EXPECT_LE(std::abs((besideTop + besideBottom) - (editTop + editBottom)), 2)
+        << "text rows " << besideTop << "-" << besideBottom << " and " << editTop << "-"
+        << editBottom;
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// The template items: 5 is "Time", 7 "Reference", 6 and 8 their unit combo boxes.
+INSTANTIATE_TEST_SUITE_P(Rows, RowTest,
+                         ::testing::Values(RowCase{"time_label", 5, IDC_TIME_EDIT},
+                                           RowCase{"reference_label", 7, IDC_REFERENCE_EDIT},
+                                           RowCase{"time_units", 6, IDC_TIME_EDIT},
+                                           RowCase{"reference_units", 8, IDC_REFERENCE_EDIT}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Returns the parameter text of a Position list of count points, a slow wave in IU.
+std::string LongList(int count) {
+  std::string times = "ATIME[IU]=";
+  std::string references = "TPOS[IU]=";
+  for (int i = 0; i < count; ++i) {
+    times += (i == 0 ? "" : " ") + std::to_string(i * 4);
+    references += (i == 0 ? "" : " ") +
+                  std::to_string(i == 0 ? 0 : std::lround(20000 * std::sin(i / 4000.0)));
+  }
+  return "Type=0\r\nStartPoint=0\r\n" + times + "\r\n" + references + "\r\nExecute=0\r\n";
+}
+
+struct ScreenshotCase {
+  const char* name;  // The screenshot's file name, without .png.
+  std::function<std::string()> text;
+  int nextClicks;  // The clicks on >> before the screenshot, to move the mark.
+  bool markers;    // Whether the points carry markers.
+  // Names the case in failure messages.
+  friend void PrintTo(const ScreenshotCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ScreenshotTest : public ::testing::TestWithParam<ScreenshotCase> {};
+
+TEST_P(ScreenshotTest, ShowsTheCurveAndTheWholeNote) {
+  const ScreenshotCase& shot = GetParam();
+  std::string text = shot.text();
   const std::string original = text;
   ASSERT_FALSE(text.empty());
-  const int result = Edit(text, [](QWidget* window) {
-    // The mark moves to the third point, away from the axis.
-    QTest::mouseClick(Control(window, IDC_NEXT_POINT), Qt::LeftButton);
-    QTest::mouseClick(Control(window, IDC_NEXT_POINT), Qt::LeftButton);
-    const QImage shot = window->grab().toImage();
-    EXPECT_TRUE(shot.save(SCREENSHOT_DIR "/editor.png"));
+  const int result = Edit(text, [&shot](QWidget* window) {
+    for (int i = 0; i < shot.nextClicks; ++i) {
+      QTest::mouseClick(Control(window, IDC_NEXT_POINT), Qt::LeftButton);
+    }
+    // The graph is drawn at the next turn of the event loop, as a user sees it.
+    QApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    EXPECT_TRUE(image.save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(shot.name)));
     const QImage graph = Control(window, IDC_GRAPH)->grab().toImage();
     // The curve in its colour (0x00A05000) and the mark in its own (0x002020E0).
     EXPECT_GT(CountNear(graph, QColor(0x00, 0x50, 0xA0)), 300);
     EXPECT_GT(CountNear(graph, QColor(0xE0, 0x20, 0x20)), 40);
+    auto* plot = Control(window, IDC_GRAPH)->findChild<QCustomPlot*>();
+    EXPECT_EQ(plot->graph(0)->scatterStyle().shape() != QCPScatterStyle::ssNone, shot.markers);
+
+    // The note's whole text fits its control: as measured, and as drawn, where a cut text
+    // reaches the control's right edge.
+    auto* note = Control<QLabel>(window, IDC_RELATIVE_CAPTION);
+    EXPECT_GE(note->contentsRect().width(), note->fontMetrics().horizontalAdvance(note->text()));
+    const QImage drawn = note->grab().toImage();
+    const auto [top, bottom] = TextRows(note, note->rect());
+    ASSERT_GE(top, 0) << "the note shows its text";
+    for (int y = 0; y < drawn.height(); ++y) {
+      EXPECT_GE(qGray(drawn.pixel(drawn.width() - 1, y)), 110) << "text at the edge, row " << y;
+    }
+    // Widened, it stays clear of the Execute frame beside it.
+    for (QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+      EXPECT_FALSE(frame->geometry().intersects(note->geometry()) &&
+                   frame->title() == QLatin1String("Execute"));
+    }
     QTest::keyClick(window, Qt::Key_Escape);
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(text, original);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ScreenshotTest,
+    ::testing::Values(
+        ScreenshotCase{"editor",
+                       [] {
+                         std::ifstream file(EXAMPLES_DIR "/speed-profile.motion", std::ios::binary);
+                         std::stringstream content;
+                         content << file.rdbuf();
+                         return content.str();
+                       },
+                       2, true},
+        ScreenshotCase{"editor-3-points", [] { return std::string(kThreePoints); }, 1, true},
+        ScreenshotCase{"editor-100000-points", [] { return LongList(100000); }, 1, false}),
+    [](const auto& test) {
+      std::string name = test.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 }  // namespace
 
