@@ -219,29 +219,34 @@ void CPlotWidget::FitAxesToPoints() {
 void CPlotWidget::ChooseMarkers() {
   const QCPRange xs = xAxis->range();
   const QCPRange ys = yAxis->range();
-  const std::size_t limit =
-      static_cast<std::size_t>(std::max(1, axisRect()->width() / kPixelsPerMarker));
+  const int pixels = std::max(1, axisRect()->width());
+  const auto limit = static_cast<std::size_t>(std::max(1, pixels / kPixelsPerMarker));
+  const auto dense = static_cast<std::size_t>(pixels);
+  // The points in view, counted up to the limit for markers, and those in the time range,
+  // counted up to one a pixel: beyond that the line is sampled down to the pixels.
   std::size_t visible = 0;
+  std::size_t inRange = 0;
   auto inView = [&](std::size_t i) { return xs.contains(m_X[i]) && ys.contains(m_Y[i]); };
   const std::size_t count = std::min(m_X.size(), m_Y.size());
   if (m_bInOrder) {
     // The times are in order, so the points in the time range are found by halving; only
     // when few are left are their references looked at.
-    const auto first =
-        std::lower_bound(m_X.begin(), m_X.begin() + static_cast<std::ptrdiff_t>(count), xs.lower);
-    const auto last =
-        std::upper_bound(first, m_X.begin() + static_cast<std::ptrdiff_t>(count), xs.upper);
+    const auto end = m_X.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto first = std::lower_bound(m_X.begin(), end, xs.lower);
+    const auto last = std::upper_bound(first, end, xs.upper);
     const auto from = static_cast<std::size_t>(first - m_X.begin());
     const auto to = static_cast<std::size_t>(last - m_X.begin());
-    if (to - from <= 4 * limit) {
+    inRange = to - from;
+    if (inRange <= 4 * limit) {
       for (std::size_t i = from; i < to && visible <= limit; ++i) {
         visible += inView(i) ? 1 : 0;
       }
     } else {
-      visible = to - from;
+      visible = inRange;
     }
   } else {
-    for (std::size_t i = 0; i < count && visible <= limit; ++i) {
+    for (std::size_t i = 0; i < count && (visible <= limit || inRange <= dense); ++i) {
+      inRange += xs.contains(m_X[i]) ? 1 : 0;
       visible += inView(i) ? 1 : 0;
     }
   }
@@ -249,6 +254,11 @@ void CPlotWidget::ChooseMarkers() {
   const QCPScatterStyle style = m_bMarkers ? m_Markers : QCPScatterStyle(QCPScatterStyle::ssNone);
   m_pLine->setScatterStyle(style);
   m_pCurve->setScatterStyle(style);
+  // A line of more points than pixels fills its band of the plot whatever its edges look
+  // like; smoothing them costs most of the drawing and shows nothing.
+  const bool smooth = inRange <= dense;
+  m_pLine->setAntialiased(smooth);
+  m_pCurve->setAntialiased(smooth);
 }
 
 QPointF CPlotWidget::DragTarget(const QPointF& position) const {
