@@ -114,7 +114,7 @@ void TypeInto(QWidget* window, int id, const std::string& text) {
 // Returns the shortest text of a value.
 std::string Text(double value) {
   std::string text;
-  AppendShortest(text, value);
+  contour::AppendShortest(text, value);
   return text;
 }
 
@@ -124,7 +124,7 @@ std::vector<double> Numbers(std::string_view values) {
   const std::string text(values);
   const char* at = text.c_str();
   double value = 0;
-  while ((at = ScanNumber(at, value)) != nullptr) {
+  while ((at = contour::ScanNumber(at, value)) != nullptr) {
     numbers.push_back(value);
   }
   return numbers;
@@ -333,7 +333,7 @@ void BM_WindowImport(benchmark::State& state) {
   for (std::size_t i = 0; i < count; ++i) {
     lines += Text(points.times[i]) + ' ' + Text(points.references[i]) + '\n';
   }
-  const std::string error = WriteFileAtomically(path, lines);
+  const std::string error = contour::WriteFileAtomically(path, lines);
   if (!error.empty()) {
     state.SkipWithError(error.c_str());
     return;
@@ -420,14 +420,14 @@ int main(int argc, char** argv) {
   // The window needs no display: the offscreen platform draws it all the same.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   char error[256] = {};
-  IUiBackend* backend = CreateQtBackend(&argc, argv, error, static_cast<int>(sizeof error));
+  contour::IUiBackend* backend = CreateQtBackend(&argc, argv, error, static_cast<int>(sizeof error));
   if (backend == nullptr) {
     std::fprintf(stderr, "window_bench: %s\n", error);
     return 2;
   }
-  SetUiBackend(backend);
+  contour::SetUiBackend(backend);
   const int result = RunBenchmarks<RatioReporter>(argc, argv);
-  SetUiBackend(nullptr);
+  contour::SetUiBackend(nullptr);
   delete backend;
   return result;
 }
