@@ -465,8 +465,15 @@ void CDialogWindow::OnClicked(int index) {
   if (window != nullptr && window->GetDlgCtrlID() != -1) {
     m_Dialog.ClickControl(window->GetDlgCtrlID());
   }
-  // Qt toggled the button itself; the windows' check states are the ones to show.
-  SyncAll();
+  // Qt toggled the button itself; the windows' check states are the ones to show. The other
+  // controls showed what the click changed as it changed them.
+  for (int i = 0; i < static_cast<int>(m_Controls.size()); ++i) {
+    CWnd* button = WindowAt(i);
+    if (button != nullptr &&
+        qobject_cast<QAbstractButton*>(m_Controls[static_cast<std::size_t>(i)].m_pWidget)) {
+      SyncControl(i, *button);
+    }
+  }
   InputDone();
 }
 

@@ -435,6 +435,68 @@ TEST(EditorWindow, EditsShowTheStartOfLongValues) {
   EXPECT_EQ(result, 0);
 }
 
+struct ReplotCase {
+  const char* name;
+  std::function<void(QWidget*)> act;  // One user action in the window.
+  int replots;                        // The replots it may cost, at most.
+  // Names the case in failure messages.
+  friend void PrintTo(const ReplotCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ReplotTest : public ::testing::TestWithParam<ReplotCase> {};
+
+// The several changes that one action makes to the graph's window cost one replot, drawn when
+// the event loop turns; an action that changes nothing on the graph costs none.
+TEST_P(ReplotTest, OneActionCostsAtMostOneReplot) {
+  std::string text = kThreePoints;
+  const int result = Edit(text, [](QWidget* window) {
+    auto* plot = Control(window, IDC_GRAPH)->findChild<QCustomPlot*>();
+    ASSERT_NE(plot, nullptr);
+    QApplication::processEvents();
+    int replots = 0;
+    QObject::connect(plot, &QCustomPlot::afterReplot, plot, [&replots] { ++replots; });
+    GetParam().act(window);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_LE(replots, GetParam().replots);
+    QObject::disconnect(plot, &QCustomPlot::afterReplot, plot, nullptr);
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ReplotTest,
+    ::testing::Values(
+        ReplotCase{
+            "next_point",
+            [](QWidget* w) { QTest::mouseClick(Control(w, IDC_NEXT_POINT), Qt::LeftButton); }, 1},
+        ReplotCase{"insert",
+                   [](QWidget* w) {
+                     QTest::keyClicks(Control(w, IDC_TIME_EDIT), "17");
+                     QTest::mouseClick(Control(w, IDC_INSERT_POINT), Qt::LeftButton);
+                   },
+                   1},
+        ReplotCase{"remove",
+                   [](QWidget* w) {
+                     QTest::mouseClick(Control(w, IDC_NEXT_POINT), Qt::LeftButton);
+                     QApplication::processEvents();
+                     QTest::mouseClick(Control(w, IDC_REMOVE_POINT), Qt::LeftButton);
+                   },
+                   2},
+        ReplotCase{"unit_change",
+                   [](QWidget* w) {
+                     auto* combo = Control<QComboBox>(w, IDC_TIME_UNITS);
+                     const int item = combo->findText(QStringLiteral("ms"));
+                     ASSERT_GE(item, 0);
+                     combo->setCurrentIndex(item);
+                     emit combo->activated(item);
+                   },
+                   1},
+        ReplotCase{"help",
+                   [](QWidget* w) { QTest::mouseClick(Control(w, ID_HELP), Qt::LeftButton); }, 0}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 struct RadioCase {
   const char* name;
   int start;                   // The radio that has the focus first.
