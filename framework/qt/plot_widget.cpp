@@ -92,7 +92,8 @@ void CPlotWidget::Show(contour::PlotView view) {
   const std::size_t count = view.m_X.size();
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t changed = kNone;
-  bool several = !m_bFitted || count != m_X.size() || view.m_Y.size() != m_Y.size();
+  bool several =
+      !m_bFitted || count != view.m_Y.size() || count != m_X.size() || count != m_Y.size();
   for (std::size_t i = 0; !several && i < count; ++i) {
     if (!(view.m_X[i] == m_X[i] && view.m_Y[i] == m_Y[i])) {
       several = changed != kNone;

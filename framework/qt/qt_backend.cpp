@@ -54,6 +54,8 @@ class CQtBackend final : public contour::IUiBackend {
 
   std::unique_ptr<QApplication> m_pApp;
   std::unique_ptr<CScriptPlayer> m_pPlayer;
+  // The owner of the script's timers, which go with the backend.
+  QObject m_TimerOwner;
   // Whether PlayAction is asked for, and how many message boxes are open.
   bool m_bActionQueued = false;
   int m_nOpenBoxes = 0;
@@ -99,7 +101,7 @@ void CQtBackend::QueueAction() {
   }
   m_bActionQueued = true;
   // Between two actions the event loop draws what the first changed, as it would for a user.
-  QTimer::singleShot(0, [this] { PlayAction(); });
+  QTimer::singleShot(0, &m_TimerOwner, [this] { PlayAction(); });
 }
 
 void CQtBackend::PlayAction() {
