@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/motion_record.h"
 #include "app/report.h"
 #include "app/workbench_commands.h"
 #include "app/workbench_io.h"
@@ -115,6 +116,12 @@ int RunImport(const ImportCommandOptions& o) {
   options.startPoint = o.startPoint;
   options.execute = o.execute;
 
+  if (!o.outputPath.empty() && contour::IsSameFile(o.inputPath, o.outputPath)) {
+    return contour::ReportError(
+        EXIT_JOB_FAILED, o.inputPath,
+        "the output \"" + o.outputPath +
+            "\" is the input file itself; write the motion to another file");
+  }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   const std::string name = o.inputPath;
   std::string text;

@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/motion_record.h"
 #include "app/report.h"
 #include "app/workbench_commands.h"
 #include "app/workbench_io.h"
@@ -82,6 +83,13 @@ int RunVerify(const VerifyOptions& o) {
   if (o.motionPath == "-" && o.codePath == "-") {
     return contour::ReportError(EXIT_USAGE, "",
                                 "the motion and the code cannot both be standard input");
+  }
+  for (const std::string& input : {o.motionPath, o.codePath}) {
+    if (!o.csvPath.empty() && !input.empty() && contour::IsSameFile(input, o.csvPath)) {
+      return contour::ReportError(
+          EXIT_JOB_FAILED, input,
+          "the output \"" + o.csvPath + "\" is an input file itself; write it to another file");
+    }
   }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   const std::string motionName = o.motionPath;
