@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -312,7 +313,12 @@ ReadOutcome ReadRest(int fd, std::string& data, std::size_t maxBytes, int& error
   if (data.size() + static_cast<std::size_t>(first) > maxBytes) {
     return ReadOutcome::kTooLarge;
   }
-  data.reserve(std::min(maxBytes, kMostReservedBytes) + 1);
+  try {
+    data.reserve(std::min(maxBytes, kMostReservedBytes) + 1);
+  } catch (const std::bad_alloc&) {
+    // A system that does not lend address space ahead of use gets the string grown step by
+    // step below, with the copies that growing takes.
+  }
   data.append(probe, static_cast<std::size_t>(first));
   std::size_t filled = data.size();
   for (;;) {
