@@ -8,6 +8,7 @@ packages=(
   dpkg-dev file groff-base
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
+  pybind11-dev python3-dev python3-numpy
   qt6-base-dev qt6-svg-dev libqcustomplot-dev libgl-dev fonts-dejavu-core
   clang libclang-rt-14-dev clang-format git
 )

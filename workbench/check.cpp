@@ -58,8 +58,11 @@ const char* FaultKindName(CheckFaultKind kind) {
 }
 
 CheckReport CheckMotion(CQX_Setup& setup, std::string_view parameterText) {
+  return CheckLoaded(LoadMotion(setup, std::string(parameterText), false));
+}
+
+CheckReport CheckLoaded(LoadedMotion loaded) {
   CheckReport report;
-  LoadedMotion loaded = LoadMotion(setup, std::string(parameterText), false);
   if (!loaded.readError.empty()) {
     CheckFault fault;
     fault.message = loaded.readError;

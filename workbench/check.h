@@ -55,4 +55,7 @@ const char* FaultKindName(CheckFaultKind kind);
 // rules, going on after a fault: the first fault found is the one the point check reports.
 CheckReport CheckMotion(CQX_Setup& setup, std::string_view parameterText);
 
+// Checks a motion that is already loaded, with its values kept, as CheckMotion does.
+CheckReport CheckLoaded(LoadedMotion loaded);
+
 }  // namespace contour::workbench

@@ -32,11 +32,11 @@ double MotionPoints::ReferenceInUnit(std::int64_t fixedReference) const {
 
 LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool translate,
                         bool keepValues) {
-  LoadedMotion loaded;
   CQX_Motion motion;
   CInternalData data(setup, motion);
   CString errors;
   if (data.ReadParameters(CString(std::move(parameterText)), errors) != 1) {
+    LoadedMotion loaded;
     loaded.readError = errors.Str();
     while (!loaded.readError.empty() &&
            (loaded.readError.back() == '\n' || loaded.readError.back() == '\r')) {
@@ -47,6 +47,11 @@ LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool transl
     }
     return loaded;
   }
+  return LoadRecord(data, translate, keepValues);
+}
+
+LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues) {
+  LoadedMotion loaded;
   MotionPoints& points = loaded.points;
   points.type = data.m_nType;
   points.startPoint = data.m_nStartPoint;
@@ -89,7 +94,7 @@ LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool transl
     loaded.checkIndex = index;
   }
   if (keepValues) {
-    // The record ends here, so its values move rather than copy.
+    // The caller gives the values up, so they move rather than copy.
     points.times = std::move(data.m_Time.Values());
     points.references = std::move(data.m_Reference.Values());
   }

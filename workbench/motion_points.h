@@ -6,6 +6,7 @@
 #include <vector>
 
 class CQX_Setup;
+class CInternalData;
 
 namespace contour::workbench {
 
@@ -59,5 +60,10 @@ struct LoadedMotion {
 // a replay needs.
 LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool translate = true,
                         bool keepValues = true);
+
+// Does what LoadMotion does after the reading, for a record that is already filled (from arrays
+// rather than text, say). With keepValues the record's values are moved into the points, which
+// leaves its lists empty.
+LoadedMotion LoadRecord(CInternalData& data, bool translate = true, bool keepValues = true);
 
 }  // namespace contour::workbench

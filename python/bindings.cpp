@@ -1,0 +1,472 @@
+// The Python module contouring: motions from NumPy arrays, checked, translated and verified with
+// the module's own record, point check and segment rule and the workbench's tools.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codegen/rule_code.h"
+#include "codegen/segment_lines.h"
+#include "framework/atomic_file.h"
+#include "model/segment_check.h"
+#include "python/motion_arrays.h"
+#include "workbench/check.h"
+#include "workbench/motion_points.h"
+#include "workbench/replay.h"
+#include "workbench/verify.h"
+
+namespace py = pybind11;
+
+namespace contour::python {
+
+namespace {
+
+using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+constexpr const char* kTypeNames[] = {"position", "speed", "torque", "voltage"};
+
+// Raises contouring.MotionError with the module's message and the index of the point at fault.
+[[noreturn]] void RaiseMotionError(const std::string& message, std::optional<std::size_t> point) {
+  const py::object type = py::module_::import("contouring").attr("MotionError");
+  py::object error = point ? type(message, *point) : type(message, py::none());
+  PyErr_SetObject(type.ptr(), error.ptr());
+  throw py::error_already_set();
+}
+
+// Returns the contouring type a name or an index stands for, or raises ValueError.
+int ParseType(const py::object& type) {
+  if (py::isinstance<py::str>(type)) {
+    std::string name = type.cast<std::string>();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (int k = 0; k < 4; ++k) {
+      if (name == kTypeNames[k]) {
+        return k;
+      }
+    }
+    throw py::value_error("type \"" + type.cast<std::string>() +
+                          "\" is not one of position, speed, torque, voltage");
+  }
+  if (py::isinstance<py::int_>(type) && !py::isinstance<py::bool_>(type)) {
+    const long long index = type.cast<long long>();
+    if (index >= 0 && index <= 3) {
+      return static_cast<int>(index);
+    }
+  }
+  throw py::value_error("type " + py::repr(type).cast<std::string>() +
+                        " is not one of position, speed, torque, voltage (or 0 to 3)");
+}
+
+// Takes an array-like of numbers as a one-dimensional float64 array, or raises ValueError.
+Array OneDimensional(const py::object& values, const char* name) {
+  Array array;
+  try {
+    array = Array::ensure(values);
+  } catch (const py::error_already_set&) {
+    array = Array();
+  }
+  if (!array) {
+    PyErr_Clear();
+    throw py::value_error(std::string(name) + " is not an array of numbers");
+  }
+  if (array.ndim() != 1) {
+    throw py::value_error(std::string(name) + " has " + std::to_string(array.ndim()) +
+                          " dimensions; give a one-dimensional array");
+  }
+  return array;
+}
+
+// Copies a list of doubles into a new NumPy array.
+py::array_t<double> ToArray(const std::vector<double>& values) {
+  py::array_t<double> array(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), array.mutable_data());
+  return array;
+}
+
+// Loads a setup for a motion, turning a setup that cannot be read into ValueError.
+std::unique_ptr<MotionHolder> NewHolder(const std::string& setup) {
+  try {
+    return std::make_unique<MotionHolder>(setup);
+  } catch (const CSetupError& error) {
+    throw py::value_error(error.what());
+  }
+}
+
+// A contouring motion: the module's record with the setup it was made for.
+class Motion {
+ public:
+  explicit Motion(std::unique_ptr<MotionHolder> holder) : m_pHolder(std::move(holder)) {}
+
+  static Motion FromArrays(const py::object& type, const py::object& times, const py::object& refs,
+                           const std::optional<std::string>& timeUnit,
+                           const std::optional<std::string>& refUnit, const std::string& setup,
+                           int startPoint, int execute) {
+    PointArrays points;
+    points.type = ParseType(type);
+    const Array timeArray = OneDimensional(times, "times");
+    const Array refArray = OneDimensional(refs, "refs");
+    points.times = timeArray.data();
+    points.timeCount = static_cast<std::size_t>(timeArray.shape(0));
+    points.references = refArray.data();
+    points.referenceCount = static_cast<std::size_t>(refArray.shape(0));
+    points.timeUnit = timeUnit.value_or("");
+    points.referenceUnit = refUnit.value_or("");
+    points.startPoint = startPoint;
+    points.execute = execute;
+    auto holder = NewHolder(setup);
+    const std::string error = FillFromArrays(*holder, points);
+    if (!error.empty()) {
+      throw py::value_error(error);
+    }
+    return Motion(std::move(holder));
+  }
+
+  static Motion FromText(std::string text, const std::string& setup) {
+    auto holder = NewHolder(setup);
+    const std::string error = FillFromText(*holder, std::move(text));
+    if (!error.empty()) {
+      throw py::value_error(error);
+    }
+    return Motion(std::move(holder));
+  }
+
+  static Motion Read(const std::string& path, const std::string& setup) {
+    std::string text;
+    const std::string error = ReadWholeFile(path, text);
+    if (!error.empty()) {
+      throw py::value_error(error);
+    }
+    return FromText(std::move(text), setup);
+  }
+
+  std::string Text() const {
+    CString text;
+    m_pHolder->data.WriteParameters(text);
+    return std::move(text.Str());
+  }
+
+  void Write(const std::string& path) const {
+    const std::string error = WriteFileAtomically(path, Text());
+    if (!error.empty()) {
+      throw py::value_error(error);
+    }
+  }
+
+  std::string Translate(const std::string& rule) const {
+    codegen::SegmentRule chosen = codegen::SegmentRule::kDefault;
+    if (!codegen::ParseSegmentRule(rule, chosen)) {
+      throw py::value_error("the segment rule is default or two-rate");
+    }
+    int index = 0;
+    std::string message;
+    CString code;
+    {
+      const py::gil_scoped_release release;
+      const CInternalData& data = m_pHolder->data;
+      if (chosen == codegen::SegmentRule::kDefault) {
+        message = data.CheckAndGenerateCode(index, code).Str();
+      } else {
+        message = data.CheckPoints(index).Str();
+        if (message.empty()) {
+          code = codegen::GenerateCodeByRule(data, chosen);
+        }
+      }
+    }
+    if (!message.empty()) {
+      RaiseMotionError(message, static_cast<std::size_t>(index));
+    }
+    return std::move(code.Str());
+  }
+
+  // Returns the motion's points converted, with its values kept, as the workbench loads them.
+  workbench::LoadedMotion Load(bool translate, bool keepValues) const {
+    // The conversion takes the values of the record it is given, so it is given a copy.
+    MotionHolder copy(m_pHolder->setupName);
+    const CInternalData& from = m_pHolder->data;
+    copy.data.m_nType = from.m_nType;
+    copy.data.m_nStartPoint = from.m_nStartPoint;
+    copy.data.m_nExecute = from.m_nExecute;
+    copy.data.m_Time = from.m_Time;
+    copy.data.m_Reference = from.m_Reference;
+    return workbench::LoadRecord(copy.data, translate, keepValues);
+  }
+
+  py::dict Check() const;
+
+  int Type() const { return m_pHolder->data.m_nType; }
+  const CInternalData& Data() const { return m_pHolder->data; }
+  const std::string& SetupName() const { return m_pHolder->setupName; }
+
+ private:
+  std::shared_ptr<MotionHolder> m_pHolder;
+};
+
+const char* KindName(workbench::CheckFaultKind kind) {
+  return workbench::FaultKindName(kind);
+}
+
+py::dict Motion::Check() const {
+  const workbench::CheckReport report = workbench::CheckLoaded(Load(false, true));
+  py::list faults;
+  for (const workbench::CheckFault& fault : report.faults) {
+    py::dict item;
+    item["point"] = fault.hasPoint ? py::cast(fault.point) : py::none();
+    item["kind"] = KindName(fault.kind);
+    if (fault.hasPoint) {
+      item["rule"] = fault.message;
+    } else {
+      item["message"] = fault.message;
+    }
+    if (fault.hasPoint && fault.kind != workbench::CheckFaultKind::kCount) {
+      item["time"] = fault.time;
+      item["reference"] = fault.reference;
+      item["units"] = fault.units;
+      if (fault.kind == workbench::CheckFaultKind::kTimeStep) {
+        item["limit"] = kMaxSegmentUnits;
+      } else {
+        item["slope"] = fault.slope / 65536.0;
+        item["limit"] = kMaxSegmentSlope / 65536.0;
+      }
+    }
+    faults.append(item);
+  }
+  py::list warnings;
+  for (const workbench::CheckWarning& warning : report.warnings) {
+    py::dict item;
+    item["point"] = warning.point;
+    item["kind"] = warning.isTime ? "time" : "reference";
+    item["given"] = warning.given;
+    item["used"] = warning.used;
+    warnings.append(item);
+  }
+  py::dict out;
+  out["points"] = report.points;
+  out["faults"] = faults;
+  out["warnings"] = warnings;
+  out["time_unit"] = report.motion.timeUnit;
+  out["reference_unit"] = report.motion.referenceUnit;
+  return out;
+}
+
+// The commanded profile in the motion's units, per time unit to the power given.
+double PerTime(const workbench::MotionPoints& m, std::int64_t value, int power) {
+  double result = m.ReferenceInUnit(value);
+  for (int i = 0; i < power; ++i) {
+    result *= m.timeToIU;
+  }
+  return result;
+}
+
+py::dict PeakDict(const workbench::MotionPoints& m, const workbench::Peak& peak, int power,
+                  const std::string& unit) {
+  py::dict out;
+  out["fixed"] = peak.value;
+  out["iu"] = static_cast<double>(peak.value) / 65536.0;
+  out["value"] = PerTime(m, peak.value, power);
+  out["unit"] = unit;
+  out["at_unit"] = peak.time;
+  out["time"] = m.TimeInUnit(peak.time + (m.unitTimes.empty() ? 0 : m.unitTimes.front()));
+  return out;
+}
+
+// Returns the code to replay: the one given, or the one translate makes for the motion.
+std::string CodeFor(const Motion& motion, const std::optional<std::string>& code) {
+  return code ? *code : motion.Translate("default");
+}
+
+// Replays code; a refused code raises ValueError naming its line.
+workbench::Replay ReplayOrRaise(const std::string& code) {
+  workbench::ReplayResult replayed = workbench::ReplayCode(code);
+  if (!replayed.ok()) {
+    throw py::value_error("line " + std::to_string(replayed.line) + ": " + replayed.error);
+  }
+  return std::move(replayed.replay);
+}
+
+// The outcome of verify, as Python attributes.
+struct Verification {
+  bool ok = false;
+  std::size_t points = 0;
+  std::size_t reached = 0;
+  py::list missed;
+  std::vector<std::string> faults;
+  std::int64_t segments = 0;
+  std::int64_t duration = 0;
+  std::string timeUnit;
+  std::string referenceUnit;
+  py::dict peakSpeed;
+  py::dict peakAcceleration;
+};
+
+Verification Verify(const Motion& motion, const std::optional<std::string>& code) {
+  const std::string text = CodeFor(motion, code);
+  const workbench::Replay replay = ReplayOrRaise(text);
+  const workbench::LoadedMotion loaded = motion.Load(false, false);
+  const workbench::MotionPoints& m = loaded.points;
+  const workbench::Verification v = workbench::VerifyReplay(m, replay);
+  const std::int64_t start = m.unitTimes.empty() ? 0 : m.unitTimes.front();
+  Verification out;
+  out.ok = v.ok();
+  out.points = v.points;
+  out.reached = v.reached;
+  for (const workbench::Miss& miss : v.missed) {
+    py::dict item;
+    item["point"] = miss.point;
+    item["time"] = m.TimeInUnit(miss.time + start);
+    item["want"] = m.ReferenceInUnit(miss.want);
+    item["got"] = m.ReferenceInUnit(miss.got);
+    item["at_unit"] = miss.time;
+    item["want_fixed"] = miss.want;
+    item["got_fixed"] = miss.got;
+    out.missed.append(item);
+  }
+  out.faults = v.faults;
+  out.segments = replay.segments;
+  out.duration = replay.duration;
+  out.timeUnit = m.timeUnit;
+  out.referenceUnit = m.referenceUnit;
+  const std::string perTime = m.referenceUnit + "/" + m.timeUnit;
+  out.peakSpeed = PeakDict(m, v.peakIncrement, 1, perTime);
+  out.peakAcceleration = PeakDict(m, v.peakChange, 2, perTime + "^2");
+  return out;
+}
+
+py::tuple Replay(const std::string& code, const Motion& motion) {
+  const workbench::Replay replay = ReplayOrRaise(code);
+  const workbench::LoadedMotion loaded = motion.Load(false, false);
+  const workbench::MotionPoints& m = loaded.points;
+  const std::int64_t start = m.unitTimes.empty() ? 0 : m.unitTimes.front();
+  const auto count = static_cast<py::ssize_t>(replay.breakpoints.size());
+  py::array_t<double> times(count);
+  py::array_t<double> references(count);
+  double* t = times.mutable_data();
+  double* r = references.mutable_data();
+  for (py::ssize_t k = 0; k < count; ++k) {
+    const workbench::Breakpoint& point = replay.breakpoints[static_cast<std::size_t>(k)];
+    t[k] = m.TimeInUnit(point.time + start);
+    r[k] = m.ReferenceInUnit(point.reference);
+  }
+  return py::make_tuple(times, references);
+}
+
+}  // namespace
+
+}  // namespace contour::python
+
+PYBIND11_MODULE(_contouring, module) {
+  using contour::python::Motion;
+  using contour::python::Verification;
+  module.doc() = "Contouring motions checked, translated to drive code and verified.";
+
+  py::class_<Motion>(module, "Motion",
+                     "A contouring motion: its type, its points (times and references in the "
+                     "units named), its start point and execute options, for one setup.")
+      .def(py::init(&Motion::FromArrays), py::arg("type"), py::arg("times"), py::arg("refs"),
+           py::arg("time_unit") = py::none(), py::arg("ref_unit") = py::none(),
+           py::arg("setup") = "default", py::arg("start_point") = 0, py::arg("execute") = 0,
+           "Makes a motion from two arrays of the same length (float64, or anything NumPy "
+           "converts to it). type is position, speed, torque or voltage; the units are units of "
+           "the setup's variables (None for their defaults); setup is a built-in name or a file "
+           "path. Raises ValueError with the reading's message for a bad value.")
+      .def_static("read", &Motion::Read, py::arg("path"), py::arg("setup") = "default",
+                  "Reads a motion file's parameter text. Raises ValueError when the file cannot "
+                  "be read or its text is refused.")
+      .def_static("from_text", &Motion::FromText, py::arg("text"), py::arg("setup") = "default",
+                  "Reads a motion from parameter text. Raises ValueError when it is refused.")
+      .def("text", &Motion::Text, "Returns the motion's parameter text, as contour writes it.")
+      .def("write", &Motion::Write, py::arg("path"),
+           "Writes the parameter text to path, whole or not at all. Raises ValueError when it "
+           "cannot be written.")
+      .def("translate", &Motion::Translate, py::arg("rule") = "default",
+           "Returns the drive code of the motion with the segment rule default or two-rate. "
+           "Raises MotionError, with the index of the point at fault in .point, when the points "
+           "fail the point check.")
+      .def("check", &Motion::Check,
+           "Returns every fault and warning of the points as a dict: points, faults (each with "
+           "point, kind, rule, time, reference, units, slope and limit), warnings (point, kind, "
+           "given, used), time_unit, reference_unit.")
+      .def_property_readonly(
+          "type",
+          [](const Motion& m) { return std::string(contour::python::kTypeNames[m.Type()]); },
+          "The contouring type: position, speed, torque or voltage.")
+      .def_property_readonly(
+          "times",
+          [](const Motion& m) { return contour::python::ToArray(m.Data().m_Time.Values()); },
+          "The points' times in time_unit, a new float64 array.")
+      .def_property_readonly(
+          "refs",
+          [](const Motion& m) { return contour::python::ToArray(m.Data().m_Reference.Values()); },
+          "The points' references in ref_unit, a new float64 array.")
+      .def_property_readonly(
+          "time_unit", [](const Motion& m) { return m.Data().m_Time.GetSelectedUnit().Str(); },
+          "The unit of the times.")
+      .def_property_readonly(
+          "ref_unit", [](const Motion& m) { return m.Data().m_Reference.GetSelectedUnit().Str(); },
+          "The unit of the references.")
+      .def_property_readonly(
+          "start_point", [](const Motion& m) { return m.Data().m_nStartPoint; },
+          "1 when a relative motion starts from its first point, else 0.")
+      .def_property_readonly(
+          "execute", [](const Motion& m) { return m.Data().m_nExecute; },
+          "1 when the motion waits for its event, 0 when it runs at once.")
+      .def_property_readonly("setup", &Motion::SetupName, "The setup the motion was made for.")
+      .def(
+          "__len__", [](const Motion& m) { return m.Data().m_Time.Values().size(); },
+          "The number of points.")
+      .def("__repr__", [](const Motion& m) {
+        return "<contouring.Motion " + std::string(contour::python::kTypeNames[m.Type()]) + ", " +
+               std::to_string(m.Data().m_Time.Values().size()) + " points, " +
+               m.Data().m_Time.GetSelectedUnit().Str() + ", " +
+               m.Data().m_Reference.GetSelectedUnit().Str() + ">";
+      });
+
+  py::class_<Verification>(module, "Verification",
+                           "The outcome of verify: whether the replayed code reaches every point "
+                           "exactly, what it misses, and the peaks of the commanded profile.")
+      .def_readonly("ok", &Verification::ok, "True when every point is reached and the code fits.")
+      .def_readonly("points", &Verification::points, "The number of points.")
+      .def_readonly("reached", &Verification::reached, "The number of points reached exactly.")
+      .def_readonly("missed", &Verification::missed,
+                    "The points missed: dicts of point, time, want, got, at_unit, want_fixed and "
+                    "got_fixed.")
+      .def_readonly("faults", &Verification::faults,
+                    "Faults of the code as a whole: a mode or a length not the motion's.")
+      .def_readonly("segments", &Verification::segments, "The number of SEG lines.")
+      .def_readonly("duration", &Verification::duration, "The length in time units.")
+      .def_readonly("time_unit", &Verification::timeUnit, "The motion's time unit.")
+      .def_readonly("reference_unit", &Verification::referenceUnit, "The motion's reference unit.")
+      .def_readonly("peak_speed", &Verification::peakSpeed,
+                    "The largest increment per unit: fixed, iu, value, unit, at_unit, time.")
+      .def_readonly("peak_acceleration", &Verification::peakAcceleration,
+                    "The largest change of increment: fixed, iu, value, unit, at_unit, time.")
+      .def("__repr__", [](const Verification& v) {
+        return "<contouring.Verification " + std::string(v.ok ? "ok" : "failed") + ", " +
+               std::to_string(v.reached) + " of " + std::to_string(v.points) + " points reached>";
+      });
+
+  module.def("verify", &contour::python::Verify, py::arg("motion"), py::arg("code") = py::none(),
+             "Replays drive code (by default the code translate makes for the motion) the way the "
+             "drive executes it and compares every point. Raises ValueError for a code line that "
+             "is refused, MotionError when the motion has no code of its own.");
+  module.def("replay", &contour::python::Replay, py::arg("code"), py::arg("motion"),
+             "Returns the replayed trajectory's breakpoints as two float64 arrays, times and "
+             "references in the motion's units. Raises ValueError for a refused code line.");
+  // A failure that Python cannot be handed as it is becomes an exception rather than a crash.
+  py::register_exception_translator([](std::exception_ptr pointer) {
+    try {
+      if (pointer) {
+        std::rethrow_exception(pointer);
+      }
+    } catch (const std::bad_alloc&) {
+      PyErr_SetString(PyExc_MemoryError, "out of memory");
+    }
+  });
+}

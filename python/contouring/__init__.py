@@ -1,0 +1,20 @@
+"""Contouring motions for servo and stepper drives, from NumPy arrays to proven drive code.
+
+A Motion is made from arrays of times and references (or read from parameter text or a CSV
+file), checked with the point check, translated to drive code with the segment rule, and
+verified by replaying the code the way the drive executes it.
+"""
+
+
+class MotionError(ValueError):
+    """A motion's points fail the point check; .point is the index of the point at fault."""
+
+    def __init__(self, message, point=None):
+        super().__init__(message)
+        #: The index of the point at fault, or None when the fault is not about one point.
+        self.point = point
+
+
+from ._contouring import Motion, Verification, replay, verify  # noqa: E402
+
+__all__ = ["Motion", "MotionError", "Verification", "replay", "verify"]

@@ -1,0 +1,93 @@
+"""Contouring motions for servo and stepper drives, from NumPy arrays to proven drive code."""
+
+from os import PathLike
+from typing import Any, Literal, Optional, Sequence, Tuple, Union
+
+import numpy as np
+import numpy.typing as npt
+
+ArrayLike = Union[npt.ArrayLike, Sequence[float]]
+TypeName = Literal["position", "speed", "torque", "voltage"]
+Rule = Literal["default", "two-rate"]
+
+class MotionError(ValueError):
+    """A motion's points fail the point check; .point is the index of the point at fault."""
+
+    point: Optional[int]
+    def __init__(self, message: str, point: Optional[int] = ...) -> None: ...
+
+class Motion:
+    """A contouring motion: its type, points, units, start point and execute options."""
+
+    def __init__(
+        self,
+        type: Union[TypeName, int],
+        times: ArrayLike,
+        refs: ArrayLike,
+        time_unit: Optional[str] = ...,
+        ref_unit: Optional[str] = ...,
+        setup: str = ...,
+        start_point: int = ...,
+        execute: int = ...,
+    ) -> None:
+        """Makes a motion from two arrays of the same length; raises ValueError for a bad value."""
+    @staticmethod
+    def read(path: str, setup: str = ...) -> "Motion":
+        """Reads a motion file's parameter text; raises ValueError when it is refused."""
+    @staticmethod
+    def from_text(text: str, setup: str = ...) -> "Motion":
+        """Reads a motion from parameter text; raises ValueError when it is refused."""
+    def text(self) -> str:
+        """Returns the motion's parameter text, as contour writes it."""
+    def write(self, path: str) -> None:
+        """Writes the parameter text to path, whole or not at all."""
+    def translate(self, rule: Rule = ...) -> str:
+        """Returns the drive code; raises MotionError with .point when the points fail."""
+    def check(self) -> dict[str, Any]:
+        """Returns every fault and warning of the points, as contour check --json has them."""
+    @property
+    def type(self) -> TypeName:
+        """The contouring type."""
+    @property
+    def times(self) -> npt.NDArray[np.float64]:
+        """The points' times in time_unit, a new array."""
+    @property
+    def refs(self) -> npt.NDArray[np.float64]:
+        """The points' references in ref_unit, a new array."""
+    @property
+    def time_unit(self) -> str:
+        """The unit of the times."""
+    @property
+    def ref_unit(self) -> str:
+        """The unit of the references."""
+    @property
+    def start_point(self) -> int:
+        """1 when a relative motion starts from its first point, else 0."""
+    @property
+    def execute(self) -> int:
+        """1 when the motion waits for its event, 0 when it runs at once."""
+    @property
+    def setup(self) -> str:
+        """The setup the motion was made for."""
+    def __len__(self) -> int: ...
+
+class Verification:
+    """The outcome of verify."""
+
+    ok: bool
+    points: int
+    reached: int
+    missed: list[dict[str, Any]]
+    faults: list[str]
+    segments: int
+    duration: int
+    time_unit: str
+    reference_unit: str
+    peak_speed: dict[str, Any]
+    peak_acceleration: dict[str, Any]
+
+def verify(motion: Motion, code: Optional[str] = ...) -> Verification:
+    """Replays drive code (by default translate's) and compares every point."""
+
+def replay(code: str, motion: Motion) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
+    """Returns the replayed breakpoints' times and references in the motion's units."""

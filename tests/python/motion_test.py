@@ -1,0 +1,302 @@
+"""Tests of the Python module contouring: motions from arrays and text, the point check's errors,
+translation to the golden code, check and verify as the command line gives them."""
+
+import glob
+import json
+import math
+import os
+import subprocess
+import tempfile
+import unittest
+
+import numpy as np
+
+import contouring
+
+SOURCE = os.environ["CONTOUR_SOURCE"]
+CONTOUR = os.environ["CONTOUR"]
+EXAMPLES = sorted(glob.glob(os.path.join(SOURCE, "examples", "*.motion")))
+
+
+def run_contour(*args, stdin=None):
+    """Runs the host program and returns its exit status, standard output and standard error."""
+    done = subprocess.run([CONTOUR, *args], input=stdin, capture_output=True)
+    return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+
+def cli_message(stderr, name):
+    """Returns the message of the command line's error lines for an input name."""
+    prefix = "contour: " + name + ": "
+    lines = [line[len(prefix):] for line in stderr.splitlines() if line.startswith(prefix)]
+    return "\n".join(lines)
+
+
+def text_of(type_index, time_unit, times, ref_variable, ref_unit, refs):
+    """Writes the parameter text of a motion with the values given, as a user would."""
+    def number(value):
+        value = float(value)
+        if math.isnan(value):
+            return "nan"
+        if math.isinf(value):
+            return "inf" if value > 0 else "-inf"
+        return repr(value)
+
+    def values(items):
+        return " ".join(number(v) for v in items)
+    return (f"Type={type_index}\r\nStartPoint=0\r\nATIME[{time_unit}]={values(times)}\r\n"
+            f"{ref_variable}[{ref_unit}]={values(refs)}\r\nExecute=0\r\n")
+
+
+class MotionFromArrays(unittest.TestCase):
+    def test_arrays_make_the_same_record_as_text(self):
+        motion = contouring.Motion("position", np.array([0.0, 0.01, 0.025]), [0, 90, 0],
+                                   time_unit="s", ref_unit="deg")
+        self.assertEqual(motion.text(),
+                         "Type=0\r\nStartPoint=0\r\nATIME[s]=0 0.01 0.025\r\n"
+                         "TPOS[deg]=0 90 0\r\nExecute=0\r\n")
+        again = contouring.Motion.from_text(motion.text())
+        self.assertEqual(again.translate(), motion.translate())
+        np.testing.assert_array_equal(again.times, [0.0, 0.01, 0.025])
+        self.assertEqual(motion.refs.dtype, np.float64)
+        self.assertEqual((motion.type, motion.time_unit, motion.ref_unit, len(motion)),
+                         ("position", "s", "deg", 3))
+
+    def test_types_and_their_reference_variables(self):
+        cases = [("position", 0, "TPOS"), ("speed", 1, "TSPD"), ("torque", 2, "IQ"),
+                 ("voltage", 3, "UQREF"), (2, 2, "IQ"), ("Speed", 1, "TSPD")]
+        for type_, index, variable in cases:
+            with self.subTest(type=type_):
+                motion = contouring.Motion(type_, [0, 10], [0, 100], time_unit="IU",
+                                           ref_unit="IU")
+                self.assertIn(f"Type={index}\r\n", motion.text())
+                self.assertIn(f"{variable}[IU]=0 100\r\n", motion.text())
+
+    def test_written_file_reads_back(self):
+        motion = contouring.Motion("speed", [0, 10, 20], [0, 50, 0], time_unit="IU",
+                                   ref_unit="IU")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "m.motion")
+            motion.write(path)
+            status, out, _ = run_contour("translate", path)
+            self.assertEqual(status, 0)
+            self.assertEqual(out, motion.translate())
+            self.assertEqual(contouring.Motion.read(path).text(), motion.text())
+            with self.assertRaises(ValueError) as caught:
+                motion.write(folder)
+            self.assertIn(folder, str(caught.exception))
+
+
+class Goldens(unittest.TestCase):
+    def test_examples_translate_to_their_golden_code(self):
+        self.assertTrue(EXAMPLES)
+        for path in EXAMPLES:
+            with self.subTest(example=os.path.basename(path)):
+                with open(path[:-len(".motion")] + ".golden", encoding="utf-8", newline="") as f:
+                    golden = f.read()
+                motion = contouring.Motion.read(path)
+                self.assertEqual(motion.translate(), golden)
+                if motion.execute == 0:
+                    # The same points given as arrays make the same code.
+                    again = contouring.Motion(motion.type, motion.times, motion.refs,
+                                              time_unit=motion.time_unit,
+                                              ref_unit=motion.ref_unit,
+                                              start_point=motion.start_point)
+                    self.assertEqual(again.translate(), golden)
+
+    def test_two_rate_rule_is_the_command_lines(self):
+        for path in EXAMPLES:
+            with self.subTest(example=os.path.basename(path)):
+                status, out, _ = run_contour("translate", "--rule", "two-rate", path)
+                self.assertEqual(status, 0)
+                self.assertEqual(contouring.Motion.read(path).translate(rule="two-rate"), out)
+
+
+class PointCheckErrors(unittest.TestCase):
+    # (times, references, the point at fault), in internal units.
+    FAULTS = [
+        ([0, 5, 5], [0, 1, 2], 2),
+        ([0, 70000], [0, 1], 1),
+        ([0, 1, 2], [0, 1, 40000], 2),
+        ([0, 10, 9], [0, 1, 2], 2),
+        ([0], [0], 0),
+    ]
+
+    def test_point_check_faults_are_the_command_lines(self):
+        for times, refs, point in self.FAULTS:
+            with self.subTest(times=times, refs=refs):
+                motion = contouring.Motion("position", times, refs, time_unit="IU",
+                                           ref_unit="IU")
+                with self.assertRaises(contouring.MotionError) as caught:
+                    motion.translate()
+                status, _, err = run_contour("translate", "-", stdin=motion.text().encode())
+                self.assertEqual(status, 1)
+                self.assertEqual(str(caught.exception), cli_message(err, "-"))
+                self.assertEqual(caught.exception.point, point)
+                self.assertIsInstance(caught.exception, ValueError)
+                with self.assertRaises(contouring.MotionError) as again:
+                    motion.translate(rule="two-rate")
+                self.assertEqual(again.exception.point, point)
+
+    # (times, references, units) refused by the reading, as arrays and as text.
+    REFUSED = [
+        ([0, 10], [0, 1e12], ("IU", "IU")),
+        ([0, 10], [0, float("nan")], ("IU", "IU")),
+        ([0, 10], [0, float("inf")], ("IU", "IU")),
+        ([0, 10], [0, -float("inf")], ("IU", "IU")),
+        ([1, 10], [0, 1], ("IU", "IU")),
+        ([0, 10], [5, 1], ("IU", "IU")),
+        ([0, 10, 20], [0, 1], ("IU", "IU")),
+        ([0, 10], [0, 1], ("hours", "IU")),
+        ([0, 10], [0, 1], ("ms", "furlong")),
+        ([0, -10], [0, 1], ("ms", "rot")),
+    ]
+
+    def test_refused_arrays_give_the_readings_message(self):
+        for times, refs, (time_unit, ref_unit) in self.REFUSED:
+            with self.subTest(times=times, refs=refs, units=(time_unit, ref_unit)):
+                text = text_of(0, time_unit, times, "TPOS", ref_unit, refs)
+                status, _, err = run_contour("translate", "-", stdin=text.encode())
+                self.assertEqual(status, 1, err)
+                with self.assertRaises(ValueError) as caught:
+                    contouring.Motion("position", times, refs, time_unit=time_unit,
+                                      ref_unit=ref_unit)
+                self.assertNotIsInstance(caught.exception, contouring.MotionError)
+                self.assertEqual(str(caught.exception), cli_message(err, "-"))
+
+    def test_arguments_that_are_not_a_motion(self):
+        cases = [
+            (dict(type="jerk", times=[0, 1], refs=[0, 1]),
+             'type "jerk" is not one of position, speed, torque, voltage'),
+            (dict(type=7, times=[0, 1], refs=[0, 1]),
+             "type 7 is not one of position, speed, torque, voltage (or 0 to 3)"),
+            (dict(type="position", times=[[0, 1]], refs=[0, 1]),
+             "times has 2 dimensions; give a one-dimensional array"),
+            (dict(type="position", times=["a", "b"], refs=[0, 1]),
+             "times is not an array of numbers"),
+            (dict(type="position", times=[0, 1], refs=[0, 1], setup="no-such-setup"), None),
+            (dict(type="position", times=[0, 1], refs=[0, 1], start_point=2),
+             "Invalid parameter StartPoint."),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                with self.assertRaises(ValueError) as caught:
+                    contouring.Motion(**arguments)
+                if message is not None:
+                    self.assertEqual(str(caught.exception), message)
+        with self.assertRaises(ValueError) as caught:
+            contouring.Motion("position", [0, 1], [0, 1]).translate(rule="fast")
+        self.assertEqual(str(caught.exception), "the segment rule is default or two-rate")
+
+    def test_unreadable_file_gives_the_command_lines_message(self):
+        status, _, err = run_contour("translate", "/nonexistent/m.motion")
+        self.assertEqual(status, 2)
+        with self.assertRaises(ValueError) as caught:
+            contouring.Motion.read("/nonexistent/m.motion")
+        self.assertEqual(str(caught.exception), cli_message(err, "/nonexistent/m.motion"))
+
+
+class CheckAndVerify(unittest.TestCase):
+    def test_check_has_the_command_lines_faults_and_warnings(self):
+        motion = contouring.Motion("position", [0, 1, 1, 2.5, 80000], [0, 40000, 2, 3, 4],
+                                   time_unit="IU", ref_unit="IU")
+        status, out, _ = run_contour("check", "--json", "-", stdin=motion.text().encode())
+        self.assertEqual(status, 1)
+        expected = json.loads(out)
+        got = motion.check()
+        for fault in expected["faults"]:
+            del fault["message"]
+        self.assertEqual(got["faults"], expected["faults"])
+        self.assertEqual(got["warnings"], expected["warnings"])
+        self.assertEqual((got["points"], got["time_unit"], got["reference_unit"]),
+                         (expected["points"], expected["time_unit"], expected["reference_unit"]))
+
+    def test_verify_is_the_command_lines(self):
+        for path in EXAMPLES:
+            with self.subTest(example=os.path.basename(path)):
+                status, out, _ = run_contour("verify", "--json", path)
+                self.assertEqual(status, 0)
+                expected = json.loads(out)
+                result = contouring.verify(contouring.Motion.read(path))
+                self.assertTrue(result.ok)
+                for key in ("points", "reached", "missed", "faults", "segments", "duration",
+                            "peak_speed", "peak_acceleration"):
+                    self.assertEqual(getattr(result, key), expected[key], key)
+
+    def test_a_changed_increment_is_missed(self):
+        motion = contouring.Motion("position", [0, 10, 20], [0, 1000, 0], time_unit="IU",
+                                   ref_unit="IU")
+        code = motion.translate().replace("SEG 10U, 100.00000;", "SEG 10U, 100.50000;", 1)
+        result = contouring.verify(motion, code)
+        self.assertFalse(result.ok)
+        self.assertEqual(result.reached, 1)
+        self.assertEqual([m["point"] for m in result.missed], [1, 2])
+        self.assertEqual((result.missed[0]["want"], result.missed[0]["got"]), (1000.0, 1005.0))
+
+    def test_replay_gives_the_breakpoints_in_the_motions_units(self):
+        # 2000 counts a turn: 90 deg is 500 counts, 50 a unit of 1 ms each way.
+        motion = contouring.Motion("position", [0, 0.01, 0.02], [0, 90, 0], time_unit="s",
+                                   ref_unit="deg")
+        times, refs = contouring.replay(motion.translate(), motion)
+        self.assertEqual(times.dtype, np.float64)
+        np.testing.assert_allclose(times, [0, 0.01, 0.02], rtol=0, atol=1e-12)
+        np.testing.assert_allclose(refs, [0, 90, 0], rtol=0, atol=1e-9)
+
+    def test_refused_code_names_its_line(self):
+        motion = contouring.Motion("position", [0, 10], [0, 1000], time_unit="IU",
+                                   ref_unit="IU")
+        code = motion.translate().replace("SEG 10U", "SEG 70000U", 1)
+        for call in (lambda: contouring.verify(motion, code),
+                     lambda: contouring.replay(code, motion)):
+            with self.assertRaises(ValueError) as caught:
+                call()
+            self.assertTrue(str(caught.exception).startswith("line 3: "), str(caught.exception))
+
+    def test_verify_without_code_of_a_failing_motion(self):
+        motion = contouring.Motion("position", [0, 5, 5], [0, 1, 2], time_unit="IU",
+                                   ref_unit="IU")
+        with self.assertRaises(contouring.MotionError) as caught:
+            contouring.verify(motion)
+        self.assertEqual(caught.exception.point, 2)
+
+
+class LongMotion(unittest.TestCase):
+    def test_a_million_points(self):
+        count = 1_000_000
+        times = np.arange(count, dtype=np.float64)
+        refs = np.round(1000.0 * np.sin(times / 5000.0))
+        motion = contouring.Motion("position", times, refs, time_unit="IU", ref_unit="IU")
+        self.assertEqual(len(motion), count)
+        np.testing.assert_array_equal(motion.times, times)
+        code = motion.translate()
+        self.assertEqual(code.count("SEG ") - 1, count - 1)
+        result = contouring.verify(motion, code)
+        self.assertTrue(result.ok)
+        self.assertEqual(result.reached, count)
+        replay_times, replay_refs = contouring.replay(code, motion)
+        self.assertEqual(len(replay_times), count)
+        np.testing.assert_array_equal(replay_refs, refs)
+        refs[500_000] += 70000
+        with self.assertRaises(contouring.MotionError) as caught:
+            contouring.Motion("position", times, refs, time_unit="IU", ref_unit="IU").translate()
+        self.assertEqual(caught.exception.point, 500_000)
+
+
+class HostileInputs(unittest.TestCase):
+    def test_fuzz_corpora_raise_or_pass(self):
+        paths = sorted(glob.glob(os.path.join(SOURCE, "fuzz", "corpus", "*", "*")))
+        self.assertTrue(paths)
+        for path in paths:
+            with open(path, "rb") as f:
+                data = f.read()
+            with self.subTest(path=os.path.relpath(path, SOURCE)):
+                try:
+                    motion = contouring.Motion.from_text(data)
+                except ValueError:
+                    continue
+                motion.check()
+                try:
+                    contouring.verify(motion)
+                except contouring.MotionError:
+                    pass
+                with self.assertRaises(ValueError):
+                    contouring.replay(data.decode("latin-1") + "\nnot code", motion)
