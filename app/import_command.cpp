@@ -8,7 +8,10 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/motion_record.h"
+#include "app/repair_command.h"
 #include "app/report.h"
+#include "app/rule_translate.h"
+#include "app/simplify_command.h"
 #include "app/workbench_commands.h"
 #include "app/workbench_io.h"
 #include "host/setup.h"
@@ -33,6 +36,11 @@ struct ImportCommandOptions {
   bool relative = false;
   int startPoint = 0;
   int execute = 0;
+  // What import then does to the motion, as repair and simplify do.
+  bool repair = false;
+  double tolerance = 0.0;
+  CLI::Option* toleranceOption = nullptr;
+  std::string rule = "default";
   std::string outputPath;
   std::string inputPath;
 };
@@ -147,7 +155,33 @@ int RunImport(const ImportCommandOptions& o) {
     }
     return contour::ReportError(EXIT_JOB_FAILED, name, "nothing written");
   }
-  error = WriteTextOutput(o.outputPath.empty() ? "-" : o.outputPath, result.parameters);
+  // The repair and the simplification work on the motion as the module reads it back.
+  std::string parameters = result.parameters;
+  std::string report;
+  const bool simplify = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
+  if (o.repair || simplify) {
+    MotionRecord record(o.setup);
+    CString errors;
+    if (record.data.ReadParameters(CString(parameters), errors) != 1) {
+      return contour::ReportError(EXIT_JOB_FAILED, name, errors.View());
+    }
+    if (o.repair) {
+      if (const int code = RepairRecord(name, record.data, report); code != EXIT_DONE) {
+        return code;
+      }
+    }
+    if (simplify) {
+      SimplifyArguments arguments;
+      arguments.m_dTolerance = o.tolerance;
+      arguments.m_strRule = o.rule;
+      if (const int code = SimplifyRecord(name, record.data, arguments, report);
+          code != EXIT_DONE) {
+        return code;
+      }
+    }
+    parameters = ParameterText(record.data);
+  }
+  error = WriteTextOutput(o.outputPath.empty() ? "-" : o.outputPath, parameters);
   if (!error.empty()) {
     return contour::ReportError(EXIT_JOB_FAILED, o.outputPath, error);
   }
@@ -162,6 +196,9 @@ int RunImport(const ImportCommandOptions& o) {
           << " and references by at most " << Readable(result.largestReferenceChange) << ' '
           << result.referenceUnit;
   contour::Report(std::cerr, name, summary.str());
+  if (!report.empty()) {
+    contour::Report(std::cerr, name, report);
+  }
   return EXIT_DONE;
 }
 
@@ -216,6 +253,16 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
                    "Execute: 0 at once, 1 on the motion's event (default: 0)")
       ->type_name("0|1")
       ->check(CLI::Range(0, 1).description(""));
+  command->add_flag("--repair", o->repair,
+                    "Then split steps longer than 65535 units on their straight line, as repair "
+                    "does");
+  o->toleranceOption =
+      command
+          ->add_option("--tolerance", o->tolerance,
+                       "Then keep the fewest points within this tolerance of every sample, as "
+                       "simplify does, in the reference's unit")
+          ->type_name("EPS");
+  AddRuleOption(*command, o->rule);
   command
       ->add_option("-o,--output", o->outputPath,
                    "Write the parameter text to this file, whole or not at all (default: "

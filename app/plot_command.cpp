@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/loaded_module.h"
 #include "app/report.h"
+#include "app/rule_translate.h"
 #include "framework/atomic_file.h"
 #include "host/setup.h"
 #include "workbench/motion_points.h"
@@ -168,6 +169,7 @@ CLI::App* AddPlotCommand(CLI::App& app, CommonOptions& options, PlotArguments& a
                    "The picture's width and height, WxH, in pixels (points for SVG and PDF), "
                    "each from 200 to 8000; default 1200x800")
       ->type_name("WxH");
+  AddRuleOption(*plot, arguments.m_strRule);
   contour::AddArgument(*plot, "MOTION", arguments.m_strMotion, "The motion's parameter text")
       ->required();
   return plot;
@@ -218,7 +220,13 @@ int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
   if (!error.empty()) {
     return ReportError(EXIT_USAGE, motionPath, error);
   }
-  const contour::workbench::LoadedMotion motion = contour::workbench::LoadMotion(setup, text);
+  codegen::SegmentRule rule = codegen::SegmentRule::kDefault;
+  if (!codegen::ParseSegmentRule(arguments.m_strRule, rule)) {
+    return ReportError(EXIT_USAGE, "--rule " + arguments.m_strRule,
+                       "the segment rule is default or two-rate");
+  }
+  const contour::workbench::LoadedMotion motion =
+      contour::workbench::LoadMotion(setup, text, true, true, rule);
   if (!motion.readError.empty()) {
     return ReportError(EXIT_JOB_FAILED, motionPath, motion.readError);
   }

@@ -14,6 +14,7 @@ struct PlotArguments {
   std::string m_strOutput;
   std::string m_strSize = "1200x800";
   std::string m_strMotion;
+  std::string m_strRule = "default";
 };
 
 // Adds the plot command and its options to app; the values land in arguments and options.

@@ -66,18 +66,7 @@ bool PlaceValue(CQX_ArrayParameter& array, int index, double quotient, std::int6
 
 }  // namespace
 
-int RunRepair(const CommonOptions& options, const RepairArguments& arguments) {
-  const std::string& name = arguments.m_strMotion;
-  if (contour::IsSameFile(name, arguments.m_strOutput)) {
-    return ReportError(EXIT_USAGE, name,
-                       "the output \"" + arguments.m_strOutput +
-                           "\" is the input file itself; write the motion to another file");
-  }
-  contour::MotionRecord record(options.m_strSetup);
-  if (const int code = contour::ReadMotionRecord(name, record); code != EXIT_DONE) {
-    return code;
-  }
-  CInternalData& data = record.data;
+int RepairRecord(const std::string& name, CInternalData& data, std::string& report) {
   const contour::workbench::FixedTrajectory points = contour::ConvertedPoints(data);
   const contour::workbench::Repair repair =
       contour::workbench::RepairTrajectory(points, contour::ReferencePrecision(data));
@@ -92,9 +81,9 @@ int RunRepair(const CommonOptions& options, const RepairArguments& arguments) {
 
   // The repaired list: the original values where a point is kept, and values of the file's
   // units that convert exactly to the inserted points.
-  std::ostringstream report;
+  std::ostringstream lines;
   for (const auto& note : repair.repairs) {
-    report << PointText(data, note.point) << ": " << note.message << '\n';
+    lines << PointText(data, note.point) << ": " << note.message << '\n';
   }
   const std::vector<double> times = data.m_Time.Values();
   const std::vector<double> references = data.m_Reference.Values();
@@ -130,12 +119,31 @@ int RunRepair(const CommonOptions& options, const RepairArguments& arguments) {
         EXIT_JOB_FAILED, name,
         "the repaired list still fails the point check: " + check + "\nnothing written");
   }
-  const std::string text = ParameterText(data);
-  if (const int code = contour::WriteOutput(arguments.m_strOutput, text); code != EXIT_DONE) {
+  lines << count << " points written of " << points.times.size() << " read\n";
+  report += lines.str();
+  return EXIT_DONE;
+}
+
+int RunRepair(const CommonOptions& options, const RepairArguments& arguments) {
+  const std::string& name = arguments.m_strMotion;
+  if (contour::IsSameFile(name, arguments.m_strOutput)) {
+    return ReportError(EXIT_USAGE, name,
+                       "the output \"" + arguments.m_strOutput +
+                           "\" is the input file itself; write the motion to another file");
+  }
+  contour::MotionRecord record(options.m_strSetup);
+  if (const int code = contour::ReadMotionRecord(name, record); code != EXIT_DONE) {
     return code;
   }
-  report << count << " points written of " << points.times.size() << " read";
-  contour::Report(std::cerr, name, report.str());
+  std::string report;
+  if (const int code = RepairRecord(name, record.data, report); code != EXIT_DONE) {
+    return code;
+  }
+  if (const int code = contour::WriteOutput(arguments.m_strOutput, ParameterText(record.data));
+      code != EXIT_DONE) {
+    return code;
+  }
+  contour::Report(std::cerr, name, report);
   return EXIT_DONE;
 }
 

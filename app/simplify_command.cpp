@@ -82,8 +82,8 @@ CLI::App* AddSimplifyCommand(CLI::App& app, CommonOptions& options, SimplifyArgu
   return command;
 }
 
-int RunSimplify(const CommonOptions& options, const SimplifyArguments& arguments) {
-  const std::string& name = arguments.m_strMotion;
+int SimplifyRecord(const std::string& name, CInternalData& data, const SimplifyArguments& arguments,
+                   std::string& report) {
   SegmentRule rule = SegmentRule::kDefault;
   if (!contour::codegen::ParseSegmentRule(arguments.m_strRule, rule)) {
     return ReportError(EXIT_USAGE, "--rule " + arguments.m_strRule,
@@ -101,16 +101,6 @@ int RunSimplify(const CommonOptions& options, const SimplifyArguments& arguments
   if (!byCount && !std::isfinite(arguments.m_dTolerance)) {
     return ReportError(EXIT_USAGE, "--tolerance", "the tolerance is not a finite number");
   }
-  if (contour::IsSameFile(name, arguments.m_strOutput)) {
-    return ReportError(EXIT_USAGE, name,
-                       "the output \"" + arguments.m_strOutput +
-                           "\" is the input file itself; write the motion to another file");
-  }
-  contour::MotionRecord record(options.m_strSetup);
-  if (const int code = contour::ReadMotionRecord(name, record); code != EXIT_DONE) {
-    return code;
-  }
-  CInternalData& data = record.data;
   const std::string check = CheckMessage(data);
   if (!check.empty()) {
     return ReportError(EXIT_JOB_FAILED, name,
@@ -150,19 +140,14 @@ int RunSimplify(const CommonOptions& options, const SimplifyArguments& arguments
   const std::int64_t after = contour::workbench::CountSegmentLines(points, result.kept, rule);
   const std::string deviationPoint = PointText(data, result.deviationPoint);
   KeepPoints(data, result.kept);
-  const std::string text = ParameterText(data);
-  if (const int code = contour::WriteOutput(arguments.m_strOutput, text); code != EXIT_DONE) {
-    return code;
-  }
-
   const std::string unit = data.m_Reference.GetSelectedUnit().Str();
-  std::ostringstream report;
-  report << result.kept.size() << " of " << points.times.size() << " points kept"
-         << (result.fewest ? ", the fewest possible" : ", by the greedy search") << '\n'
-         << "SEG lines: " << before << " before, " << after << " after, "
-         << (rule == SegmentRule::kTwoRate ? "two-rate" : "default") << " rule\n"
-         << "largest deviation " << Shortest(StepsInUnit(data, result.largestDeviation)) << ' '
-         << unit << " at " << deviationPoint << "\n";
+  std::ostringstream lines;
+  lines << result.kept.size() << " of " << points.times.size() << " points kept"
+        << (result.fewest ? ", the fewest possible" : ", by the greedy search") << '\n'
+        << "SEG lines: " << before << " before, " << after << " after, "
+        << (rule == SegmentRule::kTwoRate ? "two-rate" : "default") << " rule\n"
+        << "largest deviation " << Shortest(StepsInUnit(data, result.largestDeviation)) << ' '
+        << unit << " at " << deviationPoint << "\n";
   if (byCount) {
     // The tolerance as a value of the file's unit that reads back to at least the same steps.
     double shown = StepsInUnit(data, result.tolerance);
@@ -171,10 +156,33 @@ int RunSimplify(const CommonOptions& options, const SimplifyArguments& arguments
          ++nudge) {
       shown = std::nextafter(shown, INFINITY);
     }
-    report << "smallest tolerance for at most " << arguments.m_nMaxPoints
-           << " points: " << Shortest(shown) << ' ' << unit << '\n';
+    lines << "smallest tolerance for at most " << arguments.m_nMaxPoints
+          << " points: " << Shortest(shown) << ' ' << unit << '\n';
   }
-  contour::Report(std::cerr, name, report.str());
+  report += lines.str();
+  return EXIT_DONE;
+}
+
+int RunSimplify(const CommonOptions& options, const SimplifyArguments& arguments) {
+  const std::string& name = arguments.m_strMotion;
+  if (contour::IsSameFile(name, arguments.m_strOutput)) {
+    return ReportError(EXIT_USAGE, name,
+                       "the output \"" + arguments.m_strOutput +
+                           "\" is the input file itself; write the motion to another file");
+  }
+  contour::MotionRecord record(options.m_strSetup);
+  std::string report;
+  if (const int code = contour::ReadMotionRecord(name, record); code != EXIT_DONE) {
+    return code;
+  }
+  if (const int code = SimplifyRecord(name, record.data, arguments, report); code != EXIT_DONE) {
+    return code;
+  }
+  if (const int code = contour::WriteOutput(arguments.m_strOutput, ParameterText(record.data));
+      code != EXIT_DONE) {
+    return code;
+  }
+  contour::Report(std::cerr, name, report);
   return EXIT_DONE;
 }
 

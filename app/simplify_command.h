@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "model/internal_data.h"
 
 namespace contour {
 
@@ -19,6 +20,13 @@ struct SimplifyArguments {
 
 // Adds the simplify command and its options to app; the values land in arguments and options.
 CLI::App* AddSimplifyCommand(CLI::App& app, CommonOptions& options, SimplifyArguments& arguments);
+
+// Keeps the fewest of the record's points whose code, replayed exactly, stays within the tolerance
+// of every point (or within the smallest tolerance that keeps at most --max-points), and appends
+// the report's lines to report. Returns 0, or the exit code after the failure has been reported
+// about name.
+int SimplifyRecord(const std::string& name, CInternalData& data, const SimplifyArguments& arguments,
+                   std::string& report);
 
 // Writes a motion whose points are the fewest of the motion's points whose code, replayed
 // exactly, stays within the tolerance of every point (or the fewest within the smallest

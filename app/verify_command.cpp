@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/motion_record.h"
 #include "app/report.h"
+#include "app/rule_translate.h"
 #include "app/workbench_commands.h"
 #include "app/workbench_io.h"
 #include "framework/fixed_text.h"
@@ -31,6 +32,7 @@ struct VerifyOptions {
   std::string csvPath;
   std::string motionPath;
   std::string codePath;
+  std::string rule = "default";
 };
 
 const char* TypeName(int type) {
@@ -99,13 +101,19 @@ int RunVerify(const VerifyOptions& o) {
     return contour::ReportError(EXIT_USAGE, motionName, error);
   }
   const bool given = !o.codePath.empty();
+  codegen::SegmentRule rule = codegen::SegmentRule::kDefault;
+  if (!codegen::ParseSegmentRule(o.rule, rule)) {
+    return contour::ReportError(EXIT_USAGE, "--rule " + o.rule,
+                                "the segment rule is default or two-rate");
+  }
   const workbench::LoadedMotion loaded =
-      workbench::LoadMotion(setup, std::move(text), !given, false);
+      workbench::LoadMotion(setup, std::move(text), !given, false, rule);
   if (!loaded.readError.empty()) {
     return contour::ReportError(EXIT_JOB_FAILED, motionName, loaded.readError);
   }
   std::string code;
-  std::string codeName = "the code translate makes";
+  std::string codeName = o.rule == "default" ? "the code translate makes"
+                                             : "the code translate --rule " + o.rule + " makes";
   if (given) {
     codeName = o.codePath;
     error = ReadTextInput(o.codePath, code);
@@ -243,6 +251,7 @@ void AddVerifyCommand(CLI::App& program, CommandRun& run) {
                    "Also write the replayed breakpoints (time,reference,increment) to this file; "
                    "- for standard output")
       ->type_name("OUT");
+  AddRuleOption(*command, options->rule);
   contour::AddArgument(*command, "MOTION", options->motionPath,
                        "The motion's parameter text; - for standard input")
       ->required();

@@ -1,6 +1,7 @@
 // A motion read, checked, converted and translated with the module's own record and rules.
 #include "workbench/motion_points.h"
 
+#include "codegen/rule_code.h"
 #include "host/array_parameter.h"
 #include "host/motion.h"
 #include "host/setup.h"
@@ -31,7 +32,7 @@ double MotionPoints::ReferenceInUnit(std::int64_t fixedReference) const {
 }
 
 LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool translate,
-                        bool keepValues) {
+                        bool keepValues, codegen::SegmentRule rule) {
   CQX_Motion motion;
   CInternalData data(setup, motion);
   CString errors;
@@ -47,10 +48,11 @@ LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool transl
     }
     return loaded;
   }
-  return LoadRecord(data, translate, keepValues);
+  return LoadRecord(data, translate, keepValues, rule);
 }
 
-LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues) {
+LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues,
+                        codegen::SegmentRule rule) {
   LoadedMotion loaded;
   MotionPoints& points = loaded.points;
   points.type = data.m_nType;
@@ -83,12 +85,15 @@ LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues) {
     points.fixedReferences[at] = ReferenceToFixed(reference, points.fixed);
   }
   int index = 0;
-  if (translate) {
+  if (translate && rule == codegen::SegmentRule::kDefault) {
     CString code;
     loaded.checkError = data.CheckAndGenerateCode(index, code).Str();
     loaded.code = std::move(code.Str());
   } else {
     loaded.checkError = data.CheckPoints(index).Str();
+    if (translate && loaded.checkError.empty()) {
+      loaded.code = codegen::GenerateCodeByRule(data, rule).Str();
+    }
   }
   if (!loaded.checkError.empty()) {
     loaded.checkIndex = index;

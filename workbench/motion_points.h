@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "codegen/segment_lines.h"
+
 class CQX_Setup;
 class CInternalData;
 
@@ -59,11 +61,13 @@ struct LoadedMotion {
 // keepValues only their converted form is kept (unitTimes, fixedReferences), which is all that
 // a replay needs.
 LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool translate = true,
-                        bool keepValues = true);
+                        bool keepValues = true,
+                        codegen::SegmentRule rule = codegen::SegmentRule::kDefault);
 
 // Does what LoadMotion does after the reading, for a record that is already filled (from arrays
 // rather than text, say). With keepValues the record's values are moved into the points, which
 // leaves its lists empty.
-LoadedMotion LoadRecord(CInternalData& data, bool translate = true, bool keepValues = true);
+LoadedMotion LoadRecord(CInternalData& data, bool translate = true, bool keepValues = true,
+                        codegen::SegmentRule rule = codegen::SegmentRule::kDefault);
 
 }  // namespace contour::workbench
