@@ -76,10 +76,9 @@ bool InFile(std::uint64_t offset, std::uint64_t length, std::size_t fileSize) {
   return offset <= fileSize && length <= fileSize - offset;
 }
 
-// Finds the resource section called name in the module file image data and copies its bytes;
-// on failure returns false and sets cause.
-bool FindResource(std::string_view data, const std::string& name, std::string& bytes,
-                  std::string& cause) {
+// Checks that data starts with the identity of a 64-bit little-endian ELF file of the current
+// version and holds its whole header, which it copies into header; on failure sets cause.
+bool ReadElfHeader(std::string_view data, Elf64_Ehdr& header, std::string& cause) {
   if (data.size() < SELFMAG || std::memcmp(data.data(), ELFMAG, SELFMAG) != 0) {
     cause = "not an ELF file";
     return false;
@@ -104,8 +103,29 @@ bool FindResource(std::string_view data, const std::string& name, std::string& b
     cause = "truncated file: the ELF header is incomplete";
     return false;
   }
-  Elf64_Ehdr header;
   std::memcpy(&header, data.data(), sizeof(header));
+  return true;
+}
+
+// The section header table of a module file image, checked to lie inside the file.
+struct SectionTable {
+  std::string_view data;
+  std::uint64_t offset = 0;
+  std::uint64_t count = 0;
+  std::uint64_t namesIndex = 0;
+
+  // Returns section index, which must be below count.
+  Elf64_Shdr At(std::uint64_t index) const {
+    Elf64_Shdr section;
+    std::memcpy(&section, data.data() + offset + index * sizeof(Elf64_Shdr), sizeof(section));
+    return section;
+  }
+};
+
+// Finds the section header table that header describes and checks that it and its section name
+// table index lie inside data; on failure sets cause.
+bool FindSectionTable(std::string_view data, const Elf64_Ehdr& header, SectionTable& table,
+                      std::string& cause) {
   if (header.e_shoff == 0) {
     cause = "has no section header table";
     return false;
@@ -114,49 +134,56 @@ bool FindResource(std::string_view data, const std::string& name, std::string& b
     cause = "malformed ELF file: unexpected section header entry size";
     return false;
   }
-  const auto sectionAt = [&](std::uint64_t index) {
-    Elf64_Shdr section;
-    std::memcpy(&section, data.data() + header.e_shoff + index * sizeof(Elf64_Shdr),
-                sizeof(section));
-    return section;
-  };
+  table = SectionTable{data, header.e_shoff, header.e_shnum, header.e_shstrndx};
   const char* const kTableOutside =
       "truncated file: the section header table lies beyond the end of the file";
   // With very many sections, the count and the name table's index move into the first entry.
-  std::uint64_t sectionCount = header.e_shnum;
-  std::uint64_t namesIndex = header.e_shstrndx;
-  if (sectionCount == 0 || namesIndex == SHN_XINDEX) {
+  if (table.count == 0 || table.namesIndex == SHN_XINDEX) {
     if (!InFile(header.e_shoff, sizeof(Elf64_Shdr), data.size())) {
       cause = kTableOutside;
       return false;
     }
-    const Elf64_Shdr first = sectionAt(0);
-    if (sectionCount == 0) {
-      sectionCount = first.sh_size;
+    const Elf64_Shdr first = table.At(0);
+    if (table.count == 0) {
+      table.count = first.sh_size;
     }
-    if (namesIndex == SHN_XINDEX) {
-      namesIndex = first.sh_link;
+    if (table.namesIndex == SHN_XINDEX) {
+      table.namesIndex = first.sh_link;
     }
   }
-  if (sectionCount == 0) {
+  if (table.count == 0) {
     cause = "malformed ELF file: the section header table is empty";
     return false;
   }
   // Dividing rather than multiplying keeps a huge count from wrapping around.
   if (header.e_shoff > data.size() ||
-      sectionCount > (data.size() - header.e_shoff) / sizeof(Elf64_Shdr)) {
+      table.count > (data.size() - header.e_shoff) / sizeof(Elf64_Shdr)) {
     cause = kTableOutside;
     return false;
   }
-  if (namesIndex == SHN_UNDEF) {
+  if (table.namesIndex == SHN_UNDEF) {
     cause = "malformed ELF file: there is no section name table";
     return false;
   }
-  if (namesIndex >= sectionCount) {
+  if (table.namesIndex >= table.count) {
     cause = "malformed ELF file: the section name table index is out of range";
     return false;
   }
-  const Elf64_Shdr namesSection = sectionAt(namesIndex);
+  return true;
+}
+
+// Finds the resource section called name in the module file image data and copies its bytes;
+// on failure returns false and sets cause.
+bool FindResource(std::string_view data, const std::string& name, std::string& bytes,
+                  std::string& cause) {
+  Elf64_Ehdr header;
+  SectionTable table;
+  if (!ReadElfHeader(data, header, cause) || !FindSectionTable(data, header, table, cause)) {
+    return false;
+  }
+  const std::uint64_t sectionCount = table.count;
+  const auto sectionAt = [&table](std::uint64_t index) { return table.At(index); };
+  const Elf64_Shdr namesSection = sectionAt(table.namesIndex);
   if (namesSection.sh_type == SHT_NOBITS ||
       !InFile(namesSection.sh_offset, namesSection.sh_size, data.size())) {
     cause = "truncated file: the section name table lies beyond the end of the file";

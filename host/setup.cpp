@@ -183,6 +183,82 @@ CQX_Variable CQX_Setup::VariableOrPlaceholder(const char* name) const {
   return variable ? *variable : CQX_Variable::Placeholder(name);
 }
 
+namespace {
+
+// Reads the "options" object of a setup file into options, each a whole number of an int.
+void ReadOptions(const std::string& file, const json& value,
+                 std::map<std::string, int, std::less<>>& options) {
+  for (const auto& [option, number] : value.items()) {
+    const std::string where = "key \"options\"." + Quoted(option);
+    if (!DefaultOptions().contains(option)) {
+      Refuse(file, where, std::string("unknown option (known: ") + kKnownOptions + ")");
+    }
+    // A number beyond the signed whole numbers is held unsigned, and read as signed it
+    // would wrap round; each kind is checked in its own range.
+    const bool inRange = number.is_number_unsigned()
+                             ? number.get<unsigned long long>() <=
+                                   static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                             : number.is_number_integer() &&
+                                   number.get<long long>() >= std::numeric_limits<int>::min() &&
+                                   number.get<long long>() <= std::numeric_limits<int>::max();
+    if (!inRange) {
+      Refuse(file, where, "expected a whole number, got " + Shown(number));
+    }
+    options[option] = number.is_number_unsigned()
+                          ? static_cast<int>(number.get<unsigned long long>())
+                          : static_cast<int>(number.get<long long>());
+  }
+}
+
+// Reads the "variables" array of a setup file: the names of known variables, each once.
+std::vector<std::string> ReadVariableNames(const std::string& file, const json& value) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const std::string where = "key \"variables\"[" + std::to_string(i) + "]";
+    const json& item = value[i];
+    if (!item.is_string()) {
+      Refuse(file, where, "expected a variable name, got " + Shown(item));
+    }
+    const std::string name = item.get<std::string>();
+    CQX_Variable probe;
+    if (!BuildKnownVariable(name, CQX_Scaling{}, probe)) {
+      std::string known;
+      for (const std::string& k : DefaultVariableNames()) {
+        known += known.empty() ? k : ", " + k;
+      }
+      Refuse(file, where, "unknown variable " + Quoted(name) + " (known: " + known + ")");
+    }
+    for (const std::string& earlier : names) {
+      if (earlier == name) {
+        Refuse(file, where, "\"" + name + "\" is listed twice");
+      }
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+// Reads the "scaling" object of a setup file into scaling, each field a positive number.
+void ReadScaling(const std::string& file, const json& value, CQX_Scaling& scaling) {
+  for (const auto& [field, number] : value.items()) {
+    const std::string where = "\"scaling\"." + Quoted(field);
+    if (field == "samplingPeriod") {
+      scaling.m_dSamplingPeriod = PositiveNumber(file, where, number);
+    } else if (field == "encoderCounts") {
+      scaling.m_dEncoderCounts = PositiveNumber(file, where, number);
+    } else if (field == "currentPerIU") {
+      scaling.m_dCurrentPerIU = PositiveNumber(file, where, number);
+    } else if (field == "voltagePerIU") {
+      scaling.m_dVoltagePerIU = PositiveNumber(file, where, number);
+    } else {
+      Refuse(file, "key " + where,
+             "unknown key (known: samplingPeriod, encoderCounts, currentPerIU, voltagePerIU)");
+    }
+  }
+}
+
+}  // namespace
+
 CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
   // A byte-order mark, which some editors put at the start of UTF-8 files, is no part of JSON.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -206,73 +282,17 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
       if (!value.is_object()) {
         Refuse(file, "key \"options\"", "expected an object, got " + Shown(value));
       }
-      for (const auto& [option, number] : value.items()) {
-        const std::string where = "key \"options\"." + Quoted(option);
-        if (!DefaultOptions().contains(option)) {
-          Refuse(file, where, std::string("unknown option (known: ") + kKnownOptions + ")");
-        }
-        // A number beyond the signed whole numbers is held unsigned, and read as signed it
-        // would wrap round; each kind is checked in its own range.
-        const bool inRange =
-            number.is_number_unsigned()
-                ? number.get<unsigned long long>() <=
-                      static_cast<unsigned long long>(std::numeric_limits<int>::max())
-                : number.is_number_integer() &&
-                      number.get<long long>() >= std::numeric_limits<int>::min() &&
-                      number.get<long long>() <= std::numeric_limits<int>::max();
-        if (!inRange) {
-          Refuse(file, where, "expected a whole number, got " + Shown(number));
-        }
-        setup.m_Options[option] = number.is_number_unsigned()
-                                      ? static_cast<int>(number.get<unsigned long long>())
-                                      : static_cast<int>(number.get<long long>());
-      }
+      ReadOptions(file, value, setup.m_Options);
     } else if (key == "variables") {
       if (!value.is_array()) {
         Refuse(file, "key \"variables\"", "expected an array of names, got " + Shown(value));
       }
-      names.clear();
-      for (std::size_t i = 0; i < value.size(); ++i) {
-        const std::string where = "key \"variables\"[" + std::to_string(i) + "]";
-        const json& item = value[i];
-        if (!item.is_string()) {
-          Refuse(file, where, "expected a variable name, got " + Shown(item));
-        }
-        const std::string name = item.get<std::string>();
-        CQX_Variable probe;
-        if (!BuildKnownVariable(name, CQX_Scaling{}, probe)) {
-          std::string known;
-          for (const std::string& k : DefaultVariableNames()) {
-            known += known.empty() ? k : ", " + k;
-          }
-          Refuse(file, where, "unknown variable " + Quoted(name) + " (known: " + known + ")");
-        }
-        for (const std::string& earlier : names) {
-          if (earlier == name) {
-            Refuse(file, where, "\"" + name + "\" is listed twice");
-          }
-        }
-        names.push_back(name);
-      }
+      names = ReadVariableNames(file, value);
     } else if (key == "scaling") {
       if (!value.is_object()) {
         Refuse(file, "key \"scaling\"", "expected an object, got " + Shown(value));
       }
-      for (const auto& [field, number] : value.items()) {
-        const std::string where = "\"scaling\"." + Quoted(field);
-        if (field == "samplingPeriod") {
-          setup.m_Scaling.m_dSamplingPeriod = PositiveNumber(file, where, number);
-        } else if (field == "encoderCounts") {
-          setup.m_Scaling.m_dEncoderCounts = PositiveNumber(file, where, number);
-        } else if (field == "currentPerIU") {
-          setup.m_Scaling.m_dCurrentPerIU = PositiveNumber(file, where, number);
-        } else if (field == "voltagePerIU") {
-          setup.m_Scaling.m_dVoltagePerIU = PositiveNumber(file, where, number);
-        } else {
-          Refuse(file, "key " + where,
-                 "unknown key (known: samplingPeriod, encoderCounts, currentPerIU, voltagePerIU)");
-        }
-      }
+      ReadScaling(file, value, setup.m_Scaling);
     } else {
       Refuse(file, "key " + Quoted(key), std::string("unknown key (known: ") + kKnownKeys + ")");
     }
