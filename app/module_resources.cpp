@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <system_error>
+
+#include "framework/atomic_file.h"
 
 namespace contour {
 
@@ -33,40 +36,23 @@ std::string FileError(const std::string& path, std::string_view cause) {
 
 // Reads the whole regular file at path into data. On failure returns false and sets cause.
 bool ReadFileBytes(const std::string& path, std::string& data, std::string& cause) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    cause = "cannot open file: " + std::error_code(errno, std::generic_category()).message();
-    return false;
-  }
-  // The descriptor is closed on every way out of this function.
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    cause = "cannot read file: " + std::error_code(errno, std::generic_category()).message();
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    cause = "not a regular file";
-    return false;
-  }
-  data.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof(buffer));
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      cause = "cannot read file: " + std::error_code(errno, std::generic_category()).message();
-      return false;
-    }
-    if (count == 0) {
+  int error = 0;
+  const auto message = [&error] {
+    return std::error_code(error, std::generic_category()).message();
+  };
+  switch (ReadFileInto(path, data, std::numeric_limits<std::size_t>::max(), true, error)) {
+    case ReadFailure::kNone:
       return true;
-    }
-    data.append(buffer, static_cast<std::size_t>(count));
+    case ReadFailure::kOpen:
+      cause = "cannot open file: " + message();
+      return false;
+    case ReadFailure::kNotRegular:
+    case ReadFailure::kFolder:
+      cause = "not a regular file";
+      return false;
+    default:
+      cause = "cannot read file: " + message();
+      return false;
   }
 }
 

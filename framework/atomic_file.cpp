@@ -382,31 +382,56 @@ ReadOutcome ReadToEnd(int fd, std::string& data, std::size_t expected, std::size
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes) {
-  const int fd = open(path.c_str(), O_RDONLY);
+ReadFailure ReadFileInto(const std::string& path, std::string& data, std::size_t maxBytes,
+                         bool regularOnly, int& error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    return Failure(path, "read", errno);
+    error = errno;
+    return ReadFailure::kOpen;
   }
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = fstat(fd, &info) == 0;
+  if (!known && regularOnly) {
+    error = errno;
     close(fd);
-    return Failure(path, "read", EISDIR);
+    return ReadFailure::kStatus;
   }
-  data.clear();
+  if (known && S_ISDIR(info.st_mode)) {
+    close(fd);
+    error = EISDIR;
+    return regularOnly ? ReadFailure::kNotRegular : ReadFailure::kFolder;
+  }
+  if (regularOnly && !S_ISREG(info.st_mode)) {
+    close(fd);
+    error = 0;
+    return ReadFailure::kNotRegular;
+  }
   // A file that grows while it is read, or one whose size the system does not tell, is held to
   // the limit as well.
-  const std::size_t expected =
-      S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-  int error = 0;
+  const std::size_t expected = known && S_ISREG(info.st_mode) && info.st_size > 0
+                                   ? static_cast<std::size_t>(info.st_size)
+                                   : 0;
   const ReadOutcome outcome = ReadToEnd(fd, data, expected, maxBytes, error);
   close(fd);
   if (outcome == ReadOutcome::kTooLarge) {
-    return TooLargeMessage("\"" + path + "\"", maxBytes);
+    return ReadFailure::kTooLarge;
   }
   if (outcome == ReadOutcome::kFailed) {
-    return Failure(path, "read", error);
+    return ReadFailure::kRead;
   }
-  return {};
+  return ReadFailure::kNone;
+}
+
+std::string ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes) {
+  int error = 0;
+  switch (ReadFileInto(path, data, maxBytes, false, error)) {
+    case ReadFailure::kNone:
+      return {};
+    case ReadFailure::kTooLarge:
+      return TooLargeMessage("\"" + path + "\"", maxBytes);
+    default:
+      return Failure(path, "read", error);
+  }
 }
 
 std::string ReadStandardInput(std::string& data, std::size_t maxBytes) {

@@ -23,6 +23,25 @@ FRAMEWORK_API std::string CheckReplaceable(const std::string& path);
 // The largest input file that the programs read whole: 256 MiB.
 inline constexpr std::size_t kMaxInputBytes = std::size_t{256} << 20;
 
+// What a whole-file read ran into, for a caller that words its own message.
+enum class ReadFailure {
+  kNone,        // The whole file was read.
+  kOpen,        // The file could not be opened; the error number says why.
+  kStatus,      // The file's status could not be read; the error number says why.
+  kFolder,      // The path names a folder.
+  kNotRegular,  // The path names something other than a regular file, and only one is taken.
+  kTooLarge,    // The file holds more than the limit.
+  kRead,        // Reading failed; the error number says why.
+};
+
+// The one reader of whole files: reads the file at path into data, refusing one larger than
+// maxBytes, a folder, and, when regularOnly, anything that is not a regular file (a FIFO would
+// wait for a writer). The bytes of a regular file are read straight into data. Returns kNone, or
+// what failed with the system's error number in error. A file that is read and fails leaves data
+// empty; one that cannot be opened or is refused leaves it as it was.
+FRAMEWORK_API ReadFailure ReadFileInto(const std::string& path, std::string& data,
+                                       std::size_t maxBytes, bool regularOnly, int& error);
+
 // Reads the whole file at path into data, refusing one larger than maxBytes. Returns an empty
 // string on success, else a message that names the path and the cause.
 FRAMEWORK_API std::string ReadWholeFile(const std::string& path, std::string& data,
