@@ -384,7 +384,9 @@ ReadOutcome ReadToEnd(int fd, std::string& data, std::size_t expected, std::size
 
 ReadFailure ReadFileInto(const std::string& path, std::string& data, std::size_t maxBytes,
                          bool regularOnly, int& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Where only regular files are taken, a FIFO is opened without waiting for a writer, so that
+  // it can be refused; a regular file ignores the flag.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) {
     error = errno;
     return ReadFailure::kOpen;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -28,5 +30,59 @@ TEST(AtomicFileTest, ReplacesWholeKeepsPermissionsAndLeavesNothingBehind) {
   EXPECT_EQ(std::system(("test $(ls -A " + std::string(folder) + " | wc -l) = 1").c_str()), 0);
   std::system(("rm -rf " + std::string(folder)).c_str());
 }
+
+// One whole-file read: what the path names, whether only regular files are taken, the limit,
+// and what the read must run into.
+struct ReadCase {
+  const char* name;
+  const char* entry;  // "file", "folder", "fifo" or "missing"
+  bool regularOnly;
+  std::size_t maxBytes;
+  contour::ReadFailure expected;
+  int error;
+};
+
+class ReadFileIntoTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadFileIntoTest, ReadsWholeOrSaysWhatItRanInto) {
+  const ReadCase& c = GetParam();
+  char folder[] = "/tmp/read-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/entry";
+  const std::string entry = c.entry;
+  if (entry == "file") {
+    ASSERT_EQ(contour::WriteFileAtomically(path, "0 1\n2 3\n"), "");
+  } else if (entry == "folder") {
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  } else if (entry == "fifo") {
+    // Opening a FIFO for reading waits for a writer, so the reader must not wait on it.
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  }
+  std::string data = "kept";
+  int error = -1;
+  EXPECT_EQ(contour::ReadFileInto(path, data, c.maxBytes, c.regularOnly, error), c.expected);
+  if (c.expected == contour::ReadFailure::kNone) {
+    EXPECT_EQ(data, "0 1\n2 3\n");
+  } else if (c.expected == contour::ReadFailure::kTooLarge) {
+    EXPECT_EQ(data, "") << "nothing of a refused file is kept";
+  } else {
+    EXPECT_EQ(data, "kept") << "a path that is refused before reading leaves the data";
+    EXPECT_EQ(error, c.error);
+  }
+  std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ReadFileIntoTest,
+    ::testing::Values(
+        ReadCase{"regular_file_read_whole", "file", true, 1024, contour::ReadFailure::kNone, 0},
+        ReadCase{"file_over_the_limit", "file", false, 5, contour::ReadFailure::kTooLarge, 0},
+        ReadCase{"missing_file", "missing", false, 1024, contour::ReadFailure::kOpen, ENOENT},
+        ReadCase{"folder", "folder", false, 1024, contour::ReadFailure::kFolder, EISDIR},
+        ReadCase{"folder_when_only_regular", "folder", true, 1024,
+                 contour::ReadFailure::kNotRegular, EISDIR},
+        ReadCase{"fifo_when_only_regular", "fifo", true, 1024, contour::ReadFailure::kNotRegular,
+                 0}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
