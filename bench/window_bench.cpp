@@ -420,7 +420,8 @@ int main(int argc, char** argv) {
   // The window needs no display: the offscreen platform draws it all the same.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   char error[256] = {};
-  contour::IUiBackend* backend = CreateQtBackend(&argc, argv, error, static_cast<int>(sizeof error));
+  contour::IUiBackend* backend =
+      CreateQtBackend(&argc, argv, error, static_cast<int>(sizeof error));
   if (backend == nullptr) {
     std::fprintf(stderr, "window_bench: %s\n", error);
     return 2;
