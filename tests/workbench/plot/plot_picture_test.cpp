@@ -74,9 +74,9 @@ Ink FindInk(const QImage& image, double fromRow, double toRow, Is is) {
   return ink;
 }
 
-// The rows of the two panes at 1200x800, as fractions of the height, clear of the title, of the
-// top pane's time axis and of the bottom pane's axis label.
-constexpr double kTopFrom = 0.06;
+// The rows of the two panes at 1200x800, as fractions of the height, clear of the title and the
+// legend above them, of the top pane's time axis and of the bottom pane's axis label.
+constexpr double kTopFrom = 0.09;
 constexpr double kTopTo = 0.58;
 constexpr double kBottomFrom = 0.64;
 constexpr double kBottomTo = 0.95;
@@ -128,6 +128,39 @@ TEST_F(PlotPicture, PngShowsTwoPanesOfCurves) {
   EXPECT_LT(speed.m_nLeftRow + 60, speed.m_nRightRow);
   EXPECT_EQ(FindInk(image, kTopFrom, kTopTo, IsIncrementRed).m_nCount, 0);
   EXPECT_EQ(FindInk(image, kBottomFrom, kBottomTo, IsReferenceBlue).m_nCount, 0);
+}
+
+// The worked example's chain, a CSV of a one-turn move through import and translate, ends in a
+// figure whose top pane rises from 0 to 360 degrees and whose bottom pane shows the speed rising
+// from 0 and falling back to 0.
+TEST_F(PlotPicture, WorkedExampleEndsInTwoPanesOfCurves) {
+  const std::string motion = Path("move.motion");
+  const std::string code = Path("move.code");
+  const std::string picture = Path("move.png");
+  const std::string program = "'" + std::string(CONTOUR_PROGRAM) + "' ";
+  ASSERT_EQ(std::system((program + "import --type position --time-unit s --ref-unit deg -o '" +
+                         motion + "' '" EXAMPLES_DIR "/move-360deg.csv' 2>/dev/null")
+                            .c_str()),
+            0);
+  ASSERT_EQ(std::system((program + "translate -o '" + code + "' '" + motion + "'").c_str()), 0);
+  ASSERT_EQ(Plot("--code '" + code + "' -o '" + picture + "' '" + motion + "'"), 0);
+  const QImage image(QString::fromStdString(picture));
+  ASSERT_FALSE(image.isNull());
+
+  // 501 points are grey dots under the reference line, which shows blue along its whole length.
+  const Ink reference = FindInk(image, kTopFrom, kTopTo, IsReferenceBlue);
+  ASSERT_GT(reference.m_nCount, 1000);
+  EXPECT_GT(reference.m_nLeftRow - reference.m_nRightRow, 300);
+  const Ink speed = FindInk(image, kBottomFrom, kBottomTo, IsIncrementRed);
+  ASSERT_GT(speed.m_nCount, 1000);
+  EXPECT_GT(reference.m_nRight - reference.m_nLeft, 1000);
+  // The speed starts and ends at 0, at the same height, and peaks in the middle of the move.
+  EXPECT_NEAR(speed.m_nLeftRow, speed.m_nRightRow, 3);
+  EXPECT_GT(speed.m_nLeftRow - speed.m_nTop, 150);
+  const double peakAt =
+      static_cast<double>(speed.m_nTopColumn - speed.m_nLeft) / (speed.m_nRight - speed.m_nLeft);
+  EXPECT_GT(peakAt, 0.3);
+  EXPECT_LT(peakAt, 0.7);
 }
 
 // A one-unit spike in a long, low motion is far narrower than a pixel column; the picture still

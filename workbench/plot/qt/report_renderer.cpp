@@ -82,19 +82,31 @@ QCPGraph* AddGraph(QCPAxisRect* rect, const Curve& curve, const QString& name, c
   return graph;
 }
 
-// Makes a legend inside rect, at its top right, that lists graphs.
-void AddLegend(QCustomPlot& plot, QCPAxisRect* rect, std::initializer_list<QCPGraph*> graphs) {
+// Makes the one legend of the figure, a row of its curves under the title, outside both panes,
+// so that it never hides a part of a curve.
+QCPLegend* AddLegend(QCustomPlot& plot, std::initializer_list<QCPGraph*> graphs) {
   auto* legend = new QCPLegend;
-  rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+  // The legend sits between two empty cells that take up the rest of the row, so that it is
+  // centred and keeps the width of its items without narrowing the panes below.
+  auto* row = new QCPLayoutGrid;
+  plot.plotLayout()->addElement(1, 0, row);
+  row->addElement(0, 0, new QCPLayoutElement(&plot));
+  row->addElement(0, 1, legend);
+  row->addElement(0, 2, new QCPLayoutElement(&plot));
   legend->setLayer(QStringLiteral("legend"));
-  legend->setBrush(QColor(255, 255, 255, 230));
-  legend->setBorderPen(QPen(QColor(160, 160, 160)));
+  legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+  legend->setBorderPen(Qt::NoPen);
+  legend->setBrush(Qt::NoBrush);
+  legend->setMargins(QMargins(0, 0, 0, 0));
   QFont font = plot.font();
   font.setPointSizeF(9);
   legend->setFont(font);
   for (QCPGraph* graph : graphs) {
     graph->addToLegend(legend);
   }
+  legend->setMaximumSize(legend->minimumOuterSizeHint());
+  row->setMaximumSize(QWIDGETSIZE_MAX, legend->minimumOuterSizeHint().height());
+  return legend;
 }
 
 // Lays the figure out on plot: a title, the top pane of points and reference, the bottom pane
@@ -110,11 +122,8 @@ void Build(QCustomPlot& plot, const ReportFigure& figure) {
   plot.plotLayout()->addElement(0, 0, title);
   auto* top = new QCPAxisRect(&plot);
   auto* bottom = new QCPAxisRect(&plot);
-  plot.plotLayout()->addElement(1, 0, top);
-  plot.plotLayout()->addElement(2, 0, bottom);
-  plot.plotLayout()->setRowStretchFactor(0, 0.01);
-  plot.plotLayout()->setRowStretchFactor(1, 3);
-  plot.plotLayout()->setRowStretchFactor(2, 2);
+  plot.plotLayout()->addElement(2, 0, top);
+  plot.plotLayout()->addElement(3, 0, bottom);
   auto* margins = new QCPMarginGroup(&plot);
   const double pad = (figure.m_dTimeTo - figure.m_dTimeFrom) * kTimeMargin;
   for (QCPAxisRect* rect : {top, bottom}) {
@@ -159,8 +168,11 @@ void Build(QCustomPlot& plot, const ReportFigure& figure) {
                kIncrementColour, nullptr);
   top->axis(QCPAxis::atLeft)->setRange(ValueRange({&figure.m_Reference, &figure.m_Points}));
   bottom->axis(QCPAxis::atLeft)->setRange(ValueRange({&figure.m_Increment}));
-  AddLegend(plot, top, {points, reference});
-  AddLegend(plot, bottom, {increment});
+  AddLegend(plot, {points, reference, increment});
+  plot.plotLayout()->setRowStretchFactor(0, 0.01);
+  plot.plotLayout()->setRowStretchFactor(1, 0.01);
+  plot.plotLayout()->setRowStretchFactor(2, 3);
+  plot.plotLayout()->setRowStretchFactor(3, 2);
 }
 
 // Draws plot into bytes in the figure's format; returns an empty string or the cause.
