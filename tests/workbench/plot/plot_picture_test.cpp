@@ -16,13 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs contour plot with args in an environment without a display, where the user named a Qt
-// platform that cannot open: the program must draw offscreen all the same. Returns the exit code.
-int Plot(const std::string& args) {
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb '" +
-                              std::string(CONTOUR_PROGRAM) + "' plot " + args;
+// Runs contour with args in an environment without a display, where the user named a Qt
+// platform that cannot open: plot must draw offscreen all the same. Returns the exit code.
+int Contour(const std::string& args) {
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb '";
+  command += CONTOUR_PROGRAM;
+  command += "' ";
+  command += args;
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs contour plot with args.
+int Plot(const std::string& args) {
+  return Contour("plot " + args);
 }
 
 // The two colours the figure draws its curves in, with room for the line's soft edges.
@@ -137,12 +144,10 @@ TEST_F(PlotPicture, WorkedExampleEndsInTwoPanesOfCurves) {
   const std::string motion = Path("move.motion");
   const std::string code = Path("move.code");
   const std::string picture = Path("move.png");
-  const std::string program = "'" + std::string(CONTOUR_PROGRAM) + "' ";
-  ASSERT_EQ(std::system((program + "import --type position --time-unit s --ref-unit deg -o '" +
-                         motion + "' '" EXAMPLES_DIR "/move-360deg.csv' 2>/dev/null")
-                            .c_str()),
+  ASSERT_EQ(Contour("import --type position --time-unit s --ref-unit deg -o '" + motion +
+                    "' '" EXAMPLES_DIR "/move-360deg.csv' 2>/dev/null"),
             0);
-  ASSERT_EQ(std::system((program + "translate -o '" + code + "' '" + motion + "'").c_str()), 0);
+  ASSERT_EQ(Contour("translate -o '" + code + "' '" + motion + "'"), 0);
   ASSERT_EQ(Plot("--code '" + code + "' -o '" + picture + "' '" + motion + "'"), 0);
   const QImage image(QString::fromStdString(picture));
   ASSERT_FALSE(image.isNull());
