@@ -19,8 +19,11 @@
 #include "model/segment_check.h"
 #include "python/motion_arrays.h"
 #include "workbench/check.h"
+#include "workbench/csv_reader.h"
+#include "workbench/import.h"
 #include "workbench/motion_points.h"
 #include "workbench/replay.h"
+#include "workbench/simplify.h"
 #include "workbench/verify.h"
 
 namespace py = pybind11;
@@ -147,6 +150,79 @@ class Motion {
     return FromText(std::move(text), setup);
   }
 
+  static Motion FromCsv(const std::string& path, const py::object& type,
+                        const std::optional<std::string>& timeUnit,
+                        const std::optional<std::string>& refUnit,
+                        std::pair<long long, long long> columns, const std::string& delimiter,
+                        bool decimalComma, bool skipBad, bool relative, int startPoint, int execute,
+                        const std::string& setup) {
+    workbench::ImportOptions options;
+    options.type = ParseType(type);
+    options.timeUnit = timeUnit.value_or("");
+    options.referenceUnit = refUnit.value_or("");
+    // The columns count from 1, as the command line's --columns does.
+    constexpr long long kMostColumns = 1LL << 20;
+    if (columns.first < 1 || columns.second < 1 || columns.first > kMostColumns ||
+        columns.second > kMostColumns || columns.first == columns.second) {
+      throw py::value_error("columns (" + std::to_string(columns.first) + ", " +
+                            std::to_string(columns.second) +
+                            ") are not two different column numbers counted from 1");
+    }
+    options.csv.timeColumn = static_cast<std::size_t>(columns.first - 1);
+    options.csv.referenceColumn = static_cast<std::size_t>(columns.second - 1);
+    const std::pair<const char*, workbench::Delimiter> delimiters[] = {
+        {"auto", workbench::Delimiter::kAuto},
+        {",", workbench::Delimiter::kComma},
+        {";", workbench::Delimiter::kSemicolon},
+        {"tab", workbench::Delimiter::kTab},
+        {"space", workbench::Delimiter::kSpace}};
+    bool known = false;
+    for (const auto& [name, value] : delimiters) {
+      if (delimiter == name) {
+        options.csv.delimiter = value;
+        known = true;
+      }
+    }
+    if (!known) {
+      throw py::value_error("delimiter \"" + delimiter + "\" is not one of , ; tab space auto");
+    }
+    if (decimalComma) {
+      if (options.csv.delimiter == workbench::Delimiter::kComma) {
+        throw py::value_error("decimal_comma cannot go with the delimiter ','");
+      }
+      options.csv.decimalComma = 1;
+    }
+    options.skipBad = skipBad;
+    options.relative = relative;
+    options.startPoint = startPoint;
+    options.execute = execute;
+    auto holder = NewHolder(setup);
+    std::string text;
+    const std::string error = ReadWholeFile(path, text);
+    if (!error.empty()) {
+      throw py::value_error(error);
+    }
+    const workbench::ImportResult result = workbench::ImportCsv(holder->setup, text, options);
+    if (!result.ok()) {
+      // The refusals as the command line lists them, each with the file's name and its line.
+      std::string message;
+      for (const workbench::ImportMessage& fault : result.faults) {
+        message += message.empty() ? "" : "\n";
+        message += fault.line == 0 ? path : path + ":" + std::to_string(fault.line);
+        message += ": " + fault.text;
+      }
+      throw py::value_error(message);
+    }
+    const std::string refused = FillFromText(*holder, result.parameters);
+    if (!refused.empty()) {
+      throw py::value_error(refused);
+    }
+    return Motion(std::move(holder));
+  }
+
+  Motion Simplify(const std::optional<double>& tolerance, const std::optional<long long>& maxPoints,
+                  const std::string& rule) const;
+
   std::string Text() const {
     CString text;
     m_pHolder->data.WriteParameters(text);
@@ -208,6 +284,76 @@ class Motion {
  private:
   std::shared_ptr<MotionHolder> m_pHolder;
 };
+
+// Any tolerance from here on keeps as few points as any larger one.
+constexpr double kLargestToleranceSteps = 4503599627370496.0;  // 2^52
+
+Motion Motion::Simplify(const std::optional<double>& tolerance,
+                        const std::optional<long long>& maxPoints, const std::string& rule) const {
+  codegen::SegmentRule chosen = codegen::SegmentRule::kDefault;
+  if (!codegen::ParseSegmentRule(rule, chosen)) {
+    throw py::value_error("the segment rule is default or two-rate");
+  }
+  if (tolerance.has_value() == maxPoints.has_value()) {
+    throw py::value_error("give tolerance (0 or more) or max_points (2 or more)");
+  }
+  if (maxPoints && *maxPoints < 2) {
+    throw py::value_error("a motion keeps at least its first and last points; give 2 or more");
+  }
+  if (tolerance && !std::isfinite(*tolerance)) {
+    throw py::value_error("the tolerance is not a finite number");
+  }
+  if (tolerance && *tolerance < 0.0) {
+    throw py::value_error("the tolerance is not 0 or more");
+  }
+  const CInternalData& data = m_pHolder->data;
+  int index = 0;
+  const std::string check = data.CheckPoints(index).Str();
+  if (!check.empty()) {
+    RaiseMotionError(check, static_cast<std::size_t>(index));
+  }
+  const workbench::LoadedMotion loaded = Load(false, false);
+  const workbench::MotionPoints& m = loaded.points;
+  const workbench::FixedTrajectory points{m.unitTimes, m.fixedReferences};
+  const workbench::SimplifyOptions search{chosen, workbench::SimplifySearch::kAuto};
+  workbench::Simplification result;
+  {
+    const py::gil_scoped_release release;
+    if (maxPoints) {
+      result = workbench::SimplifyToCount(points, static_cast<std::size_t>(*maxPoints),
+                                          m.fixed ? 1 : 65536, search);
+    } else {
+      // The tolerance in 16.16 steps, rounded down so that the bound is never looser than asked.
+      const double steps = std::floor(*tolerance * m.referenceToIU * 65536.0);
+      const std::int64_t within = steps >= kLargestToleranceSteps
+                                      ? static_cast<std::int64_t>(kLargestToleranceSteps)
+                                      : static_cast<std::int64_t>(std::max(steps, 0.0));
+      result = workbench::SimplifyWithin(points, within, search);
+    }
+  }
+  if (!result.ok()) {
+    throw py::value_error(result.error);
+  }
+  auto holder = NewHolder(m_pHolder->setupName);
+  CInternalData& kept = holder->data;
+  kept.m_nType = data.m_nType;
+  kept.m_nStartPoint = data.m_nStartPoint;
+  kept.m_nExecute = data.m_nExecute;
+  kept.m_Time = data.m_Time;
+  kept.m_Reference = data.m_Reference;
+  kept.m_Event = data.m_Event;
+  std::vector<double> times;
+  std::vector<double> references;
+  times.reserve(result.kept.size());
+  references.reserve(result.kept.size());
+  for (const std::size_t k : result.kept) {
+    times.push_back(data.m_Time.Values()[k]);
+    references.push_back(data.m_Reference.Values()[k]);
+  }
+  kept.m_Time.Values() = std::move(times);
+  kept.m_Reference.Values() = std::move(references);
+  return Motion(std::move(holder));
+}
 
 const char* KindName(workbench::CheckFaultKind kind) {
   return workbench::FaultKindName(kind);
@@ -381,6 +527,21 @@ PYBIND11_MODULE(_contouring, module) {
                   "be read or its text is refused.")
       .def_static("from_text", &Motion::FromText, py::arg("text"), py::arg("setup") = "default",
                   "Reads a motion from parameter text. Raises ValueError when it is refused.")
+      .def_static("from_csv", &Motion::FromCsv, py::arg("path"), py::arg("type"),
+                  py::arg("time_unit") = py::none(), py::arg("ref_unit") = py::none(),
+                  py::arg("columns") = std::pair<long long, long long>(1, 2),
+                  py::arg("delimiter") = "auto", py::arg("decimal_comma") = false,
+                  py::arg("skip_bad") = false, py::arg("relative") = false,
+                  py::arg("start_point") = 0, py::arg("execute") = 0, py::arg("setup") = "default",
+                  "Imports a CSV file of (time, reference) samples as contour import does: the "
+                  "columns counted from 1, the delimiter , ; tab space or auto, each value "
+                  "rounded by the editor's rule. Raises ValueError with every refusal, each "
+                  "naming the file and its line.")
+      .def("simplify", &Motion::Simplify, py::kw_only(), py::arg("tolerance") = py::none(),
+           py::arg("max_points") = py::none(), py::arg("rule") = "default",
+           "Returns a new motion of the fewest points whose code, replayed, stays within "
+           "tolerance (in ref_unit) of every point, or of at most max_points points with the "
+           "smallest tolerance. Raises MotionError when the points fail the point check.")
       .def("text", &Motion::Text, "Returns the motion's parameter text, as contour writes it.")
       .def("write", &Motion::Write, py::arg("path"),
            "Writes the parameter text to path, whole or not at all. Raises ValueError when it "

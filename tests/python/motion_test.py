@@ -5,6 +5,7 @@ import glob
 import json
 import math
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -257,6 +258,86 @@ class CheckAndVerify(unittest.TestCase):
         with self.assertRaises(contouring.MotionError) as caught:
             contouring.verify(motion)
         self.assertEqual(caught.exception.point, 2)
+
+
+class CsvAndSimplify(unittest.TestCase):
+    CSV = os.path.join(SOURCE, "examples", "move-360deg.csv")
+
+    def imported(self):
+        return contouring.Motion.from_csv(self.CSV, "position", time_unit="s", ref_unit="deg")
+
+    def test_the_worked_example_imports_as_the_command_line_does(self):
+        status, out, _ = run_contour("import", "--type", "position", "--time-unit", "s",
+                                     "--ref-unit", "deg", self.CSV)
+        self.assertEqual(status, 0)
+        motion = self.imported()
+        self.assertEqual(motion.text(), out)
+        self.assertEqual(len(motion), 501)
+        self.assertTrue(contouring.verify(motion).ok)
+
+    def test_refused_lines_name_the_file_and_the_line(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "bad.csv")
+            with open(path, "w", encoding="ascii") as f:
+                f.write("t;x\n0;0\n0,001;x\n0,0005;2\n")
+            status, _, err = run_contour("import", "--type", "position", path)
+            self.assertEqual(status, 1)
+            # The refusals of lines; the command line ends with "nothing written".
+            wanted = [line[len("contour: "):] for line in err.splitlines()
+                      if re.match("contour: " + re.escape(path) + r":\d", line)]
+            self.assertEqual(len(wanted), 2, err)
+            with self.assertRaises(ValueError) as caught:
+                contouring.Motion.from_csv(path, "position")
+            self.assertEqual(str(caught.exception).splitlines(), wanted)
+        cases = [(dict(columns=(2, 2)), "columns (2, 2) are not two different column numbers "
+                                        "counted from 1"),
+                 (dict(delimiter="|"), 'delimiter "|" is not one of , ; tab space auto'),
+                 (dict(delimiter=",", decimal_comma=True),
+                  "decimal_comma cannot go with the delimiter ','")]
+        for options, message in cases:
+            with self.subTest(options=options):
+                with self.assertRaises(ValueError) as caught:
+                    contouring.Motion.from_csv(self.CSV, "position", **options)
+                self.assertEqual(str(caught.exception), message)
+
+    def test_simplify_keeps_what_the_command_line_keeps(self):
+        motion = self.imported()
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "move.motion")
+            motion.write(path)
+            for arguments, options in ((["--tolerance", "0.5"], dict(tolerance=0.5)),
+                                       (["--tolerance", "0"], dict(tolerance=0)),
+                                       (["--max-points", "20"], dict(max_points=20)),
+                                       (["--tolerance", "0.5", "--rule", "two-rate"],
+                                        dict(tolerance=0.5, rule="two-rate"))):
+                with self.subTest(options=options):
+                    status, out, _ = run_contour("simplify", *arguments, path)
+                    self.assertEqual(status, 0)
+                    fewer = motion.simplify(**options)
+                    self.assertEqual(fewer.text(), out)
+                    self.assertTrue(contouring.verify(fewer).ok)
+        self.assertEqual(len(motion), 501)
+
+    def test_simplify_refusals(self):
+        failing = contouring.Motion("position", [0, 5, 5], [0, 1, 2], time_unit="IU",
+                                    ref_unit="IU")
+        with self.assertRaises(contouring.MotionError) as caught:
+            failing.simplify(tolerance=1)
+        self.assertEqual(caught.exception.point, 2)
+        motion = self.imported()
+        cases = [(dict(), "give tolerance (0 or more) or max_points (2 or more)"),
+                 (dict(tolerance=1, max_points=3),
+                  "give tolerance (0 or more) or max_points (2 or more)"),
+                 (dict(max_points=1),
+                  "a motion keeps at least its first and last points; give 2 or more"),
+                 (dict(tolerance=float("nan")), "the tolerance is not a finite number"),
+                 (dict(tolerance=-1), "the tolerance is not 0 or more"),
+                 (dict(tolerance=1, rule="x"), "the segment rule is default or two-rate")]
+        for options, message in cases:
+            with self.subTest(options=options):
+                with self.assertRaises(ValueError) as caught:
+                    motion.simplify(**options)
+                self.assertEqual(str(caught.exception), message)
 
 
 class LongMotion(unittest.TestCase):
