@@ -340,6 +340,26 @@ class CsvAndSimplify(unittest.TestCase):
                 self.assertEqual(str(caught.exception), message)
 
 
+class DocsExample(unittest.TestCase):
+    def test_the_worked_example_of_the_python_page_runs(self):
+        with open(os.path.join(SOURCE, "docs", "python.md"), encoding="utf-8") as f:
+            page = f.read()
+        blocks = re.findall(r"```python\n(.*?)```", page, re.S)
+        self.assertTrue(blocks)
+        namespace = {}
+        with tempfile.TemporaryDirectory() as folder:
+            here = os.getcwd()
+            os.chdir(folder)
+            try:
+                exec(compile("\n".join(blocks), "docs/python.md", "exec"), namespace)
+                self.assertEqual(contouring.Motion.read("move-fewer.motion").text(),
+                                 namespace["fewer"].text())
+            finally:
+                os.chdir(here)
+        self.assertTrue(namespace["result"].ok)
+        self.assertEqual(len(namespace["fewer"]), 18)
+
+
 class LongMotion(unittest.TestCase):
     def test_a_million_points(self):
         count = 1_000_000
