@@ -58,10 +58,11 @@ int ParseType(const py::object& type) {
     throw py::value_error("type \"" + type.cast<std::string>() +
                           "\" is not one of position, speed, torque, voltage");
   }
-  if (py::isinstance<py::int_>(type) && !py::isinstance<py::bool_>(type)) {
-    const long long index = type.cast<long long>();
-    if (index >= 0 && index <= 3) {
-      return static_cast<int>(index);
+  // Any whole number (a NumPy integer too), but not a truth value.
+  if (PyIndex_Check(type.ptr()) != 0 && !py::isinstance<py::bool_>(type)) {
+    const py::int_ whole(type);
+    if (whole >= py::int_(0) && whole <= py::int_(3)) {
+      return whole.cast<int>();
     }
   }
   throw py::value_error("type " + py::repr(type).cast<std::string>() +

@@ -64,7 +64,8 @@ class MotionFromArrays(unittest.TestCase):
 
     def test_types_and_their_reference_variables(self):
         cases = [("position", 0, "TPOS"), ("speed", 1, "TSPD"), ("torque", 2, "IQ"),
-                 ("voltage", 3, "UQREF"), (2, 2, "IQ"), ("Speed", 1, "TSPD")]
+                 ("voltage", 3, "UQREF"), (2, 2, "IQ"), ("Speed", 1, "TSPD"),
+                 (np.int64(3), 3, "UQREF")]
         for type_, index, variable in cases:
             with self.subTest(type=type_):
                 motion = contouring.Motion(type_, [0, 10], [0, 100], time_unit="IU",
@@ -170,6 +171,11 @@ class PointCheckErrors(unittest.TestCase):
              'type "jerk" is not one of position, speed, torque, voltage'),
             (dict(type=7, times=[0, 1], refs=[0, 1]),
              "type 7 is not one of position, speed, torque, voltage (or 0 to 3)"),
+            (dict(type=True, times=[0, 1], refs=[0, 1]),
+             "type True is not one of position, speed, torque, voltage (or 0 to 3)"),
+            (dict(type=2**70, times=[0, 1], refs=[0, 1]),
+             "type 1180591620717411303424 is not one of position, speed, torque, voltage "
+             "(or 0 to 3)"),
             (dict(type="position", times=[[0, 1]], refs=[0, 1]),
              "times has 2 dimensions; give a one-dimensional array"),
             (dict(type="position", times=["a", "b"], refs=[0, 1]),
