@@ -639,9 +639,13 @@ std::string LongList(int count) {
   std::string times = "ATIME[IU]=";
   std::string references = "TPOS[IU]=";
   for (int i = 0; i < count; ++i) {
-    times += (i == 0 ? "" : " ") + std::to_string(i * 4);
-    references += (i == 0 ? "" : " ") +
-                  std::to_string(i == 0 ? 0 : std::lround(20000 * std::sin(i / 4000.0)));
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "..." + std::string&&.
+    if (i != 0) {
+      times += ' ';
+      references += ' ';
+    }
+    times += std::to_string(i * 4);
+    references += std::to_string(i == 0 ? 0 : std::lround(20000 * std::sin(i / 4000.0)));
   }
   return "Type=0\r\nStartPoint=0\r\n" + times + "\r\n" + references + "\r\nExecute=0\r\n";
 }
