@@ -95,6 +95,13 @@ py::array_t<double> ToArray(const std::vector<double>& values) {
   return array;
 }
 
+// Reads a whole file as the host program does, letting other Python threads run meanwhile: a
+// FIFO waits for its writer, as it does on the command line.
+std::string ReadWhole(const std::string& path, std::string& text) {
+  const py::gil_scoped_release release;
+  return ReadWholeFile(path, text);
+}
+
 // Loads a setup for a motion, turning a setup that cannot be read into ValueError.
 std::unique_ptr<MotionHolder> NewHolder(const std::string& setup) {
   try {
@@ -144,7 +151,7 @@ class Motion {
 
   static Motion Read(const std::string& path, const std::string& setup) {
     std::string text;
-    const std::string error = ReadWholeFile(path, text);
+    const std::string error = ReadWhole(path, text);
     if (!error.empty()) {
       throw py::value_error(error);
     }
@@ -199,7 +206,7 @@ class Motion {
     options.execute = execute;
     auto holder = NewHolder(setup);
     std::string text;
-    const std::string error = ReadWholeFile(path, text);
+    const std::string error = ReadWhole(path, text);
     if (!error.empty()) {
       throw py::value_error(error);
     }
@@ -231,7 +238,12 @@ class Motion {
   }
 
   void Write(const std::string& path) const {
-    const std::string error = WriteFileAtomically(path, Text());
+    const std::string text = Text();
+    std::string error;
+    {
+      const py::gil_scoped_release release;
+      error = WriteFileAtomically(path, text);
+    }
     if (!error.empty()) {
       throw py::value_error(error);
     }

@@ -407,3 +407,17 @@ class HostileInputs(unittest.TestCase):
                     pass
                 with self.assertRaises(ValueError):
                     contouring.replay(data.decode("latin-1") + "\nnot code", motion)
+
+    def test_import_corpora_raise_or_import(self):
+        paths = sorted(glob.glob(os.path.join(SOURCE, "fuzz", "corpus", "import_*", "*")))
+        self.assertTrue(paths)
+        for path in paths:
+            with self.subTest(path=os.path.relpath(path, SOURCE)):
+                for options in (dict(), dict(skip_bad=True, relative=True)):
+                    try:
+                        motion = contouring.Motion.from_csv(path, "position", **options)
+                    except ValueError:
+                        continue
+                    motion.check()
+                    self.assertEqual(contouring.Motion.from_text(motion.text()).text(),
+                                     motion.text())
