@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -111,12 +112,12 @@ int RunVerify(const VerifyOptions& o) {
   if (!loaded.readError.empty()) {
     return contour::ReportError(EXIT_JOB_FAILED, motionName, loaded.readError);
   }
-  std::string code;
+  std::string givenCode;
   std::string codeName = o.rule == "default" ? "the code translate makes"
                                              : "the code translate --rule " + o.rule + " makes";
   if (given) {
     codeName = o.codePath;
-    error = ReadTextInput(o.codePath, code);
+    error = ReadTextInput(o.codePath, givenCode);
     if (!error.empty()) {
       return contour::ReportError(EXIT_USAGE, codeName, error);
     }
@@ -124,13 +125,16 @@ int RunVerify(const VerifyOptions& o) {
     return contour::ReportError(EXIT_JOB_FAILED, motionName,
                                 "translate refuses the motion at point " +
                                     std::to_string(loaded.checkIndex) + ": " + loaded.checkError);
-  } else {
-    code = loaded.code;
   }
+  // The code made here is replayed where it lies, not copied.
+  const std::string_view code = given ? std::string_view(givenCode) : loaded.code;
 
   const workbench::MotionPoints& m = loaded.points;
   std::ostringstream out;
-  const workbench::ReplayResult replayed = workbench::ReplayCode(code);
+  // The points are compared as the replay reads the code; the breakpoints are kept only for the
+  // breakpoint file.
+  const workbench::VerifiedCode verified = workbench::VerifyCode(m, code, !o.csvPath.empty());
+  const workbench::ReplayResult& replayed = verified.replayed;
   if (!replayed.ok()) {
     if (o.json) {
       const nlohmann::ordered_json report = {
@@ -149,7 +153,7 @@ int RunVerify(const VerifyOptions& o) {
         replayed.error);
   }
   const workbench::Replay& replay = replayed.replay;
-  const workbench::Verification v = workbench::VerifyReplay(m, replay);
+  const workbench::Verification& v = verified.verification;
   const std::int64_t start = m.unitTimes.empty() ? 0 : m.unitTimes.front();
   const bool position = m.type == 0;
   const std::string perTime = m.referenceUnit + "/" + m.timeUnit;

@@ -3,7 +3,6 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
-#include <cstdio>
 
 #include "app/standard_output.h"
 #include "framework/atomic_file.h"
@@ -13,25 +12,9 @@
 namespace contour::app {
 
 std::string ReadTextInput(const std::string& path, std::string& text) {
-  if (path != "-") {
-    return ReadWholeFile(path, text);
-  }
-  text.clear();
-  char buffer[1 << 16];
-  for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
-    if (text.size() + got > kMaxInputBytes) {
-      return TooLargeMessage("standard input", kMaxInputBytes);
-    }
-    text.append(buffer, got);
-    if (got < sizeof buffer) {
-      break;
-    }
-  }
-  if (std::ferror(stdin) != 0) {
-    return "cannot read standard input";
-  }
-  return {};
+  // The one reader of the program's inputs: a regular file or a redirected one is read straight
+  // into a string of its size, a pipe in large reads, both held to the same limit.
+  return path == "-" ? ReadStandardInput(text) : ReadWholeFile(path, text);
 }
 
 std::string WriteTextOutput(const std::string& path, const std::string& text) {

@@ -44,13 +44,16 @@ bool ParseCount(std::string_view text, std::int64_t& count) {
   return true;
 }
 
-bool ReadGeneratedSegment(std::string_view text, std::int64_t& units, std::int64_t& increment);
+const char* ReadGeneratedSegment(const char* p, const char* end, std::int64_t& units,
+                                 std::int64_t& increment);
 
 // Where the reading stands: each kind of line may only come at its place.
 enum class Stage { kEvent, kMode, kFirstSegment, kSegments, kEnded };
 
 class CodeReader {
  public:
+  CodeReader(SegmentObserver* observer, bool keepBreakpoints)
+      : m_pObserver(observer), m_bKeepBreakpoints(keepBreakpoints) {}
   ReplayResult Read(std::string_view code);
 
  private:
@@ -59,18 +62,36 @@ class CodeReader {
   bool Mode(std::int64_t line, std::string_view name);
   bool Segment(std::int64_t line, std::string_view operands);
   bool AddSegment(std::int64_t line, std::int64_t units, std::int64_t increment);
-  // Takes a segment line of the generator's form after the first; false when it is not one.
-  bool FastSegment(std::int64_t line, std::string_view text) {
+  // Takes a segment line of the generator's form after the first, at the start of the rest of
+  // the code, without searching for its end; returns the length of the line with its line end,
+  // or 0 when the line is not of that form.
+  std::size_t FastSegment(std::int64_t line, std::string_view rest) {
     std::int64_t units = 0;
     std::int64_t increment = 0;
-    if (m_Stage != Stage::kSegments || m_bExecuteLineDue ||
-        !ReadGeneratedSegment(text, units, increment)) {
-      return false;
+    if (m_Stage != Stage::kSegments || m_bExecuteLineDue) {
+      return 0;
+    }
+    const char* end = rest.data() + rest.size();
+    const char* p = ReadGeneratedSegment(rest.data(), end, units, increment);
+    if (p == nullptr) {
+      return 0;
+    }
+    // The line must end right after its ';', with LF, CR LF, a CR at the end or the end itself.
+    if (p < end && *p == '\r') {
+      ++p;
+    }
+    if (p < end) {
+      if (*p != '\n') {
+        return 0;
+      }
+      ++p;
     }
     AddSegment(line, units, increment);
-    return true;
+    return static_cast<std::size_t>(p - rest.data());
   }
 
+  SegmentObserver* m_pObserver = nullptr;
+  bool m_bKeepBreakpoints = true;
   ReplayResult m_Result;
   Stage m_Stage = Stage::kEvent;
   std::int64_t m_Time = 0;
@@ -85,13 +106,24 @@ bool CodeReader::Refuse(std::int64_t line, std::string message) {
 }
 
 ReplayResult CodeReader::Read(std::string_view code) {
-  // One breakpoint a line at most: counting the lines first spares the copies of a growing list.
-  m_Result.replay.breakpoints.reserve(
-      static_cast<std::size_t>(std::count(code.begin(), code.end(), '\n')) + 2);
+  if (m_bKeepBreakpoints) {
+    // One breakpoint a line at most: counting the lines first spares the copies of a growing
+    // list.
+    m_Result.replay.breakpoints.reserve(
+        static_cast<std::size_t>(std::count(code.begin(), code.end(), '\n')) + 2);
+  }
   std::int64_t line = 0;
   std::size_t position = 0;
   while (position < code.size()) {
     ++line;
+    const std::size_t taken = FastSegment(line, code.substr(position));
+    if (taken > 0) {
+      if (!m_Result.error.empty()) {
+        return m_Result;
+      }
+      position += taken;
+      continue;
+    }
     std::size_t end = code.find('\n', position);
     if (end == std::string_view::npos) {
       end = code.size();
@@ -100,12 +132,6 @@ ReplayResult CodeReader::Read(std::string_view code) {
     position = end + 1;
     if (!text.empty() && text.back() == '\r') {
       text.remove_suffix(1);
-    }
-    if (FastSegment(line, text)) {
-      if (!m_Result.error.empty()) {
-        return m_Result;
-      }
-      continue;
     }
     const auto comment = text.find("//");
     const std::string_view body = Trim(text.substr(0, comment));
@@ -236,7 +262,13 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
     if (m_Stage == Stage::kMode) {
       return Refuse(line, "the end line comes before any SEG line");
     }
-    replay.breakpoints.push_back({m_Time, m_Reference, 0});
+    const Breakpoint end{m_Time, m_Reference, 0};
+    if (m_bKeepBreakpoints) {
+      replay.breakpoints.push_back(end);
+    }
+    if (m_pObserver != nullptr) {
+      m_pObserver->OnEnd(end);
+    }
     m_Stage = Stage::kEnded;
     return true;
   }
@@ -259,9 +291,15 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
 
 bool CodeReader::AddSegment(std::int64_t line, std::int64_t units, std::int64_t increment) {
   Replay& replay = m_Result.replay;
-  replay.breakpoints.push_back({m_Time, m_Reference, increment});
+  const Breakpoint start{m_Time, m_Reference, increment};
+  if (m_bKeepBreakpoints) {
+    replay.breakpoints.push_back(start);
+  }
   if (__builtin_add_overflow(m_Reference, units * increment, &m_Reference)) {
     return Refuse(line, "the reference overflows the 64-bit 16.16 range");
+  }
+  if (m_pObserver != nullptr) {
+    m_pObserver->OnSegment(start, units);
   }
   m_Time += units;
   ++replay.segments;
@@ -273,14 +311,14 @@ bool CodeReader::AddSegment(std::int64_t line, std::int64_t units, std::int64_t 
 }
 
 // Reads a line of exactly the form the generator writes for a segment, "  SEG nU, x.xxxxx;",
-// into its length and increment; false for any other line, which the general reading takes.
-// Most lines of long code have this form, so it is read without searching or trimming.
-bool ReadGeneratedSegment(std::string_view text, std::int64_t& units, std::int64_t& increment) {
-  const char* p = text.data();
-  const char* end = p + text.size();
+// into its length and increment, and returns where its ';' ends; nullptr for any other line,
+// which the general reading takes. Most lines of long code have this form, so it is read without
+// searching or trimming.
+const char* ReadGeneratedSegment(const char* p, const char* end, std::int64_t& units,
+                                 std::int64_t& increment) {
   if (end - p < 17 || p[0] != ' ' || p[1] != ' ' || p[2] != 'S' || p[3] != 'E' || p[4] != 'G' ||
       p[5] != ' ') {
-    return false;
+    return nullptr;
   }
   p += 6;
   units = 0;
@@ -290,7 +328,7 @@ bool ReadGeneratedSegment(std::string_view text, std::int64_t& units, std::int64
   }
   if (p == digits || end - p < 11 || p[0] != 'U' || p[1] != ',' || p[2] != ' ' || units < 1 ||
       units > kMaxUnits) {
-    return false;
+    return nullptr;
   }
   p += 3;
   const bool negative = *p == '-';
@@ -300,27 +338,34 @@ bool ReadGeneratedSegment(std::string_view text, std::int64_t& units, std::int64
   while (p < end && *p >= '0' && *p <= '9' && p - digits < 6) {
     whole = whole * 10 + (*p++ - '0');
   }
-  if (p == digits || end - p != 7 || p[0] != '.' || p[6] != ';') {
-    return false;
+  if (p == digits || end - p < 7 || p[0] != '.' || p[6] != ';') {
+    return nullptr;
   }
   std::int64_t fraction = 0;
   for (int k = 1; k <= 5; ++k) {
     if (p[k] < '0' || p[k] > '9') {
-      return false;
+      return nullptr;
     }
     fraction = fraction * 10 + (p[k] - '0');
   }
   // The nearest 2^-16 step of the five decimals, halves away from zero, as ParseFixed does.
   const std::int64_t magnitude = whole * 65536 + (fraction * 131072 + 100000) / 200000;
   increment = negative ? -magnitude : magnitude;
-  return increment >= std::numeric_limits<std::int32_t>::min() &&
-         increment <= std::numeric_limits<std::int32_t>::max();
+  if (increment < std::numeric_limits<std::int32_t>::min() ||
+      increment > std::numeric_limits<std::int32_t>::max()) {
+    return nullptr;
+  }
+  return p + 7;
 }
 
 }  // namespace
 
 ReplayResult ReplayCode(std::string_view code) {
-  CodeReader reader;
+  return ReplayCode(code, nullptr, true);
+}
+
+ReplayResult ReplayCode(std::string_view code, SegmentObserver* observer, bool keepBreakpoints) {
+  CodeReader reader(observer, keepBreakpoints);
   return reader.Read(code);
 }
 

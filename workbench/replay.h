@@ -52,12 +52,29 @@ struct ReplayResult {
   bool ok() const { return error.empty(); }
 };
 
+// Receives the segments of a replay in the order the code gives them, so that a caller can
+// compare points as the replay reaches them instead of keeping every breakpoint.
+class SegmentObserver {
+ public:
+  virtual ~SegmentObserver() = default;
+  // A SEG line that starts at the breakpoint and lasts units time units; called only once its
+  // accumulated reference is known to fit.
+  virtual void OnSegment(const Breakpoint& start, std::int64_t units) = 0;
+  // The end line, at the breakpoint where the code ends.
+  virtual void OnEnd(const Breakpoint& end) = 0;
+};
+
 // Reads drive code (event lines, then MODE, TUM1 or REF0, the SEG lines with the execute line
 // directly after the first, and the end line) and accumulates every increment in exact integer
 // 16.16 arithmetic from the start: 0, or the REF0 value when there is one. A line that is not a
 // code line, a SEG length outside 1..65535, an increment beyond the signed 32-bit 16.16 range,
 // lines out of order or a missing end line are refused with the line's number.
 ReplayResult ReplayCode(std::string_view code);
+
+// The same reading, telling every segment to the observer (when it is not null) as it is read;
+// the breakpoints are kept only when keepBreakpoints is set, else Replay::breakpoints stays empty
+// and the replay is otherwise the same.
+ReplayResult ReplayCode(std::string_view code, SegmentObserver* observer, bool keepBreakpoints);
 
 // Returns the replayed reference at a time in units from the start: the breakpoint's reference
 // plus the increments of the units since. Times past the end give the last reference.

@@ -43,10 +43,11 @@ const char* ModeName(ReplayMode mode) {
   }
 }
 
-Verification VerifyReplay(const MotionPoints& points, const Replay& replay) {
-  Verification result;
-  const std::size_t count = points.unitTimes.size();
-  result.points = count;
+namespace {
+
+// Adds the faults of the code as a whole: a mode, a start line, an execute line or a length
+// that is not the motion's.
+void AddCodeFaults(const MotionPoints& points, const Replay& replay, Verification& result) {
   const ReplayMode wanted = ModeOfType(points.type);
   if (replay.mode != wanted) {
     result.faults.push_back(std::string("the code's mode is ") + ModeName(replay.mode) +
@@ -65,6 +66,7 @@ Verification VerifyReplay(const MotionPoints& points, const Replay& replay) {
         points.execute == 1 ? "the code executes at once (UPD), the motion on its event"
                             : "the code waits for an event (UPD!), the motion executes at once");
   }
+  const std::size_t count = points.unitTimes.size();
   if (count > 0) {
     const std::int64_t length = points.unitTimes.back() - points.unitTimes.front();
     if (replay.duration != length) {
@@ -72,6 +74,95 @@ Verification VerifyReplay(const MotionPoints& points, const Replay& replay) {
                               " units, the motion " + std::to_string(length) + " units");
     }
   }
+}
+
+// Compares one point with the replayed reference and counts it as reached or missed.
+void ComparePoint(const MotionPoints& points, std::size_t k, std::int64_t time, std::int64_t got,
+                  Verification& result) {
+  if (got == points.fixedReferences[k]) {
+    ++result.reached;
+  } else {
+    result.missed.push_back({k, time, points.fixedReferences[k], got});
+  }
+}
+
+// Keeps the peaks of the commanded profile up to date with one more segment's increment.
+class PeakFinder {
+ public:
+  void Add(const Breakpoint& start, Verification& result) {
+    const std::int64_t increment = Magnitude(start.increment);
+    if (increment > Magnitude(result.peakIncrement.value)) {
+      result.peakIncrement = {start.increment, start.time};
+    }
+    if (m_bAny) {
+      const std::int64_t change = start.increment - m_Previous;
+      if (Magnitude(change) > Magnitude(result.peakChange.value)) {
+        result.peakChange = {change, start.time};
+      }
+    }
+    m_Previous = start.increment;
+    m_bAny = true;
+  }
+
+ private:
+  std::int64_t m_Previous = 0;
+  bool m_bAny = false;
+};
+
+// Compares the points with the replay as it reads the segments. The points must be in time
+// order, so that each is passed once; the walk along kept breakpoints serves any other list.
+class PointComparer : public SegmentObserver {
+ public:
+  PointComparer(const MotionPoints& points, Verification& result)
+      : m_Points(points), m_Result(result) {}
+
+  void OnSegment(const Breakpoint& start, std::int64_t units) override {
+    const std::vector<std::int64_t>& times = m_Points.unitTimes;
+    const std::int64_t end = start.time + units;
+    for (; m_Next < times.size(); ++m_Next) {
+      const std::int64_t time = times[m_Next] - times.front();
+      if (time >= end) {
+        break;
+      }
+      const std::int64_t got = time <= start.time
+                                   ? start.reference
+                                   : start.reference + (time - start.time) * start.increment;
+      ComparePoint(m_Points, m_Next, time, got, m_Result);
+    }
+    m_Peaks.Add(start, m_Result);
+  }
+
+  void OnEnd(const Breakpoint& end) override {
+    // Every point left is at or past the end, where the reference stays.
+    const std::vector<std::int64_t>& times = m_Points.unitTimes;
+    for (; m_Next < times.size(); ++m_Next) {
+      ComparePoint(m_Points, m_Next, times[m_Next] - times.front(), end.reference, m_Result);
+    }
+  }
+
+ private:
+  const MotionPoints& m_Points;
+  Verification& m_Result;
+  std::size_t m_Next = 0;
+  PeakFinder m_Peaks;
+};
+
+bool InTimeOrder(const std::vector<std::int64_t>& times) {
+  for (std::size_t k = 1; k < times.size(); ++k) {
+    if (times[k] < times[k - 1]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Verification VerifyReplay(const MotionPoints& points, const Replay& replay) {
+  Verification result;
+  const std::size_t count = points.unitTimes.size();
+  result.points = count;
+  AddCodeFaults(points, replay, result);
   // The points are in time order in any list that passed the point check, so one walk along the
   // breakpoints finds each point's segment; a point earlier than the one before starts over.
   const std::vector<Breakpoint>& breaks = replay.breakpoints;
@@ -92,26 +183,40 @@ Verification VerifyReplay(const MotionPoints& points, const Replay& replay) {
       got =
           time <= from.time ? from.reference : from.reference + (time - from.time) * from.increment;
     }
-    if (got == points.fixedReferences[k]) {
-      ++result.reached;
-    } else {
-      result.missed.push_back({k, time, points.fixedReferences[k], got});
-    }
+    ComparePoint(points, k, time, got, result);
   }
   // The last breakpoint marks the end and commands nothing.
+  PeakFinder peaks;
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
-    const std::int64_t increment = Magnitude(breaks[i].increment);
-    if (increment > Magnitude(result.peakIncrement.value)) {
-      result.peakIncrement = {breaks[i].increment, breaks[i].time};
-    }
-    if (i > 0) {
-      const std::int64_t change = breaks[i].increment - breaks[i - 1].increment;
-      if (Magnitude(change) > Magnitude(result.peakChange.value)) {
-        result.peakChange = {change, breaks[i].time};
-      }
-    }
+    peaks.Add(breaks[i], result);
   }
   return result;
+}
+
+VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool keepBreakpoints) {
+  VerifiedCode out;
+  if (!InTimeOrder(points.unitTimes)) {
+    // A list out of time order (given code does not need the point check) is compared against
+    // the kept breakpoints.
+    out.replayed = ReplayCode(code);
+    if (out.replayed.ok()) {
+      out.verification = VerifyReplay(points, out.replayed.replay);
+    }
+    if (!keepBreakpoints) {
+      std::vector<Breakpoint>().swap(out.replayed.replay.breakpoints);
+    }
+    return out;
+  }
+  Verification& result = out.verification;
+  PointComparer comparer(points, result);
+  out.replayed = ReplayCode(code, &comparer, keepBreakpoints);
+  if (!out.replayed.ok()) {
+    out.verification = Verification();
+    return out;
+  }
+  result.points = points.unitTimes.size();
+  AddCodeFaults(points, out.replayed.replay, result);
+  return out;
 }
 
 }  // namespace contour::workbench

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workbench/motion_points.h"
@@ -51,5 +52,17 @@ const char* ModeName(ReplayMode mode);
 // point's reference as the segment rule converts it, checks that the code's mode, start line,
 // execute line and length are the motion's, and finds the peaks of the commanded profile.
 Verification VerifyReplay(const MotionPoints& points, const Replay& replay);
+
+// A replay of drive code and its verification against a motion's points.
+struct VerifiedCode {
+  ReplayResult replayed;
+  // Filled only when the code is well formed.
+  Verification verification;
+};
+
+// Replays the code and compares each point as the replay passes its time, in one pass, giving
+// what VerifyReplay(points, ReplayCode(code).replay) gives. The breakpoints are kept in the
+// replay only when keepBreakpoints is set (for the breakpoint file or a picture).
+VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool keepBreakpoints);
 
 }  // namespace contour::workbench

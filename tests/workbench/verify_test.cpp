@@ -37,6 +37,43 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return code;
 }
 
+// Expects the one-pass verification to give what the replay and the walk along its breakpoints
+// give, with the breakpoints kept and without.
+void ExpectOnePassAgrees(const MotionPoints& points, const std::string& code) {
+  const ReplayResult replayed = ReplayCode(code);
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "breakpoints kept" : "breakpoints not kept");
+    const VerifiedCode verified = VerifyCode(points, code, keep);
+    ASSERT_EQ(verified.replayed.ok(), replayed.ok());
+    EXPECT_EQ(verified.replayed.error, replayed.error);
+    EXPECT_EQ(verified.replayed.line, replayed.line);
+    if (!replayed.ok()) {
+      continue;
+    }
+    const Replay& a = verified.replayed.replay;
+    const Replay& b = replayed.replay;
+    EXPECT_EQ(a.breakpoints, keep ? b.breakpoints : std::vector<Breakpoint>());
+    EXPECT_EQ(a.segments, b.segments);
+    EXPECT_EQ(a.duration, b.duration);
+    const Verification want = VerifyReplay(points, b);
+    const Verification& got = verified.verification;
+    EXPECT_EQ(got.points, want.points);
+    EXPECT_EQ(got.reached, want.reached);
+    ASSERT_EQ(got.missed.size(), want.missed.size());
+    for (std::size_t i = 0; i < want.missed.size(); ++i) {
+      EXPECT_EQ(got.missed[i].point, want.missed[i].point);
+      EXPECT_EQ(got.missed[i].time, want.missed[i].time);
+      EXPECT_EQ(got.missed[i].want, want.missed[i].want);
+      EXPECT_EQ(got.missed[i].got, want.missed[i].got);
+    }
+    EXPECT_EQ(got.faults, want.faults);
+    EXPECT_EQ(got.peakIncrement.value, want.peakIncrement.value);
+    EXPECT_EQ(got.peakIncrement.time, want.peakIncrement.time);
+    EXPECT_EQ(got.peakChange.value, want.peakChange.value);
+    EXPECT_EQ(got.peakChange.time, want.peakChange.time);
+  }
+}
+
 class VerifyFixture : public testing::Test {
  protected:
   void SetUp() override {
@@ -49,6 +86,7 @@ class VerifyFixture : public testing::Test {
 
   // Returns whether the code is refused or misses a point or its length.
   bool Caught(const std::vector<std::string>& lines) {
+    ExpectOnePassAgrees(loaded_.points, JoinLines(lines));
     const ReplayResult result = ReplayCode(JoinLines(lines));
     return !result.ok() || !VerifyReplay(loaded_.points, result.replay).ok();
   }
@@ -143,6 +181,32 @@ TEST_F(VerifyFixture, EveryMissedPointIsListedWithWantedAndReplayed) {
   EXPECT_EQ(verification.missed[0].got, 990 * 65536);
   EXPECT_EQ(verification.missed[3].point, 4U);
   EXPECT_EQ(verification.missed[3].got, (7 - 10) * 65536);
+}
+
+TEST_F(VerifyFixture, OnePassAgreesOnPointsOutOfTimeOrderAndPastTheEnd) {
+  // Code given with a motion that the point check refuses: a point before the one ahead of it,
+  // and one past the end of the code.
+  const LoadedMotion unordered =
+      LoadMotion(setup_,
+                 "Type=0\r\nStartPoint=0\r\nATIME[IU]=0 25 10 40 60\r\nTPOS[IU]=0 0 1000 7 7\r\n"
+                 "Execute=0\r\n",
+                 false);
+  ASSERT_TRUE(unordered.readError.empty()) << unordered.readError;
+  ASSERT_FALSE(unordered.checkError.empty());
+  const LoadedMotion longer =
+      LoadMotion(setup_,
+                 "Type=0\r\nStartPoint=0\r\nATIME[IU]=0 10 25 40 60\r\nTPOS[IU]=0 1000 0 7 8\r\n"
+                 "Execute=0\r\n",
+                 false);
+  ASSERT_TRUE(longer.ok()) << longer.readError << longer.checkError;
+  ExpectOnePassAgrees(unordered.points, loaded_.code);
+  ExpectOnePassAgrees(longer.points, loaded_.code);
+  ExpectOnePassAgrees(loaded_.points, loaded_.code);
+  const VerifiedCode verified = VerifyCode(unordered.points, loaded_.code, false);
+  // Points 0 to 3 lie on the code's trajectory; point 4 is past its end, where it stays at 7.
+  EXPECT_EQ(verified.verification.reached, 5U);
+  ASSERT_EQ(verified.verification.faults.size(), 1U);
+  EXPECT_EQ(verified.verification.faults[0], "the code lasts 41 units, the motion 60 units");
 }
 
 TEST(Verify, TorqueStartsFromItsInitialReference) {
