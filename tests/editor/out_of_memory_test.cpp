@@ -8,7 +8,9 @@
 
 #include <algorithm>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <ostream>
 #include <streambuf>
@@ -185,6 +187,17 @@ Outcome PlaySession(const SessionCase& session, long failAt) {
   return outcome;
 }
 
+// Writes a point value as the whole number the sessions enter; a value that is not a whole number
+// in the range of int is written in full, so that the comparison shows it rather than a cut-off
+// or undefined conversion.
+std::string WholeNumberText(double value) {
+  if (value >= static_cast<double>(std::numeric_limits<int>::min()) &&
+      value <= static_cast<double>(std::numeric_limits<int>::max()) && value == std::trunc(value)) {
+    return std::to_string(static_cast<int>(value));
+  }
+  return std::to_string(value);
+}
+
 // Returns the points of a text that reads back and passes the point check, as "t,r t,r ...",
 // or the reason it does not.
 std::string PointsOf(const std::string& text) {
@@ -206,9 +219,9 @@ std::string PointsOf(const std::string& text) {
     if (i != 0) {
       points += ' ';
     }
-    points += std::to_string(static_cast<int>(record.m_Time.GetValue(i)));
+    points += WholeNumberText(record.m_Time.GetValue(i));
     points += ',';
-    points += std::to_string(static_cast<int>(record.m_Reference.GetValue(i)));
+    points += WholeNumberText(record.m_Reference.GetValue(i));
   }
   return points;
 }
