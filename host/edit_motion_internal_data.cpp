@@ -21,12 +21,12 @@ CString CQX_EditMotionInternalData::GetDataParamName(const char* variable, const
 
 CString CQX_EditMotionInternalData::ReadRadioParam(const CString& text, const char* key, int& value,
                                                    int minimum, int maximum) {
-  return ReadIntegerEntry(text, key, value, minimum, maximum, true);
+  return contour::ReadIntegerEntry(text, key, value, minimum, maximum, true);
 }
 
 void CQX_EditMotionInternalData::ReadOptionalRadioParam(const CString& text, const char* key,
                                                         int& value, int minimum, int maximum) {
-  ReadIntegerEntry(text, key, value, minimum, maximum, false);
+  contour::ReadIntegerEntry(text, key, value, minimum, maximum, false);
 }
 
 CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, const char* name,
@@ -34,12 +34,12 @@ CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, cons
                                                        CQX_ArrayParameter& array) {
   const std::string key = GetDataParamName(name, nullptr, nullptr).Str();
   const std::string quoted = "Entry \"" + key + "\"";
-  CParameterEntry entry;
-  if (!FindParameterEntry(text.View(), key, entry)) {
+  contour::ParameterEntry entry;
+  if (!contour::FindParameterEntry(text.View(), key, entry)) {
     return CString(quoted + " is missing.\r\n");
   }
   if (entry.m_bMalformedKey) {
-    return CString(MalformedKeyMessage(key.c_str(), entry, true));
+    return CString(contour::MalformedKeyMessage(key.c_str(), entry, true));
   }
   const CQX_Variable variable = m_pSetup->VariableOrPlaceholder(name);
   if (!entry.m_bHasUnit) {
@@ -78,7 +78,7 @@ CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, cons
 }
 
 void CQX_EditMotionInternalData::WriteRadioParam(CString& text, const char* key, int value) {
-  AppendIntegerEntry(text, key, value);
+  contour::AppendIntegerEntry(text, key, value);
 }
 
 void CQX_EditMotionInternalData::WriteArrayDataParam(CString& text,

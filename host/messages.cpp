@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace contour {
+
 CString LoadHostString(unsigned id) {
   switch (id) {
     case IDS_BAD_PARAMETER:
@@ -20,3 +22,5 @@ CString FormatHostMessage(unsigned id, const char* argument) {
   }
   return CString(std::move(text));
 }
+
+}  // namespace contour

@@ -16,7 +16,7 @@ int CMotionEvent::ReadParameters(const CString& text, CString& message) {
   CString errors;
   const int highestKind =
       (m_wFlags & EVENT_FLAG_MOTION_COMPLETE) ? EVENT_MOTION_COMPLETE : EVENT_POSITION;
-  errors += ReadIntegerEntry(text, "EventType", m_nKind, 0, highestKind, true);
+  errors += contour::ReadIntegerEntry(text, "EventType", m_nKind, 0, highestKind, true);
   // The kind decides which entries follow; without a kind there is nothing more to read.
   if (!errors.IsEmpty()) {
     message = errors;
@@ -24,15 +24,16 @@ int CMotionEvent::ReadParameters(const CString& text, CString& message) {
   }
   switch (m_nKind) {
     case EVENT_AFTER_DELAY:
-      errors += ReadIntegerEntry(text, "EventDelay", m_nDelay, 0, INT_MAX, true);
+      errors += contour::ReadIntegerEntry(text, "EventDelay", m_nDelay, 0, INT_MAX, true);
       break;
     case EVENT_INPUT:
-      errors += ReadIntegerEntry(text, "EventInput", m_nInput, 0, 15, true);
-      errors += ReadIntegerEntry(text, "EventLevel", m_nLevel, 0, 1, true);
+      errors += contour::ReadIntegerEntry(text, "EventInput", m_nInput, 0, 15, true);
+      errors += contour::ReadIntegerEntry(text, "EventLevel", m_nLevel, 0, 1, true);
       break;
     case EVENT_POSITION:
-      errors += ReadIntegerEntry(text, "EventPosition", m_nPosition, INT_MIN, INT_MAX, true);
-      errors += ReadIntegerEntry(text, "EventDirection", m_nDirection, 0, 1, true);
+      errors +=
+          contour::ReadIntegerEntry(text, "EventPosition", m_nPosition, INT_MIN, INT_MAX, true);
+      errors += contour::ReadIntegerEntry(text, "EventDirection", m_nDirection, 0, 1, true);
       break;
     default:
       break;
@@ -45,18 +46,18 @@ int CMotionEvent::ReadParameters(const CString& text, CString& message) {
 }
 
 void CMotionEvent::WriteParameters(CString& text) {
-  AppendIntegerEntry(text, "EventType", m_nKind);
+  contour::AppendIntegerEntry(text, "EventType", m_nKind);
   switch (m_nKind) {
     case EVENT_AFTER_DELAY:
-      AppendIntegerEntry(text, "EventDelay", m_nDelay);
+      contour::AppendIntegerEntry(text, "EventDelay", m_nDelay);
       break;
     case EVENT_INPUT:
-      AppendIntegerEntry(text, "EventInput", m_nInput);
-      AppendIntegerEntry(text, "EventLevel", m_nLevel);
+      contour::AppendIntegerEntry(text, "EventInput", m_nInput);
+      contour::AppendIntegerEntry(text, "EventLevel", m_nLevel);
       break;
     case EVENT_POSITION:
-      AppendIntegerEntry(text, "EventPosition", m_nPosition);
-      AppendIntegerEntry(text, "EventDirection", m_nDirection);
+      contour::AppendIntegerEntry(text, "EventPosition", m_nPosition);
+      contour::AppendIntegerEntry(text, "EventDirection", m_nDirection);
       break;
     default:
       break;

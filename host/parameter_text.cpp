@@ -8,6 +8,8 @@
 
 #include "framework/excerpt.h"
 
+namespace contour {
+
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -20,7 +22,7 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool SplitLine(std::string_view line, CParameterEntry& entry) {
+bool SplitLine(std::string_view line, ParameterEntry& entry) {
   const auto equals = line.find('=');
   if (equals == std::string_view::npos) {
     return false;
@@ -49,7 +51,7 @@ bool SplitLine(std::string_view line, CParameterEntry& entry) {
 
 }  // namespace
 
-bool FindParameterEntry(std::string_view text, std::string_view name, CParameterEntry& entry) {
+bool FindParameterEntry(std::string_view text, std::string_view name, ParameterEntry& entry) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   while (start < text.size()) {
@@ -79,7 +81,7 @@ bool FindParameterEntry(std::string_view text, std::string_view name, CParameter
 
 CString ReadIntegerEntry(const CString& text, const char* key, int& value, int minimum, int maximum,
                          bool required) {
-  CParameterEntry entry;
+  ParameterEntry entry;
   if (!FindParameterEntry(text.View(), key, entry)) {
     return required ? CString("Entry \"" + std::string(key) + "\" is missing.\r\n") : CString();
   }
@@ -111,7 +113,7 @@ CString ReadIntegerEntry(const CString& text, const char* key, int& value, int m
   return CString();
 }
 
-std::string MalformedKeyMessage(const char* key, const CParameterEntry& entry, bool hasUnit) {
+std::string MalformedKeyMessage(const char* key, const ParameterEntry& entry, bool hasUnit) {
   std::string message = "Entry \"" + std::string(key) + "\": the key \"" +
                         std::string(entry.m_Name) + "\" has a \"[\" that no \"]\" closes";
   if (hasUnit) {
@@ -148,3 +150,5 @@ void AppendIntegerEntry(CString& text, const char* key, long long value) {
   out += std::to_string(value);
   out += "\r\n";
 }
+
+}  // namespace contour

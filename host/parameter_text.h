@@ -7,8 +7,10 @@
 #include "framework/cstring.h"
 #include "host/export.h"
 
+namespace contour {
+
 // One entry of parameter text, "NAME=VALUE" or "NAME[UNIT]=VALUE", as views into the text.
-struct HOST_API CParameterEntry {
+struct HOST_API ParameterEntry {
   std::string_view m_Name;
   std::string_view m_Unit;
   bool m_bHasUnit = false;
@@ -22,7 +24,7 @@ struct HOST_API CParameterEntry {
 // skipped and spaces around names, units and values are trimmed. Lines without "=" are no entry.
 // A UTF-8 byte-order mark at the start of the text is no part of its first line.
 HOST_API bool FindParameterEntry(std::string_view text, std::string_view name,
-                                 CParameterEntry& entry);
+                                 ParameterEntry& entry);
 
 // Reads the whole-number entry key into value when it lies from minimum to maximum. Returns an
 // empty text on success; otherwise a message naming the key and the cause, ending in CR LF, and
@@ -32,7 +34,7 @@ HOST_API CString ReadIntegerEntry(const CString& text, const char* key, int& val
 
 // Returns the message for the entry of key found with a malformed key, ending in CR LF; for an
 // entry with a unit it says how to write the key.
-HOST_API std::string MalformedKeyMessage(const char* key, const CParameterEntry& entry,
+HOST_API std::string MalformedKeyMessage(const char* key, const ParameterEntry& entry,
                                          bool hasUnit);
 
 // Returns a message when a line of text ends in CR alone, which reading does not take for a
@@ -41,3 +43,5 @@ HOST_API std::string LineEndProblem(std::string_view text);
 
 // Appends "key=value" and CR LF.
 HOST_API void AppendIntegerEntry(CString& text, const char* key, long long value);
+
+}  // namespace contour

@@ -8,7 +8,7 @@ int CInternalData::ReadParameters(const CString& text, CString& errors) {
   CString message = ReadRadioParam(text, "Type", m_nType, 0, 3);
   if (message.IsEmpty() && contour::IsContouringType(m_nType) &&
       !contour::IsTypeAvailable(*m_pSetup, static_cast<contour::ContouringType>(m_nType))) {
-    message = FormatHostMessage(IDS_BAD_PARAMETER, "Type");
+    message = contour::FormatHostMessage(IDS_BAD_PARAMETER, "Type");
     message += "\r\n";
     m_nType = contour::CONTOURING_NONE;
   }
@@ -19,7 +19,7 @@ int CInternalData::ReadParameters(const CString& text, CString& errors) {
   message = ReadArrayDataParam(text, "ATIME", nullptr, nullptr, m_Time);
   if (message.IsEmpty()) {
     if (m_Time.GetValuesCount() < 1) {
-      message = FormatHostMessage(IDS_BAD_PARAMETER, "ATIME");
+      message = contour::FormatHostMessage(IDS_BAD_PARAMETER, "ATIME");
     } else if (contour::IsContouringType(m_nType)) {
       const char* variable = contour::ReferenceVariable(m_nType);
       message = ReadArrayDataParam(text, variable, nullptr, nullptr, m_Reference);
@@ -29,7 +29,7 @@ int CInternalData::ReadParameters(const CString& text, CString& errors) {
         const bool referenceFree = contour::IsFirstReferenceFree(m_nType);
         if (!sameCount || !startsAtZero ||
             !(referenceFree || m_Reference.GetValueInInternalUnit(0) == 0.0)) {
-          message = FormatHostMessage(IDS_BAD_PARAMETER, variable);
+          message = contour::FormatHostMessage(IDS_BAD_PARAMETER, variable);
         }
       }
     }

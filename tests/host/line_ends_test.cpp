@@ -14,7 +14,7 @@ struct LineEndCase {
 class LineEndTest : public ::testing::TestWithParam<LineEndCase> {};
 
 TEST_P(LineEndTest, NamesTheFirstLineThatEndsInCrAlone) {
-  EXPECT_EQ(LineEndProblem(GetParam().text), GetParam().message);
+  EXPECT_EQ(contour::LineEndProblem(GetParam().text), GetParam().message);
 }
 
 const std::string kRefused =
