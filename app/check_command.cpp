@@ -16,6 +16,7 @@
 #include "model/fixed_point.h"
 #include "model/segment_check.h"
 #include "workbench/check.h"
+#include "workbench/fault_text.h"
 
 namespace contour::app {
 
@@ -27,39 +28,7 @@ struct CheckOptions {
   std::string path;
 };
 
-std::string Units(std::int64_t count) {
-  return std::to_string(count) + (count == 1 ? " unit" : " units");
-}
-
-// Returns the description of a fault in the motion's units, without the file's name.
-std::string Describe(const workbench::CheckReport& report, const workbench::CheckFault& fault) {
-  const workbench::MotionPoints& m = report.motion;
-  if (!fault.hasPoint) {
-    return fault.message;
-  }
-  if (fault.kind == workbench::CheckFaultKind::kCount) {
-    return fault.message + " (" + std::to_string(report.points) + " points)";
-  }
-  const std::string at = " at " + Readable(fault.time) + ' ' + m.timeUnit + " (reference " +
-                         Readable(fault.reference) + ' ' + m.referenceUnit + ")";
-  if (fault.kind == workbench::CheckFaultKind::kTimeStep) {
-    if (fault.point == 0 || !TimeFits(m.timesIU[fault.point])) {
-      return "the time" + at + " is beyond the range of whole time units";
-    }
-    return "a step of " + Units(fault.units) + at + "; the limit is 1 to " +
-           std::to_string(kMaxSegmentUnits) + " units";
-  }
-  if (fault.slope == 0) {
-    return "the reference" + at + " is beyond the range of 16.16 values";
-  }
-  std::string limit;
-  AppendFixed5(limit, static_cast<std::int64_t>(kMaxSegmentSlope));
-  const double perUnit = fault.slope / 65536.0;
-  return "a slope of " + Readable(perUnit) + " IU per unit (" +
-         Readable(perUnit / m.referenceToIU * m.timeToIU) + ' ' + m.referenceUnit + '/' +
-         m.timeUnit + ") over " + Units(fault.units) + at + "; the limit is " + limit +
-         " IU per unit";
-}
+using workbench::DescribeFault;
 
 // Splits the reading's error text into its lines.
 std::vector<std::string> Lines(const std::string& text) {
@@ -107,7 +76,7 @@ int RunCheck(const CheckOptions& o) {
     for (const workbench::CheckFault& fault : report.faults) {
       nlohmann::ordered_json item = {{"point", nullptr},
                                      {"kind", workbench::FaultKindName(fault.kind)},
-                                     {"message", Describe(report, fault)}};
+                                     {"message", DescribeFault(report, fault)}};
       if (fault.hasPoint) {
         item["point"] = fault.point;
         item["rule"] = fault.message;
@@ -148,7 +117,7 @@ int RunCheck(const CheckOptions& o) {
       if (fault.hasPoint) {
         text << "point " << fault.point << ": ";
       }
-      text << workbench::FaultKindName(fault.kind) << ": " << Describe(report, fault) << '\n';
+      text << workbench::FaultKindName(fault.kind) << ": " << DescribeFault(report, fault) << '\n';
     }
     for (const workbench::CheckWarning& warning : report.warnings) {
       const std::string& unit = warning.isTime ? m.timeUnit : m.referenceUnit;

@@ -31,34 +31,6 @@ int ReadMotionRecord(const std::string& path, MotionRecord& record) {
   return EXIT_DONE;
 }
 
-workbench::FixedTrajectory ConvertedPoints(const CInternalData& data) {
-  workbench::FixedTrajectory trajectory;
-  const int count = std::min(data.m_Time.GetValuesCount(), data.m_Reference.GetValuesCount());
-  const bool fixed = data.m_Reference.GetType() == VT_FIXED;
-  const InternalValues times(data.m_Time);
-  const InternalValues references(data.m_Reference);
-  trajectory.times.reserve(static_cast<std::size_t>(count));
-  trajectory.references.reserve(static_cast<std::size_t>(count));
-  for (int k = 0; k < count; ++k) {
-    trajectory.times.push_back(TimeToUnits(times[k]));
-    trajectory.references.push_back(ReferenceToFixed(references[k], fixed));
-  }
-  return trajectory;
-}
-
-std::int64_t ReferencePrecision(const CInternalData& data) {
-  return data.m_Reference.GetType() == VT_FIXED ? 1 : 65536;
-}
-
-double SelectedUnitToIU(const CQX_ArrayParameter& array) {
-  const auto& units = array.GetVariable().GetUnits();
-  const int index = array.GetSelectedUnitIndex();
-  if (index < 0 || static_cast<std::size_t>(index) >= units.size()) {
-    return 1.0;
-  }
-  return units[static_cast<std::size_t>(index)].m_dToIU;
-}
-
 int WriteOutput(const std::string& path, const std::string& text) {
   const std::string error =
       path.empty() || path == "-" ? WriteStandardOutput(text) : WriteFileAtomically(path, text);
@@ -75,33 +47,15 @@ bool IsSameFile(const std::string& input, const std::string& output) {
          stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
-std::string PointText(const CInternalData& data, std::size_t index) {
-  const int k = static_cast<int>(index);
-  return "point " + std::to_string(index) + " (time " + Shortest(data.m_Time.GetValue(k)) + " " +
-         data.m_Time.GetSelectedUnit().Str() + ", reference " +
-         Shortest(data.m_Reference.GetValue(k)) + " " + data.m_Reference.GetSelectedUnit().Str() +
-         ")";
-}
-
 std::string CheckMessage(const CInternalData& data) {
-  int index = 0;
-  const std::string message = data.CheckPoints(index).Str();
-  if (message.empty()) {
-    return message;
-  }
-  return PointText(data, static_cast<std::size_t>(index)) + ": " + message;
+  std::size_t index = 0;
+  return workbench::CheckMessage(data, index);
 }
 
 std::string ParameterText(CInternalData& data) {
   CString text;
   data.WriteParameters(text);
   return text.Str();
-}
-
-std::string Shortest(double value) {
-  std::string text;
-  AppendShortest(text, value);
-  return text;
 }
 
 }  // namespace contour

@@ -33,13 +33,6 @@ void AddSetupOption(CLI::App& command, std::string& setup) {
       ->type_name("SETUP");
 }
 
-std::string Readable(double value) {
-  char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
-  return std::string(buffer, result.ptr);
-}
-
 std::string Number(double value) {
   std::string text;
   AppendShortest(text, value);

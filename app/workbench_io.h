@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "workbench/fault_text.h"
+
 namespace CLI {
 class App;
 }
@@ -23,8 +25,7 @@ void AddSetupOption(CLI::App& command, std::string& setup);
 // Returns a double as the shortest text that reads back to the same value.
 std::string Number(double value);
 
-// Returns a double to ten significant digits, for reports read by people: a value converted to
-// a physical unit carries noise in its last digits (33.300000000000004 deg) that says nothing.
-std::string Readable(double value);
+// Returns a double to ten significant digits, for reports read by people.
+using workbench::Readable;
 
 }  // namespace contour::app

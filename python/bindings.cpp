@@ -16,12 +16,15 @@
 #include "codegen/rule_code.h"
 #include "codegen/segment_lines.h"
 #include "framework/atomic_file.h"
+#include "host/parameter_text.h"
 #include "model/segment_check.h"
 #include "python/motion_arrays.h"
 #include "workbench/check.h"
 #include "workbench/csv_reader.h"
+#include "workbench/fault_text.h"
 #include "workbench/import.h"
 #include "workbench/motion_points.h"
+#include "workbench/record_repair.h"
 #include "workbench/replay.h"
 #include "workbench/simplify.h"
 #include "workbench/verify.h"
@@ -111,6 +114,64 @@ std::unique_ptr<MotionHolder> NewHolder(const std::string& setup) {
   }
 }
 
+// The event's settings a motion from arrays or a CSV file may be given, by their keys and the
+// entries of the parameter text that hold them.
+constexpr std::pair<const char*, const char*> kEventEntries[] = {
+    {"type", "EventType"},   {"delay", "EventDelay"},       {"input", "EventInput"},
+    {"level", "EventLevel"}, {"position", "EventPosition"}, {"direction", "EventDirection"}};
+
+// Names of the event kinds, by their numbers.
+constexpr const char* kEventKindNames[] = {"delay", "input", "position"};
+
+// Sets the record's event from a dict of its settings, read as the event's entries of the
+// parameter text are read, so that a motion that executes on an event carries it as text does.
+// Without settings the event keeps its defaults; settings without execute=1 are refused.
+void ApplyEvent(MotionHolder& holder, const std::optional<py::dict>& event) {
+  if (!event) {
+    return;
+  }
+  if (holder.data.m_nExecute != 1) {
+    throw py::value_error("an event is given only with execute=1");
+  }
+  CString text;
+  for (const auto& [key, value] : *event) {
+    const std::string name = py::str(key).cast<std::string>();
+    const char* entry = nullptr;
+    for (const auto& [known, entryName] : kEventEntries) {
+      if (name == known) {
+        entry = entryName;
+      }
+    }
+    if (entry == nullptr || !py::isinstance<py::str>(key)) {
+      throw py::value_error("event setting \"" + name +
+                            "\" is not one of type, delay, input, level, position, direction");
+    }
+    long long number = 0;
+    if (name == "type" && py::isinstance<py::str>(value)) {
+      const std::string kind = value.cast<std::string>();
+      const auto* found = std::find(std::begin(kEventKindNames), std::end(kEventKindNames), kind);
+      if (found == std::end(kEventKindNames)) {
+        throw py::value_error("event type \"" + kind + "\" is not delay, input or position");
+      }
+      number = found - std::begin(kEventKindNames);
+    } else if (PyIndex_Check(value.ptr()) != 0 && !py::isinstance<py::bool_>(value)) {
+      // A number beyond long long is refused by the cast, not wrapped.
+      try {
+        number = py::int_(py::reinterpret_borrow<py::object>(value)).cast<long long>();
+      } catch (const py::cast_error&) {
+        throw py::value_error("event setting " + name + " is beyond the range of whole numbers");
+      }
+    } else {
+      throw py::value_error("event setting " + name + " is not a whole number");
+    }
+    AppendIntegerEntry(text, entry, number);
+  }
+  CString errors;
+  if (holder.data.m_Event.ReadParameters(text, errors) != 1) {
+    throw py::value_error(PlainLines(errors.Str()));
+  }
+}
+
 // A contouring motion: the module's record with the setup it was made for.
 class Motion {
  public:
@@ -119,7 +180,7 @@ class Motion {
   static Motion FromArrays(const py::object& type, const py::object& times, const py::object& refs,
                            const std::optional<std::string>& timeUnit,
                            const std::optional<std::string>& refUnit, const std::string& setup,
-                           int startPoint, int execute) {
+                           int startPoint, int execute, const std::optional<py::dict>& event) {
     PointArrays points;
     points.type = ParseType(type);
     const Array timeArray = OneDimensional(times, "times");
@@ -137,6 +198,7 @@ class Motion {
     if (!error.empty()) {
       throw py::value_error(error);
     }
+    ApplyEvent(*holder, event);
     return Motion(std::move(holder));
   }
 
@@ -163,7 +225,7 @@ class Motion {
                         const std::optional<std::string>& refUnit,
                         std::pair<long long, long long> columns, const std::string& delimiter,
                         bool decimalComma, bool skipBad, bool relative, int startPoint, int execute,
-                        const std::string& setup) {
+                        const std::string& setup, const std::optional<py::dict>& event) {
     workbench::ImportOptions options;
     options.type = ParseType(type);
     options.timeUnit = timeUnit.value_or("");
@@ -225,6 +287,7 @@ class Motion {
     if (!refused.empty()) {
       throw py::value_error(refused);
     }
+    ApplyEvent(*holder, event);
     return Motion(std::move(holder));
   }
 
@@ -289,6 +352,29 @@ class Motion {
   }
 
   py::dict Check() const;
+
+  // Returns a new motion with the long steps split and the points in one time unit merged, as
+  // contour repair writes it; raises MotionError with the first point that cannot be repaired.
+  Motion Repair() const {
+    auto holder = NewHolder(m_pHolder->setupName);
+    CInternalData& repaired = holder->data;
+    const CInternalData& from = m_pHolder->data;
+    repaired.m_nType = from.m_nType;
+    repaired.m_nStartPoint = from.m_nStartPoint;
+    repaired.m_nExecute = from.m_nExecute;
+    repaired.m_Time = from.m_Time;
+    repaired.m_Reference = from.m_Reference;
+    repaired.m_Event = from.m_Event;
+    workbench::RecordRepair repair;
+    {
+      const py::gil_scoped_release release;
+      repair = workbench::RepairRecord(repaired);
+    }
+    if (!repair.ok()) {
+      RaiseMotionError(repair.faults, repair.point);
+    }
+    return Motion(std::move(holder));
+  }
 
   int Type() const { return m_pHolder->data.m_nType; }
   const CInternalData& Data() const { return m_pHolder->data; }
@@ -379,10 +465,9 @@ py::dict Motion::Check() const {
     py::dict item;
     item["point"] = fault.hasPoint ? py::cast(fault.point) : py::none();
     item["kind"] = KindName(fault.kind);
+    item["message"] = workbench::DescribeFault(report, fault);
     if (fault.hasPoint) {
       item["rule"] = fault.message;
-    } else {
-      item["message"] = fault.message;
     }
     if (fault.hasPoint && fault.kind != workbench::CheckFaultKind::kCount) {
       item["time"] = fault.time;
@@ -531,10 +616,15 @@ PYBIND11_MODULE(_contouring, module) {
       .def(py::init(&Motion::FromArrays), py::arg("type"), py::arg("times"), py::arg("refs"),
            py::arg("time_unit") = py::none(), py::arg("ref_unit") = py::none(),
            py::arg("setup") = "default", py::arg("start_point") = 0, py::arg("execute") = 0,
+           py::arg("event") = py::none(),
            "Makes a motion from two arrays of the same length (float64, or anything NumPy "
            "converts to it). type is position, speed, torque or voltage; the units are units of "
            "the setup's variables (None for their defaults); setup is a built-in name or a file "
-           "path. Raises ValueError with the reading's message for a bad value.")
+           "path. With execute=1 the motion waits for an event: event is a dict of its settings "
+           "(type delay, input or position, or 0 to 2; delay in time units; input 0 to 15 and "
+           "level 0 or 1; position and direction 0 or 1), read as the parameter text's Event "
+           "entries are; without it the event is a delay of 1000 time units. Raises ValueError "
+           "with the reading's message for a bad value.")
       .def_static("read", &Motion::Read, py::arg("path"), py::arg("setup") = "default",
                   "Reads a motion file's parameter text. Raises ValueError when the file cannot "
                   "be read or its text is refused.")
@@ -546,15 +636,24 @@ PYBIND11_MODULE(_contouring, module) {
                   py::arg("delimiter") = "auto", py::arg("decimal_comma") = false,
                   py::arg("skip_bad") = false, py::arg("relative") = false,
                   py::arg("start_point") = 0, py::arg("execute") = 0, py::arg("setup") = "default",
+                  py::arg("event") = py::none(),
                   "Imports a CSV file of (time, reference) samples as contour import does: the "
                   "columns counted from 1, the delimiter , ; tab space or auto, each value "
-                  "rounded by the editor's rule. Raises ValueError with every refusal, each "
+                  "rounded by the editor's rule; event as for Motion(). Raises ValueError with "
+                  "every refusal, each "
                   "naming the file and its line.")
       .def("simplify", &Motion::Simplify, py::kw_only(), py::arg("tolerance") = py::none(),
            py::arg("max_points") = py::none(), py::arg("rule") = "default",
            "Returns a new motion of the fewest points whose code, replayed, stays within "
            "tolerance (in ref_unit) of every point, or of at most max_points points with the "
            "smallest tolerance. Raises MotionError when the points fail the point check.")
+      .def("repair", &Motion::Repair,
+           "Returns a new motion with every step longer than 65535 units split by the fewest "
+           "points on its straight line and the points in one time unit merged (the later kept, "
+           "the first point always), as contour repair writes it. Raises MotionError, with the "
+           "message contour repair gives (one line a fault, each naming its point) and the index "
+           "of the first point at fault in .point, for a slope too sharp, a time going backward "
+           "or fewer than 2 points left.")
       .def("text", &Motion::Text, "Returns the motion's parameter text, as contour writes it.")
       .def("write", &Motion::Write, py::arg("path"),
            "Writes the parameter text to path, whole or not at all. Raises ValueError when it "

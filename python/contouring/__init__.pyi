@@ -9,6 +9,10 @@ import numpy.typing as npt
 ArrayLike = Union[npt.ArrayLike, Sequence[float]]
 TypeName = Literal["position", "speed", "torque", "voltage"]
 Rule = Literal["default", "two-rate"]
+EventKind = Literal["delay", "input", "position"]
+# The event's settings: type (a kind or 0 to 2), delay (time units), input (0 to 15), level
+# (0 or 1), position and direction (0 or 1), each taken as the parameter text's Event entry.
+EventSettings = dict[str, Union[EventKind, int]]
 
 class MotionError(ValueError):
     """A motion's points fail the point check; .point is the index of the point at fault."""
@@ -29,14 +33,42 @@ class Motion:
         setup: str = ...,
         start_point: int = ...,
         execute: int = ...,
+        event: Optional[EventSettings] = ...,
     ) -> None:
-        """Makes a motion from two arrays of the same length; raises ValueError for a bad value."""
+        """Makes a motion from two arrays of the same length; raises ValueError for a bad value.
+
+        With execute=1 the motion waits for the event given (by default a delay of 1000 time
+        units), and its text and code are those of the same motion read from a file."""
     @staticmethod
     def read(path: str, setup: str = ...) -> "Motion":
         """Reads a motion file's parameter text; raises ValueError when it is refused."""
     @staticmethod
     def from_text(text: str, setup: str = ...) -> "Motion":
         """Reads a motion from parameter text; raises ValueError when it is refused."""
+    @staticmethod
+    def from_csv(
+        path: str,
+        type: Union[TypeName, int],
+        time_unit: Optional[str] = ...,
+        ref_unit: Optional[str] = ...,
+        columns: Tuple[int, int] = ...,
+        delimiter: str = ...,
+        decimal_comma: bool = ...,
+        skip_bad: bool = ...,
+        relative: bool = ...,
+        start_point: int = ...,
+        execute: int = ...,
+        setup: str = ...,
+        event: Optional[EventSettings] = ...,
+    ) -> "Motion":
+        """Imports a CSV file as contour import does; raises ValueError with every refusal."""
+    def simplify(
+        self, *, tolerance: Optional[float] = ..., max_points: Optional[int] = ..., rule: Rule = ...
+    ) -> "Motion":
+        """The fewest points within tolerance, or at most max_points; MotionError as translate."""
+    def repair(self) -> "Motion":
+        """Long steps split and points in one time unit merged, as contour repair writes them;
+        raises MotionError with .point and contour repair's message for what cannot be repaired."""
     def text(self) -> str:
         """Returns the motion's parameter text, as contour writes it."""
     def write(self, path: str) -> None:
@@ -44,7 +76,8 @@ class Motion:
     def translate(self, rule: Rule = ...) -> str:
         """Returns the drive code; raises MotionError with .point when the points fail."""
     def check(self) -> dict[str, Any]:
-        """Returns every fault and warning of the points, as contour check --json has them."""
+        """Returns every fault and warning of the points, as contour check --json has them; each
+        fault's message is the check's text."""
     @property
     def type(self) -> TypeName:
         """The contouring type."""

@@ -204,18 +204,30 @@ class PointCheckErrors(unittest.TestCase):
 
 class CheckAndVerify(unittest.TestCase):
     def test_check_has_the_command_lines_faults_and_warnings(self):
-        motion = contouring.Motion("position", [0, 1, 1, 2.5, 80000], [0, 40000, 2, 3, 4],
-                                   time_unit="IU", ref_unit="IU")
-        status, out, _ = run_contour("check", "--json", "-", stdin=motion.text().encode())
-        self.assertEqual(status, 1)
-        expected = json.loads(out)
-        got = motion.check()
-        for fault in expected["faults"]:
-            del fault["message"]
-        self.assertEqual(got["faults"], expected["faults"])
-        self.assertEqual(got["warnings"], expected["warnings"])
-        self.assertEqual((got["points"], got["time_unit"], got["reference_unit"]),
-                         (expected["points"], expected["time_unit"], expected["reference_unit"]))
+        # Step and slope faults, their messages in the motion's own units included.
+        cases = [
+            ("steps and slopes in IU", "position", [0, 1, 1, 2.5, 80000], [0, 40000, 2, 3, 4],
+             "IU", "IU"),
+            ("slope in deg/s", "position", [0, 0.001, 0.002, 100], [0, 7200, 7201, 7202],
+             "s", "deg"),
+        ]
+        for name, type_, times, refs, time_unit, ref_unit in cases:
+            with self.subTest(name):
+                motion = contouring.Motion(type_, times, refs, time_unit=time_unit,
+                                           ref_unit=ref_unit)
+                status, out, _ = run_contour("check", "--json", "-",
+                                             stdin=motion.text().encode())
+                self.assertEqual(status, 1)
+                expected = json.loads(out)
+                got = motion.check()
+                self.assertTrue(got["faults"])
+                self.assertEqual(got["faults"], expected["faults"])
+                for fault in got["faults"]:
+                    self.assertTrue(fault["message"])
+                self.assertEqual(got["warnings"], expected["warnings"])
+                self.assertEqual(
+                    (got["points"], got["time_unit"], got["reference_unit"]),
+                    (expected["points"], expected["time_unit"], expected["reference_unit"]))
 
     def test_verify_is_the_command_lines(self):
         for path in EXAMPLES:
@@ -343,6 +355,128 @@ class CsvAndSimplify(unittest.TestCase):
             with self.subTest(options=options):
                 with self.assertRaises(ValueError) as caught:
                     motion.simplify(**options)
+                self.assertEqual(str(caught.exception), message)
+
+
+class Repair(unittest.TestCase):
+    def repaired_by_contour(self, motion):
+        """Returns the exit status, the text written and the messages of contour repair."""
+        status, out, err = run_contour("repair", "-o", "-", "-", stdin=motion.text().encode())
+        return status, out, cli_message(err, "-")
+
+    def test_repair_writes_what_the_command_line_writes(self):
+        cases = [
+            ("a long step and two points in one unit", "position",
+             [0, 10, 10.5, 200010], [0, 5, 6, -3000], "IU", "IU", 1),
+            ("a long speed step in physical units", "speed", [0, 1, 300], [0, 10, -20],
+             "s", "rpm", 0),
+            ("nothing to repair", "torque", [0, 5, 9], [0, 1, 2], "IU", "IU", 0),
+            ("a long step on an event", "position", [0, 140000], [0, 7], "IU", "IU", 0),
+        ]
+        for name, type_, times, refs, time_unit, ref_unit, start in cases:
+            with self.subTest(name):
+                motion = contouring.Motion(type_, times, refs, time_unit=time_unit,
+                                           ref_unit=ref_unit, start_point=start,
+                                           execute=1 if "event" in name else 0,
+                                           event={"type": "input", "input": 2, "level": 0}
+                                           if "event" in name else None)
+                before = motion.text()
+                status, out, _ = self.repaired_by_contour(motion)
+                self.assertEqual(status, 0)
+                repaired = motion.repair()
+                self.assertEqual(repaired.text(), out)
+                self.assertEqual(motion.text(), before)
+                self.assertEqual(repaired.translate(),
+                                 run_contour("translate", "-", stdin=out.encode())[1])
+                self.assertTrue(contouring.verify(repaired).ok)
+
+    def test_what_cannot_be_repaired_raises_the_command_lines_message(self):
+        cases = [
+            ("a slope too sharp", [0, 1, 70001], [0, 40000, 0], 1),
+            ("a time going backward", [0, 10, 5], [0, 1, 2], 2),
+            ("fewer than 2 points left", [0, 0.25, 0.5], [0, 1, 2], 2),
+        ]
+        for name, times, refs, point in cases:
+            with self.subTest(name):
+                motion = contouring.Motion("position", times, refs, time_unit="IU",
+                                           ref_unit="IU")
+                before = motion.text()
+                status, out, message = self.repaired_by_contour(motion)
+                self.assertEqual((status, out), (1, ""))
+                lines = message.splitlines()
+                self.assertEqual(lines[-1], "nothing written")
+                with self.assertRaises(contouring.MotionError) as caught:
+                    motion.repair()
+                self.assertEqual(str(caught.exception), "\n".join(lines[:-1]))
+                self.assertEqual(caught.exception.point, point)
+                self.assertEqual(motion.text(), before)
+
+
+class Event(unittest.TestCase):
+    def test_execute_on_an_event_from_arrays_is_the_text_read(self):
+        entries = {
+            None: "EventType=0\r\nEventDelay=1000\r\n",
+            "delay": "EventType=0\r\nEventDelay=250\r\n",
+            "input": "EventType=1\r\nEventInput=3\r\nEventLevel=0\r\n",
+            "position": "EventType=2\r\nEventPosition=-4000\r\nEventDirection=1\r\n",
+        }
+        settings = {
+            None: None,
+            "delay": {"type": "delay", "delay": 250},
+            "input": {"type": 1, "input": 3, "level": 0},
+            "position": {"type": "position", "position": -4000, "direction": 1},
+        }
+        for kind, event_text in entries.items():
+            with self.subTest(event=kind):
+                text = ("Type=0\r\nStartPoint=0\r\nATIME[ms]=0 100 250\r\n"
+                        "TPOS[rot]=0 2.5 0\r\nExecute=1\r\n" + event_text)
+                motion = contouring.Motion("position", [0, 100, 250], [0, 2.5, 0],
+                                           time_unit="ms", ref_unit="rot", execute=1,
+                                           event=settings[kind])
+                self.assertEqual(motion.text(), text)
+                status, code, _ = run_contour("translate", "-", stdin=text.encode())
+                self.assertEqual(status, 0)
+                self.assertEqual(motion.translate(), code)
+                self.assertEqual(contouring.Motion.from_text(text).translate(), code)
+
+    def test_event_on_a_csv_import(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "m.csv")
+            with open(path, "w") as f:
+                f.write("0,0\n1,10\n2,0\n")
+            motion = contouring.Motion.from_csv(path, "position", time_unit="IU",
+                                                ref_unit="IU", execute=1,
+                                                event={"type": "input", "input": 7, "level": 1})
+        self.assertTrue(motion.text().endswith(
+            "Execute=1\r\nEventType=1\r\nEventInput=7\r\nEventLevel=1\r\n"))
+
+    def test_refused_event_settings(self):
+        reading = {}
+        for entries in ["EventType=1\r\nEventInput=16\r\nEventLevel=0\r\n",
+                        "EventType=1\r\nEventLevel=0\r\n"]:
+            text = ("Type=0\r\nStartPoint=0\r\nATIME[IU]=0 10\r\nTPOS[IU]=0 5\r\n"
+                    "Execute=1\r\n" + entries)
+            with self.assertRaises(ValueError) as caught:
+                contouring.Motion.from_text(text)
+            reading[entries] = str(caught.exception)
+        cases = [
+            ({"type": "input", "input": 16, "level": 0},
+             reading["EventType=1\r\nEventInput=16\r\nEventLevel=0\r\n"], 1),
+            ({"type": "input", "level": 0}, reading["EventType=1\r\nEventLevel=0\r\n"], 1),
+            ({"type": "sometime"}, 'event type "sometime" is not delay, input or position', 1),
+            ({"colour": 1}, 'event setting "colour" is not one of type, delay, input, level, '
+             "position, direction", 1),
+            ({"type": 0, "delay": True}, "event setting delay is not a whole number", 1),
+            ({"type": 0, "delay": 2.5}, "event setting delay is not a whole number", 1),
+            ({"type": 0, "delay": 2**70},
+             "event setting delay is beyond the range of whole numbers", 1),
+            ({"type": 0, "delay": 5}, "an event is given only with execute=1", 0),
+        ]
+        for event, message, execute in cases:
+            with self.subTest(event=event):
+                with self.assertRaises(ValueError) as caught:
+                    contouring.Motion("position", [0, 10], [0, 5], time_unit="IU",
+                                      ref_unit="IU", execute=execute, event=event)
                 self.assertEqual(str(caught.exception), message)
 
 
