@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <climits>
 
+namespace contour {
+
 namespace {
 
 // Returns value * numerator / denominator rounded half away from zero, as the dialog manager
@@ -56,3 +58,5 @@ QRect DialogRectToPixels(int x, int y, int cx, int cy, const DialogBaseUnits& ba
   return QRect(DialogUnitsToPixelsX(x, base), DialogUnitsToPixelsY(y, base),
                DialogUnitsToPixelsX(cx, base), DialogUnitsToPixelsY(cy, base));
 }
+
+}  // namespace contour

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QRect>
 
+namespace contour {
+
 // The base units of a dialog font in pixels. A dialog template places its controls in dialog
 // units: a horizontal unit is a quarter of the font's average character width and a vertical
 // one an eighth of its height, so that the layout grows with the font.
@@ -23,3 +25,5 @@ int DialogUnitsToPixelsY(int units, const DialogBaseUnits& base);
 
 // Converts a rectangle in dialog units (left, top, width, height) to one in pixels.
 QRect DialogRectToPixels(int x, int y, int cx, int cy, const DialogBaseUnits& base);
+
+}  // namespace contour

@@ -22,6 +22,8 @@
 #include "framework/qt/plot_widget.h"
 #include "framework/window_styles.h"
 
+namespace contour {
+
 namespace {
 
 // Returns text of the framework's 8-bit strings, which hold UTF-8, as Qt's.
@@ -51,7 +53,7 @@ void SelectShowingStart(QLineEdit& edit, int from, int to) {
 
 // Returns the window flags of a dialog with the template's styles: a title bar with a close
 // box, and the help box when the template asks for it.
-Qt::WindowFlags DialogFlags(const contour::DialogTemplate& dialogTemplate) {
+Qt::WindowFlags DialogFlags(const DialogTemplate& dialogTemplate) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if ((dialogTemplate.style & WS_SYSMENU) != 0) {
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -64,9 +66,9 @@ Qt::WindowFlags DialogFlags(const contour::DialogTemplate& dialogTemplate) {
 
 }  // namespace
 
-CDialogWindow::CDialogWindow(CDialog& dialog, QWidget* owner)
+DialogWindow::DialogWindow(CDialog& dialog, QWidget* owner)
     : QWidget(owner, DialogFlags(*dialog.GetTemplate())), m_Dialog(dialog) {
-  const contour::DialogTemplate& dialogTemplate = *dialog.GetTemplate();
+  const DialogTemplate& dialogTemplate = *dialog.GetTemplate();
   setObjectName(QStringLiteral("dialog-%1").arg(dialogTemplate.id));
   setWindowTitle(ToQString(dialogTemplate.caption));
   setWindowModality(Qt::ApplicationModal);
@@ -81,7 +83,7 @@ CDialogWindow::CDialogWindow(CDialog& dialog, QWidget* owner)
   // Widgets are created in template order, which makes it their tab order and stacks later
   // controls over earlier ones, as the group boxes come before what they frame.
   for (int i = 0; i < dialogTemplate.itemCount; ++i) {
-    const contour::DialogItemTemplate& item = dialogTemplate.items[i];
+    const DialogItemTemplate& item = dialogTemplate.items[i];
     Control& control = m_Controls[static_cast<std::size_t>(i)];
     control.m_pItem = &item;
     control.m_pWidget = CreateWidget(i);
@@ -125,9 +127,9 @@ CDialogWindow::CDialogWindow(CDialog& dialog, QWidget* owner)
   }
 }
 
-CDialogWindow::~CDialogWindow() = default;
+DialogWindow::~DialogWindow() = default;
 
-void CDialogWindow::LineUpRows() {
+void DialogWindow::LineUpRows() {
   // A one-line edit centres its text in its box; a static draws its text at its top and a
   // closed combo box is only as high as its font needs, so in the template's places their
   // text sits above or below the edit's text on the same row. Each is centred on the edit
@@ -171,7 +173,7 @@ void CDialogWindow::LineUpRows() {
   }
 }
 
-void CDialogWindow::FitLabelTexts() {
+void DialogWindow::FitLabelTexts() {
   // A font other than the template's is wider for some texts than for the average of its
   // letters, which the layout is scaled by; a static whose text would be cut widens into the
   // free room on its right, up to the next control on its row or the dialog's edge.
@@ -199,8 +201,8 @@ void CDialogWindow::FitLabelTexts() {
   }
 }
 
-QWidget* CDialogWindow::CreateWidget(int index) {
-  const contour::DialogItemTemplate& item = m_Dialog.GetTemplate()->items[index];
+QWidget* DialogWindow::CreateWidget(int index) {
+  const DialogItemTemplate& item = m_Dialog.GetTemplate()->items[index];
   const std::string_view kind = item.className;
   const QString caption = ToQString(item.caption);
   if (kind == "BUTTON") {
@@ -263,7 +265,7 @@ QWidget* CDialogWindow::CreateWidget(int index) {
   return label;
 }
 
-CDialogWindow::Control* CDialogWindow::ControlOf(const QObject* widget) {
+DialogWindow::Control* DialogWindow::ControlOf(const QObject* widget) {
   for (Control& control : m_Controls) {
     if (control.m_pWidget == widget) {
       return &control;
@@ -272,7 +274,7 @@ CDialogWindow::Control* CDialogWindow::ControlOf(const QObject* widget) {
   return nullptr;
 }
 
-CDialogWindow::Control* CDialogWindow::ControlOf(const CWnd& window) {
+DialogWindow::Control* DialogWindow::ControlOf(const CWnd& window) {
   for (Control& control : m_Controls) {
     if (control.m_pItem == window.GetItemTemplate()) {
       return &control;
@@ -281,8 +283,8 @@ CDialogWindow::Control* CDialogWindow::ControlOf(const CWnd& window) {
   return nullptr;
 }
 
-CWnd* CDialogWindow::WindowAt(int index) const {
-  const contour::DialogItemTemplate* item = m_Controls[static_cast<std::size_t>(index)].m_pItem;
+CWnd* DialogWindow::WindowAt(int index) const {
+  const DialogItemTemplate* item = m_Controls[static_cast<std::size_t>(index)].m_pItem;
   for (CWnd* window : m_Dialog.GetControls()) {
     if (window->GetItemTemplate() == item) {
       return window;
@@ -291,7 +293,7 @@ CWnd* CDialogWindow::WindowAt(int index) const {
   return nullptr;
 }
 
-void CDialogWindow::Sync(CWnd& window) {
+void DialogWindow::Sync(CWnd& window) {
   if (&window == &m_Dialog) {
     setWindowTitle(ToQString(window.GetWindowText().View()));
     return;
@@ -307,7 +309,7 @@ void CDialogWindow::Sync(CWnd& window) {
   }
 }
 
-void CDialogWindow::SyncAll() {
+void DialogWindow::SyncAll() {
   setWindowTitle(ToQString(m_Dialog.GetWindowText().View()));
   for (int i = 0; i < static_cast<int>(m_Controls.size()); ++i) {
     if (CWnd* window = WindowAt(i)) {
@@ -316,7 +318,7 @@ void CDialogWindow::SyncAll() {
   }
 }
 
-void CDialogWindow::SyncControl(int index, CWnd& window) {
+void DialogWindow::SyncControl(int index, CWnd& window) {
   Control& control = m_Controls[static_cast<std::size_t>(index)];
   QWidget* widget = control.m_pWidget;
   // Qt moves the focus away from a widget that it disables or hides; that move is not the
@@ -393,15 +395,15 @@ void CDialogWindow::SyncControl(int index, CWnd& window) {
   --m_nShowingFocus;
 }
 
-void CDialogWindow::SyncPlot(Control& control, CWnd& window) {
+void DialogWindow::SyncPlot(Control& control, CWnd& window) {
   if (control.m_pPlot == nullptr) {
-    contour::PlotView view;
+    PlotView view;
     if (!window.GetPlotView(view)) {
       return;
     }
     // The graph fills the control's place, inside its frame; the control stays the widget of
     // its template item, in its place in the tab order.
-    control.m_pPlot = new CPlotWidget(control.m_pWidget);
+    control.m_pPlot = new PlotWidget(control.m_pWidget);
     auto* layout = new QVBoxLayout(control.m_pWidget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(control.m_pPlot);
@@ -419,7 +421,7 @@ void CDialogWindow::SyncPlot(Control& control, CWnd& window) {
   }
 }
 
-void CDialogWindow::FlushPlots() {
+void DialogWindow::FlushPlots() {
   m_bFlushQueued = false;
   for (int i = 0; i < static_cast<int>(m_Controls.size()); ++i) {
     Control& control = m_Controls[static_cast<std::size_t>(i)];
@@ -428,7 +430,7 @@ void CDialogWindow::FlushPlots() {
     }
     control.m_bPlotPending = false;
     CWnd* window = WindowAt(i);
-    contour::PlotView view;
+    PlotView view;
     if (window == nullptr || !window->GetPlotView(view)) {
       control.m_pPlot->hide();
       continue;
@@ -438,7 +440,7 @@ void CDialogWindow::FlushPlots() {
   }
 }
 
-void CDialogWindow::ShowFocus(CWnd& window) {
+void DialogWindow::ShowFocus(CWnd& window) {
   Control* control = ControlOf(window);
   if (control == nullptr) {
     return;
@@ -451,7 +453,7 @@ void CDialogWindow::ShowFocus(CWnd& window) {
   --m_nShowingFocus;
 }
 
-void CDialogWindow::ShowDialogFocus() {
+void DialogWindow::ShowDialogFocus() {
   CWnd* focus = CWnd::GetFocus();
   if (focus != nullptr && focus->GetParent() == &m_Dialog) {
     ShowFocus(*focus);
@@ -460,7 +462,7 @@ void CDialogWindow::ShowDialogFocus() {
   }
 }
 
-void CDialogWindow::OnClicked(int index) {
+void DialogWindow::OnClicked(int index) {
   CWnd* window = WindowAt(index);
   if (window != nullptr && window->GetDlgCtrlID() != -1) {
     m_Dialog.ClickControl(window->GetDlgCtrlID());
@@ -477,7 +479,7 @@ void CDialogWindow::OnClicked(int index) {
   InputDone();
 }
 
-void CDialogWindow::OnEdited(int index, const QString& text) {
+void DialogWindow::OnEdited(int index, const QString& text) {
   CWnd* window = WindowAt(index);
   if (window == nullptr) {
     return;
@@ -489,7 +491,7 @@ void CDialogWindow::OnEdited(int index, const QString& text) {
   InputDone();
 }
 
-void CDialogWindow::OnActivated(int index, int item) {
+void DialogWindow::OnActivated(int index, int item) {
   CWnd* window = WindowAt(index);
   if (window == nullptr) {
     return;
@@ -501,7 +503,7 @@ void CDialogWindow::OnActivated(int index, int item) {
   InputDone();
 }
 
-void CDialogWindow::OnDropped(int index, int point, double x, double y) {
+void DialogWindow::OnDropped(int index, int point, double x, double y) {
   if (CWnd* window = WindowAt(index)) {
     window->OnUserDrag(point, x, y);
   }
@@ -512,12 +514,12 @@ void CDialogWindow::OnDropped(int index, int point, double x, double y) {
   InputDone();
 }
 
-void CDialogWindow::Command(int id) {
+void DialogWindow::Command(int id) {
   m_Dialog.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED), 0);
   InputDone();
 }
 
-QWidget* CDialogWindow::WidgetOf(int id) const {
+QWidget* DialogWindow::WidgetOf(int id) const {
   if (id == -1) {
     return nullptr;
   }
@@ -529,7 +531,7 @@ QWidget* CDialogWindow::WidgetOf(int id) const {
   return nullptr;
 }
 
-CPlotWidget* CDialogWindow::Plot() const {
+PlotWidget* DialogWindow::Plot() const {
   for (const Control& control : m_Controls) {
     if (control.m_pPlot != nullptr) {
       return control.m_pPlot;
@@ -538,13 +540,13 @@ CPlotWidget* CDialogWindow::Plot() const {
   return nullptr;
 }
 
-void CDialogWindow::InputDone() {
+void DialogWindow::InputDone() {
   if (m_InputDone) {
     m_InputDone();
   }
 }
 
-void CDialogWindow::keyPressEvent(QKeyEvent* event) {
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
       Command(IDCANCEL);
@@ -565,7 +567,7 @@ void CDialogWindow::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void CDialogWindow::closeEvent(QCloseEvent* event) {
+void DialogWindow::closeEvent(QCloseEvent* event) {
   // The close box asks the dialog to cancel; the window goes when the dialog has ended.
   event->ignore();
   if (!m_Dialog.IsEnded()) {
@@ -573,7 +575,7 @@ void CDialogWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
-bool CDialogWindow::MoveInRadioGroup(int index, int step) {
+bool DialogWindow::MoveInRadioGroup(int index, int step) {
   // The group runs from the control that starts it (WS_GROUP) to the one before the next that
   // starts one; its radio buttons that the user can reach take part, in template order.
   const auto count = static_cast<int>(m_Controls.size());
@@ -609,7 +611,7 @@ bool CDialogWindow::MoveInRadioGroup(int index, int step) {
   return true;
 }
 
-bool CDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && qobject_cast<QRadioButton*>(watched) != nullptr) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
@@ -637,3 +639,5 @@ bool CDialogWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace contour

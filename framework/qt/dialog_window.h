@@ -6,23 +6,24 @@
 #include <vector>
 
 class CDialog;
-class CPlotWidget;
 class CWnd;
+
 namespace contour {
+
 struct DialogItemTemplate;
-}  // namespace contour
+class PlotWidget;
 
 // The window of one running dialog: a widget for every control of the dialog's template, at
 // the template's place and in its order (so the tab order is the template's). It shows the
 // controls' state and passes the user's input to the dialog; what the input does is always the
 // dialog's decision.
-class CDialogWindow : public QWidget {
+class DialogWindow : public QWidget {
  public:
   // Builds the window for dialog, whose template DoModal found; owner is the window of the
   // dialog that opened this one, or null.
-  CDialogWindow(CDialog& dialog, QWidget* owner);
+  DialogWindow(CDialog& dialog, QWidget* owner);
   // Destroys the widgets; the dialog and its windows are not touched.
-  ~CDialogWindow() override;
+  ~DialogWindow() override;
 
   // Returns the dialog that the window shows.
   CDialog& Dialog() const { return m_Dialog; }
@@ -45,7 +46,7 @@ class CDialogWindow : public QWidget {
   // Returns the widget of the control with that id, or null.
   QWidget* WidgetOf(int id) const;
   // Returns the graph of the first control that plots points, or null.
-  CPlotWidget* Plot() const;
+  PlotWidget* Plot() const;
 
  protected:
   // Escape cancels; Enter presses the focused push button, or else sends the OK command.
@@ -58,10 +59,10 @@ class CDialogWindow : public QWidget {
  private:
   // One control's widget and what the window last showed of it.
   struct Control {
-    const contour::DialogItemTemplate* m_pItem = nullptr;
+    const DialogItemTemplate* m_pItem = nullptr;
     QWidget* m_pWidget = nullptr;
     // The graph drawn inside the widget once the control plots points, else null.
-    CPlotWidget* m_pPlot = nullptr;
+    PlotWidget* m_pPlot = nullptr;
     // Whether the graph's window changed since the graph was last drawn.
     bool m_bPlotPending = false;
     // The edit selection last shown, so that a repaint for another reason keeps the user's.
@@ -110,3 +111,5 @@ class CDialogWindow : public QWidget {
   // Whether a FlushPlots is asked for at the next turn of the event loop.
   bool m_bFlushQueued = false;
 };
+
+}  // namespace contour

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+namespace contour {
+
 QString ToQtFileFilter(std::string_view filter) {
   const QStringList parts = QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()))
                                 .split(QLatin1Char('|'));
@@ -30,3 +32,5 @@ QString ToQtFileFilter(std::string_view filter) {
   }
   return filters.join(QStringLiteral(";;"));
 }
+
+}  // namespace contour

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace contour {
+
 namespace {
 
 // How near to a point, in pixels, a press grabs it.
@@ -42,7 +44,7 @@ QCPRange PaddedRange(double low, double high) {
 
 }  // namespace
 
-CPlotWidget::CPlotWidget(QWidget* parent) : QCustomPlot(parent) {
+PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent) {
   setObjectName(QStringLiteral("plot"));
   setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
   m_pLine = new QCPGraph(xAxis, yAxis);
@@ -61,9 +63,9 @@ CPlotWidget::CPlotWidget(QWidget* parent) : QCustomPlot(parent) {
   connect(this, &QCustomPlot::beforeReplot, this, [this] { ChooseMarkers(); });
 }
 
-CPlotWidget::~CPlotWidget() = default;
+PlotWidget::~PlotWidget() = default;
 
-void CPlotWidget::Show(contour::PlotView view) {
+void PlotWidget::Show(PlotView view) {
   m_nGrabbed = -1;
   m_bDragging = false;
   setInteraction(QCP::iRangeDrag, true);
@@ -119,7 +121,7 @@ void CPlotWidget::Show(contour::PlotView view) {
   replot();
 }
 
-QPointF CPlotWidget::PointPosition(int index) const {
+QPointF PlotWidget::PointPosition(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= m_X.size()) {
     return QPointF(-1, -1);
   }
@@ -127,12 +129,12 @@ QPointF CPlotWidget::PointPosition(int index) const {
   return QPointF(xAxis->coordToPixel(m_X[at]), yAxis->coordToPixel(m_Y[at]));
 }
 
-QPointF CPlotWidget::PointAt(int index) const {
+QPointF PlotWidget::PointAt(int index) const {
   const auto at = static_cast<std::size_t>(index);
   return QPointF(m_X[at], m_Y[at]);
 }
 
-int CPlotWidget::PointNear(const QPointF& position) const {
+int PlotWidget::PointNear(const QPointF& position) const {
   int nearest = -1;
   double best = kGrabDistance * kGrabDistance;
   const auto count = static_cast<int>(std::min(m_X.size(), m_Y.size()));
@@ -148,7 +150,7 @@ int CPlotWidget::PointNear(const QPointF& position) const {
   return nearest;
 }
 
-void CPlotWidget::SetAllData() {
+void PlotWidget::SetAllData() {
   const std::size_t count = std::min(m_X.size(), m_Y.size());
   m_bInOrder = std::is_sorted(m_X.begin(), m_X.begin() + static_cast<std::ptrdiff_t>(count));
   if (m_bInOrder) {
@@ -171,7 +173,7 @@ void CPlotWidget::SetAllData() {
   m_pCurve->setVisible(!m_bInOrder);
 }
 
-void CPlotWidget::SetOnePoint(std::size_t index) {
+void PlotWidget::SetOnePoint(std::size_t index) {
   const std::size_t count = std::min(m_X.size(), m_Y.size());
   if (index >= count) {
     return;
@@ -192,7 +194,7 @@ void CPlotWidget::SetOnePoint(std::size_t index) {
   }
 }
 
-void CPlotWidget::SetMark() {
+void PlotWidget::SetMark() {
   const int selected = m_bDragging ? m_nGrabbed : m_View.m_nSelected;
   if (selected >= 0 && static_cast<std::size_t>(selected) < std::min(m_X.size(), m_Y.size())) {
     const auto at = static_cast<std::size_t>(selected);
@@ -202,12 +204,12 @@ void CPlotWidget::SetMark() {
   }
 }
 
-void CPlotWidget::FitAxes(double minX, double maxX, double minY, double maxY) {
+void PlotWidget::FitAxes(double minX, double maxX, double minY, double maxY) {
   xAxis->setRange(PaddedRange(minX, maxX));
   yAxis->setRange(PaddedRange(minY, maxY));
 }
 
-void CPlotWidget::FitAxesToPoints() {
+void PlotWidget::FitAxesToPoints() {
   if (m_X.empty() || m_Y.empty()) {
     FitAxes(0, 1, 0, 1);
     return;
@@ -217,7 +219,7 @@ void CPlotWidget::FitAxesToPoints() {
   FitAxes(*lowX, *highX, *lowY, *highY);
 }
 
-void CPlotWidget::ChooseMarkers() {
+void PlotWidget::ChooseMarkers() {
   const QCPRange xs = xAxis->range();
   const QCPRange ys = yAxis->range();
   const int pixels = std::max(1, axisRect()->width());
@@ -262,13 +264,13 @@ void CPlotWidget::ChooseMarkers() {
   m_pCurve->setAntialiased(smooth);
 }
 
-QPointF CPlotWidget::DragTarget(const QPointF& position) const {
+QPointF PlotWidget::DragTarget(const QPointF& position) const {
   const double dx = xAxis->pixelToCoord(position.x()) - xAxis->pixelToCoord(m_PressPosition.x());
   const double dy = yAxis->pixelToCoord(position.y()) - yAxis->pixelToCoord(m_PressPosition.y());
   return QPointF(m_GrabbedStart.x() + dx, m_GrabbedStart.y() + dy);
 }
 
-void CPlotWidget::mousePressEvent(QMouseEvent* event) {
+void PlotWidget::mousePressEvent(QMouseEvent* event) {
   m_nGrabbed = -1;
   m_bDragging = false;
   if (event->button() == Qt::LeftButton) {
@@ -283,7 +285,7 @@ void CPlotWidget::mousePressEvent(QMouseEvent* event) {
   QCustomPlot::mousePressEvent(event);
 }
 
-void CPlotWidget::mouseMoveEvent(QMouseEvent* event) {
+void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
   if (m_nGrabbed >= 0) {
     // Below the platform's drag distance the hand only shook during a click.
     if (!m_bDragging && (event->position() - m_PressPosition).manhattanLength() <
@@ -303,7 +305,7 @@ void CPlotWidget::mouseMoveEvent(QMouseEvent* event) {
   QCustomPlot::mouseMoveEvent(event);
 }
 
-void CPlotWidget::mouseReleaseEvent(QMouseEvent* event) {
+void PlotWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (m_nGrabbed < 0 || event->button() != Qt::LeftButton) {
     QCustomPlot::mouseReleaseEvent(event);
     return;
@@ -336,7 +338,7 @@ void CPlotWidget::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-void CPlotWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+void PlotWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   m_nGrabbed = -1;
   m_bDragging = false;
   setInteraction(QCP::iRangeDrag, true);
@@ -344,3 +346,5 @@ void CPlotWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   FitAxesToPoints();
   replot();
 }
+
+}  // namespace contour

@@ -8,23 +8,25 @@
 
 #include "framework/plot_view.h"
 
+namespace contour {
+
 // The graph area of a dialog: draws what a window that plots points shows (the curve, the
 // marked point, the axis labels, in the view's colours) and lets the user grab a point and drag
 // it. The widget only shows; where a point ends up is the window's decision, told through the
 // drop handler and shown at the next Show. The view (the axes' ranges) is the user's: it is
 // fitted to the points only when the window computes their limits anew, and on a double-click.
-class CPlotWidget : public QCustomPlot {
+class PlotWidget : public QCustomPlot {
  public:
   // Called when the user let go of a dragged point: its index and the graph coordinates.
   using DropHandler = std::function<void(int index, double x, double y)>;
 
   // Makes an empty plot inside parent.
-  explicit CPlotWidget(QWidget* parent);
-  ~CPlotWidget() override;
+  explicit PlotWidget(QWidget* parent);
+  ~PlotWidget() override;
 
   // Draws view with one replot, and ends a drag in progress. Where only one point differs from
   // what is drawn, only that point's data changes.
-  void Show(contour::PlotView view);
+  void Show(PlotView view);
   // Sets the function told about dropped points.
   void SetDropHandler(DropHandler handler) { m_Drop = std::move(handler); }
   // Returns the position in pixels of point index as drawn, or (-1, -1) for no such point.
@@ -66,7 +68,7 @@ class CPlotWidget : public QCustomPlot {
   // as the mouse moved since the press, so that the point never jumps to the mouse.
   QPointF DragTarget(const QPointF& position) const;
 
-  contour::PlotView m_View;
+  PlotView m_View;
   // The points as drawn: the view's, with the dragged one where the mouse takes it.
   std::vector<double> m_X;
   std::vector<double> m_Y;
@@ -91,3 +93,5 @@ class CPlotWidget : public QCustomPlot {
   bool m_bDragging = false;
   DropHandler m_Drop;
 };
+
+}  // namespace contour

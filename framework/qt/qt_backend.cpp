@@ -21,19 +21,21 @@
 #include "framework/qt/script_player.h"
 #include "framework/ui_backend.h"
 
+namespace contour {
+
 namespace {
 
 // Runs dialogs in Qt windows, one window for each dialog that runs, the newest on top of the
 // one that opened it.
-class CQtBackend final : public contour::IUiBackend {
+class QtBackend final : public IUiBackend {
  public:
   // app is the application that the backend made and owns, or null when one existed before;
   // player, when not null, plays a script in the windows instead of waiting for a user.
-  CQtBackend(std::unique_ptr<QApplication> app, std::unique_ptr<CScriptPlayer> player)
+  QtBackend(std::unique_ptr<QApplication> app, std::unique_ptr<ScriptPlayer> player)
       : m_pApp(std::move(app)), m_pPlayer(std::move(player)) {}
-  ~CQtBackend() override = default;
-  CQtBackend(const CQtBackend&) = delete;
-  CQtBackend& operator=(const CQtBackend&) = delete;
+  ~QtBackend() override = default;
+  QtBackend(const QtBackend&) = delete;
+  QtBackend& operator=(const QtBackend&) = delete;
 
   void RunModal(CDialog& dialog) override;
   int MessageBox(CWnd* owner, const CString& text, UINT type) override;
@@ -43,7 +45,7 @@ class CQtBackend final : public contour::IUiBackend {
 
  private:
   // Returns the window of the running dialog that window is or belongs to, or null.
-  CDialogWindow* WindowOf(const CWnd& window) const;
+  DialogWindow* WindowOf(const CWnd& window) const;
   // Returns the window that a message box or file dialog opens over: the newest, or null.
   QWidget* TopWindow() const { return m_Windows.empty() ? nullptr : m_Windows.back(); }
   // Asks for the script's next action at the next turn of the event loop, once.
@@ -53,18 +55,18 @@ class CQtBackend final : public contour::IUiBackend {
   void PlayAction();
 
   std::unique_ptr<QApplication> m_pApp;
-  std::unique_ptr<CScriptPlayer> m_pPlayer;
+  std::unique_ptr<ScriptPlayer> m_pPlayer;
   // The owner of the script's timers, which go with the backend.
   QObject m_TimerOwner;
   // Whether PlayAction is asked for, and how many message boxes are open.
   bool m_bActionQueued = false;
   int m_nOpenBoxes = 0;
   // The windows of the running dialogs, the newest last.
-  std::vector<CDialogWindow*> m_Windows;
+  std::vector<DialogWindow*> m_Windows;
 };
 
-void CQtBackend::RunModal(CDialog& dialog) {
-  auto window = std::make_unique<CDialogWindow>(dialog, TopWindow());
+void QtBackend::RunModal(CDialog& dialog) {
+  auto window = std::make_unique<DialogWindow>(dialog, TopWindow());
   QEventLoop loop;
   window->SetInputDone([&dialog, &loop] {
     if (dialog.IsEnded()) {
@@ -74,7 +76,7 @@ void CQtBackend::RunModal(CDialog& dialog) {
   m_Windows.push_back(window.get());
   // The window leaves the list whichever way the run ends.
   struct Pop {
-    std::vector<CDialogWindow*>& windows;
+    std::vector<DialogWindow*>& windows;
     ~Pop() { windows.pop_back(); }
   } pop{m_Windows};
 
@@ -95,7 +97,7 @@ void CQtBackend::RunModal(CDialog& dialog) {
   window->hide();
 }
 
-void CQtBackend::QueueAction() {
+void QtBackend::QueueAction() {
   if (m_pPlayer == nullptr || m_bActionQueued) {
     return;
   }
@@ -104,7 +106,7 @@ void CQtBackend::QueueAction() {
   QTimer::singleShot(0, &m_TimerOwner, [this] { PlayAction(); });
 }
 
-void CQtBackend::PlayAction() {
+void QtBackend::PlayAction() {
   m_bActionQueued = false;
   if (m_Windows.empty()) {
     return;
@@ -114,7 +116,7 @@ void CQtBackend::PlayAction() {
     QueueAction();
     return;
   }
-  CDialogWindow& window = *m_Windows.back();
+  DialogWindow& window = *m_Windows.back();
   if (!window.Dialog().IsEnded()) {
     if (m_pPlayer->HasActions()) {
       m_pPlayer->PlayNext(window);
@@ -127,7 +129,7 @@ void CQtBackend::PlayAction() {
   QueueAction();
 }
 
-int CQtBackend::MessageBox(CWnd* /*owner*/, const CString& text, UINT type) {
+int QtBackend::MessageBox(CWnd* /*owner*/, const CString& text, UINT type) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (type & 0xF0u) {
     case 0x10:
@@ -160,7 +162,7 @@ int CQtBackend::MessageBox(CWnd* /*owner*/, const CString& text, UINT type) {
   return IDOK;
 }
 
-bool CQtBackend::OpenFile(CWnd* /*owner*/, const CString& filter, DWORD /*flags*/, CString& path) {
+bool QtBackend::OpenFile(CWnd* /*owner*/, const CString& filter, DWORD /*flags*/, CString& path) {
   if (m_pPlayer != nullptr) {
     // A script gives its answer before the click that opens the dialog.
     std::string answer;
@@ -183,9 +185,9 @@ bool CQtBackend::OpenFile(CWnd* /*owner*/, const CString& filter, DWORD /*flags*
   return true;
 }
 
-CDialogWindow* CQtBackend::WindowOf(const CWnd& window) const {
+DialogWindow* QtBackend::WindowOf(const CWnd& window) const {
   const CWnd* dialog = window.GetItemTemplate() == nullptr ? &window : window.GetParent();
-  for (CDialogWindow* shown : m_Windows) {
+  for (DialogWindow* shown : m_Windows) {
     if (&shown->Dialog() == dialog) {
       return shown;
     }
@@ -193,17 +195,17 @@ CDialogWindow* CQtBackend::WindowOf(const CWnd& window) const {
   return nullptr;
 }
 
-void CQtBackend::Invalidate(CWnd& window) {
-  if (CDialogWindow* shown = WindowOf(window)) {
+void QtBackend::Invalidate(CWnd& window) {
+  if (DialogWindow* shown = WindowOf(window)) {
     shown->Sync(window);
   }
 }
 
-void CQtBackend::FocusChanged(CWnd& window) {
+void QtBackend::FocusChanged(CWnd& window) {
   if (window.GetItemTemplate() == nullptr) {
     return;
   }
-  if (CDialogWindow* shown = WindowOf(window)) {
+  if (DialogWindow* shown = WindowOf(window)) {
     shown->ShowFocus(window);
   }
 }
@@ -224,17 +226,17 @@ void WriteError(const char* message, char* error, int errorSize) {
 namespace {
 
 // Creates the backend, and the application unless one exists; null with a message on failure.
-contour::IUiBackend* CreateBackend(int* argc, char** argv, std::unique_ptr<CScriptPlayer> player,
-                                   char* error, int errorSize) {
+IUiBackend* CreateBackend(int* argc, char** argv, std::unique_ptr<ScriptPlayer> player, char* error,
+                          int errorSize) {
   if (QApplication::instance() != nullptr) {
-    return new CQtBackend(nullptr, std::move(player));
+    return new QtBackend(nullptr, std::move(player));
   }
   if (argc == nullptr || argv == nullptr) {
     WriteError("the window backend needs the program's arguments", error, errorSize);
     return nullptr;
   }
   // Qt ends the program when it cannot reach a display, so the check comes first.
-  if (!contour::HasDisplay()) {
+  if (!HasDisplay()) {
     WriteError(
         "no display: the editor window needs one; set DISPLAY, or use --headless --script SCRIPT",
         error, errorSize);
@@ -243,23 +245,25 @@ contour::IUiBackend* CreateBackend(int* argc, char** argv, std::unique_ptr<CScri
   auto app = std::make_unique<QApplication>(*argc, argv);
   // The host decides when the program ends, not the last window that closes.
   QApplication::setQuitOnLastWindowClosed(false);
-  return new CQtBackend(std::move(app), std::move(player));
+  return new QtBackend(std::move(app), std::move(player));
 }
 
 }  // namespace
 
+}  // namespace contour
+
 extern "C" contour::IUiBackend* CreateQtBackend(int* argc, char** argv, char* error,
                                                 int errorSize) {
-  return CreateBackend(argc, argv, nullptr, error, errorSize);
+  return contour::CreateBackend(argc, argv, nullptr, error, errorSize);
 }
 
 extern "C" contour::IUiBackend* CreateQtScriptBackend(
     int* argc, char** argv, const std::vector<contour::ScriptAction>* actions, std::ostream* out,
     char* error, int errorSize) {
   if (actions == nullptr || out == nullptr) {
-    WriteError("the window backend needs the script and where to print", error, errorSize);
+    contour::WriteError("the window backend needs the script and where to print", error, errorSize);
     return nullptr;
   }
-  return CreateBackend(argc, argv, std::make_unique<CScriptPlayer>(*actions, *out), error,
-                       errorSize);
+  return contour::CreateBackend(argc, argv, std::make_unique<contour::ScriptPlayer>(*actions, *out),
+                                error, errorSize);
 }

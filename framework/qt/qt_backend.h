@@ -36,15 +36,17 @@ __attribute__((visibility("default"))) contour::IUiBackend* CreateQtScriptBacken
 
 }  // extern "C"
 
+namespace contour {
+
 // The signature of CreateQtBackend, for a host that finds it by name.
-using CreateQtBackendFn = contour::IUiBackend* (*)(int* argc, char** argv, char* error,
-                                                   int errorSize);
+using CreateQtBackendFn = IUiBackend* (*)(int* argc, char** argv, char* error, int errorSize);
 // The signature of CreateQtScriptBackend.
-using CreateQtScriptBackendFn =
-    contour::IUiBackend* (*)(int* argc, char** argv,
-                             const std::vector<contour::ScriptAction>* actions, std::ostream* out,
-                             char* error, int errorSize);
+using CreateQtScriptBackendFn = IUiBackend* (*)(int* argc, char** argv,
+                                                const std::vector<ScriptAction>* actions,
+                                                std::ostream* out, char* error, int errorSize);
 
 // The names under which the library exports its two entry points.
 inline constexpr const char* kCreateQtBackendName = "CreateQtBackend";
 inline constexpr const char* kCreateQtScriptBackendName = "CreateQtScriptBackend";
+
+}  // namespace contour

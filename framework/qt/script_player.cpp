@@ -15,6 +15,8 @@
 #include "framework/qt/plot_widget.h"
 #include "framework/window_styles.h"
 
+namespace contour {
+
 namespace {
 
 // Returns whether the user can reach widget: it exists, is enabled and is shown.
@@ -44,17 +46,17 @@ void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 }
 
 // Returns the widget that keys go to in window: the focused one, or the window itself.
-QWidget* KeyTarget(CDialogWindow& window) {
+QWidget* KeyTarget(DialogWindow& window) {
   QWidget* focus = QApplication::focusWidget();
   return focus != nullptr && (focus == &window || window.isAncestorOf(focus)) ? focus : &window;
 }
 
 }  // namespace
 
-CScriptPlayer::CScriptPlayer(std::vector<contour::ScriptAction> actions, std::ostream& out)
+ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, std::ostream& out)
     : m_Actions(actions.begin(), actions.end()), m_Out(out) {}
 
-bool CScriptPlayer::TakeFileAnswer(std::string& path) {
+bool ScriptPlayer::TakeFileAnswer(std::string& path) {
   if (m_FileAnswers.empty()) {
     m_Out << "open-file cancel\n";
     return false;
@@ -68,18 +70,18 @@ bool CScriptPlayer::TakeFileAnswer(std::string& path) {
   return true;
 }
 
-void CScriptPlayer::PrintMessage(const std::string& text) {
+void ScriptPlayer::PrintMessage(const std::string& text) {
   std::string line = "message ";
-  contour::AppendQuoted(line, text);
+  AppendQuoted(line, text);
   m_Out << line << '\n';
 }
 
-void CScriptPlayer::Ignored(const std::string& what) {
+void ScriptPlayer::Ignored(const std::string& what) {
   m_Out << "ignored " << what << '\n';
 }
 
-void CScriptPlayer::SendMouse(CDialogWindow& window, int type, bool held) {
-  CPlotWidget* plot = window.Plot();
+void ScriptPlayer::SendMouse(DialogWindow& window, int type, bool held) {
+  PlotWidget* plot = window.Plot();
   const QPointF global = plot->mapToGlobal(m_Mouse);
   const auto eventType = static_cast<QEvent::Type>(type);
   const Qt::MouseButton button = eventType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -89,15 +91,15 @@ void CScriptPlayer::SendMouse(CDialogWindow& window, int type, bool held) {
   m_bHeld = held;
 }
 
-void CScriptPlayer::PlayNext(CDialogWindow& window) {
-  const contour::ScriptAction action = m_Actions.front();
+void ScriptPlayer::PlayNext(DialogWindow& window) {
+  const ScriptAction action = m_Actions.front();
   m_Actions.pop_front();
   CDialog& dialog = window.Dialog();
   const std::string id = std::to_string(action.m_nID);
   // The graph is drawn as the dialog last changed it before the mouse acts on it.
   window.FlushPlots();
   switch (action.m_nKind) {
-    case contour::ScriptAction::kClick: {
+    case ScriptAction::kClick: {
       QWidget* widget = window.WidgetOf(action.m_nID);
       if (!Usable(widget)) {
         Ignored("click " + id);
@@ -108,7 +110,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case contour::ScriptAction::kFocus: {
+    case ScriptAction::kFocus: {
       QWidget* widget = window.WidgetOf(action.m_nID);
       if (!Usable(widget) || widget->focusPolicy() == Qt::NoFocus) {
         Ignored("focus " + id);
@@ -117,7 +119,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case contour::ScriptAction::kType: {
+    case ScriptAction::kType: {
       auto* edit = qobject_cast<QLineEdit*>(window.WidgetOf(action.m_nID));
       if (!Usable(edit)) {
         Ignored("type " + id);
@@ -133,7 +135,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case contour::ScriptAction::kSelect: {
+    case ScriptAction::kSelect: {
       auto* combo = qobject_cast<QComboBox*>(window.WidgetOf(action.m_nID));
       const int item = Usable(combo) ? combo->findText(QString::fromStdString(action.m_strText),
                                                        Qt::MatchExactly)
@@ -148,13 +150,13 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case contour::ScriptAction::kEnter:
+    case ScriptAction::kEnter:
       PressKey(KeyTarget(window), Qt::Key_Return);
       break;
-    case contour::ScriptAction::kEscape:
+    case ScriptAction::kEscape:
       PressKey(KeyTarget(window), Qt::Key_Escape);
       break;
-    case contour::ScriptAction::kDrag: {
+    case ScriptAction::kDrag: {
       bool taken = false;
       for (CWnd* control : dialog.GetControls()) {
         if (control->OnUserDrag(static_cast<int>(action.m_nValue), action.m_dX, action.m_dY)) {
@@ -167,7 +169,7 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case contour::ScriptAction::kGraphMessage: {
+    case ScriptAction::kGraphMessage: {
       bool sent = false;
       for (CWnd* control : dialog.GetControls()) {
         if (control->SendPointNotification(static_cast<LPARAM>(action.m_nValue))) {
@@ -180,25 +182,25 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case contour::ScriptAction::kOpenFile:
+    case ScriptAction::kOpenFile:
       m_FileAnswers.push_back(action.m_strText);
       break;
-    case contour::ScriptAction::kDump: {
+    case ScriptAction::kDump: {
       std::string state;
       dialog.DumpState(state);
       m_Out << state;
       break;
     }
-    case contour::ScriptAction::kMousePress:
-    case contour::ScriptAction::kMouseDoubleClick: {
-      CPlotWidget* plot = window.Plot();
+    case ScriptAction::kMousePress:
+    case ScriptAction::kMouseDoubleClick: {
+      PlotWidget* plot = window.Plot();
       const int index = static_cast<int>(action.m_nValue);
       if (plot == nullptr || !Usable(plot) || index >= plot->PointCount()) {
         Ignored(action.m_strLine);
         break;
       }
       m_Mouse = plot->PointPosition(index);
-      if (action.m_nKind == contour::ScriptAction::kMousePress) {
+      if (action.m_nKind == ScriptAction::kMousePress) {
         SendMouse(window, QEvent::MouseButtonPress, true);
       } else {
         // A double-click reaches a widget as a press, a release, a double-click and a release.
@@ -209,14 +211,14 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case contour::ScriptAction::kMouseMove:
-    case contour::ScriptAction::kMouseRelease: {
-      CPlotWidget* plot = window.Plot();
+    case ScriptAction::kMouseMove:
+    case ScriptAction::kMouseRelease: {
+      PlotWidget* plot = window.Plot();
       if (plot == nullptr || !Usable(plot)) {
         Ignored(action.m_strLine);
         break;
       }
-      if (action.m_nKind == contour::ScriptAction::kMouseMove) {
+      if (action.m_nKind == ScriptAction::kMouseMove) {
         m_Mouse += QPointF(action.m_dX, action.m_dY);
         SendMouse(window, QEvent::MouseMove, m_bHeld);
       } else {
@@ -224,8 +226,8 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       }
       break;
     }
-    case contour::ScriptAction::kMouseWheel: {
-      CPlotWidget* plot = window.Plot();
+    case ScriptAction::kMouseWheel: {
+      PlotWidget* plot = window.Plot();
       if (plot == nullptr || !Usable(plot)) {
         Ignored(action.m_strLine);
         break;
@@ -238,8 +240,8 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       QApplication::sendEvent(plot, &wheel);
       break;
     }
-    case contour::ScriptAction::kView: {
-      CPlotWidget* plot = window.Plot();
+    case ScriptAction::kView: {
+      PlotWidget* plot = window.Plot();
       if (plot == nullptr) {
         Ignored(action.m_strLine);
         break;
@@ -248,9 +250,9 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
       std::string line = "view";
       for (const QCPRange& range : {plot->xAxis->range(), plot->yAxis->range()}) {
         line += ' ';
-        contour::AppendShortest(line, range.lower);
+        AppendShortest(line, range.lower);
         line += ' ';
-        contour::AppendShortest(line, range.upper);
+        AppendShortest(line, range.upper);
       }
       line += plot->ShowsMarkers() ? " markers" : " no-markers";
       m_Out << line << '\n';
@@ -259,3 +261,5 @@ void CScriptPlayer::PlayNext(CDialogWindow& window) {
   }
   window.InputDone();
 }
+
+}  // namespace contour

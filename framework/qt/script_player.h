@@ -9,19 +9,21 @@
 
 #include "framework/headless_backend.h"
 
-class CDialogWindow;
+namespace contour {
+
+class DialogWindow;
 
 // Plays a script of user actions in real windows: each action becomes the input a user gives
 // (mouse presses on buttons, keys in edits, mouse events on the graph), sent to the widgets,
 // and the run prints the same lines as a run without a window.
-class CScriptPlayer {
+class ScriptPlayer {
  public:
-  CScriptPlayer(std::vector<contour::ScriptAction> actions, std::ostream& out);
+  ScriptPlayer(std::vector<ScriptAction> actions, std::ostream& out);
 
   // Returns whether actions are left.
   bool HasActions() const { return !m_Actions.empty(); }
   // Plays the next action in window, the newest one open.
-  void PlayNext(CDialogWindow& window);
+  void PlayNext(DialogWindow& window);
   // Returns the answer the script gave for the next open-file dialog, and takes it: false for
   // none or "cancel", which print and cancel as without a window.
   bool TakeFileAnswer(std::string& path);
@@ -32,12 +34,14 @@ class CScriptPlayer {
   // Prints that an action found nothing to act on.
   void Ignored(const std::string& what);
   // Sends a mouse event to the graph of window at the player's mouse position.
-  void SendMouse(CDialogWindow& window, int type, bool held);
+  void SendMouse(DialogWindow& window, int type, bool held);
 
-  std::deque<contour::ScriptAction> m_Actions;
+  std::deque<ScriptAction> m_Actions;
   std::ostream& m_Out;
   std::deque<std::string> m_FileAnswers;
   // Where the script's mouse is on the graph, and whether its button is held.
   QPointF m_Mouse;
   bool m_bHeld = false;
 };
+
+}  // namespace contour

@@ -13,7 +13,7 @@ struct FilterCase {
 class FileFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(FileFilterTest, BecomesQtsForm) {
-  EXPECT_EQ(ToQtFileFilter(GetParam().framework).toStdString(), GetParam().qt);
+  EXPECT_EQ(contour::ToQtFileFilter(GetParam().framework).toStdString(), GetParam().qt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
