@@ -3,6 +3,7 @@
 # $SRC the source tree, $WORK an empty folder that is the working directory) and compares its
 # standard output, standard error and exit status with CASE/stdout, CASE/stderr and CASE/status.
 # A case may also hold CASE/check, bash lines run afterwards in $WORK that must succeed.
+# A case that holds CASE/unsanitized-only (a line saying why) is not run in sanitized builds.
 set -u
 CONTOUR=$1
 CASE=$2
