@@ -1,9 +1,6 @@
 // The info, translate and defaults commands of the host program.
 #include "app/commands.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -11,6 +8,7 @@
 
 #include "app/loaded_module.h"
 #include "app/module_resources.h"
+#include "app/motion_record.h"
 #include "app/report.h"
 #include "app/standard_output.h"
 #include "framework/atomic_file.h"
@@ -33,14 +31,6 @@ int Fail(int code, const std::string& message) {
 // Returns whether the output path names the input: the same device and inode. The input "-"
 // is whatever standard input reads from, which may be the output file too. A path that names
 // no file is no other file's.
-bool IsInputFile(const std::string& input, const std::string& output) {
-  struct stat in {};
-  struct stat out {};
-  const int read = input == "-" ? fstat(STDIN_FILENO, &in) : stat(input.c_str(), &in);
-  return read == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
-         in.st_ino == out.st_ino;
-}
-
 std::string ModulePath(const CommonOptions& options) {
   return options.m_strModule.empty() ? DefaultModulePath() : options.m_strModule;
 }
@@ -105,10 +95,9 @@ int RunTranslate(const CommonOptions& options, const std::string& inputPath,
                  const std::string& outputPath) {
   CQX_Setup setup = CQX_Setup::Load(options.m_strSetup);
   // Writing the code over the motion it comes from would lose the points.
-  if (!outputPath.empty() && outputPath != "-" && IsInputFile(inputPath, outputPath)) {
-    return ReportError(EXIT_JOB_FAILED, inputPath,
-                       "the output \"" + outputPath +
-                           "\" is the input file itself; write the code to another file");
+  if (const int code = RefuseOutputOntoInput(EXIT_JOB_FAILED, inputPath, outputPath, "the code");
+      code != EXIT_DONE) {
+    return code;
   }
   std::string text;
   std::string error;

@@ -124,11 +124,10 @@ int RunImport(const ImportCommandOptions& o) {
   options.startPoint = o.startPoint;
   options.execute = o.execute;
 
-  if (!o.outputPath.empty() && contour::IsSameFile(o.inputPath, o.outputPath)) {
-    return contour::ReportError(
-        EXIT_JOB_FAILED, o.inputPath,
-        "the output \"" + o.outputPath +
-            "\" is the input file itself; write the motion to another file");
+  if (const int code =
+          contour::RefuseOutputOntoInput(EXIT_JOB_FAILED, o.inputPath, o.outputPath, "the motion");
+      code != EXIT_DONE) {
+    return code;
   }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   const std::string name = o.inputPath;

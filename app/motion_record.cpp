@@ -2,6 +2,7 @@
 #include "app/motion_record.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/commands.h"
 #include "app/report.h"
@@ -41,10 +42,24 @@ int WriteOutput(const std::string& path, const std::string& text) {
 }
 
 bool IsSameFile(const std::string& input, const std::string& output) {
+  if (output.empty() || output == "-") {
+    return false;
+  }
   struct stat in {};
   struct stat out {};
-  return input != "-" && !output.empty() && output != "-" && stat(input.c_str(), &in) == 0 &&
-         stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+  const int read = input == "-" ? fstat(STDIN_FILENO, &in) : stat(input.c_str(), &in);
+  return read == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+         in.st_ino == out.st_ino;
+}
+
+int RefuseOutputOntoInput(int code, const std::string& input, const std::string& output,
+                          const char* what) {
+  if (!IsSameFile(input, output)) {
+    return EXIT_DONE;
+  }
+  return ReportError(
+      code, input,
+      "the output \"" + output + "\" is the input file itself; write " + what + " to another file");
 }
 
 std::string CheckMessage(const CInternalData& data) {

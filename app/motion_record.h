@@ -38,8 +38,14 @@ using workbench::Shortest;
 // Returns 0, or 1 after the failure has been reported.
 int WriteOutput(const std::string& path, const std::string& text);
 
-// Returns whether the output path names the input file (the same device and inode).
+// Returns whether the output path names the input file (the same device and inode); for the
+// input "-", the file that standard input was redirected from.
 bool IsSameFile(const std::string& input, const std::string& output);
+
+// Refuses, with the exit code given, writing what (the code, the motion) over the input it is
+// made from, which would lose the input; returns EXIT_DONE when output is another file.
+int RefuseOutputOntoInput(int code, const std::string& input, const std::string& output,
+                          const char* what);
 
 // Returns the point check's message for the record, after the point it names; empty when the
 // points pass.

@@ -21,10 +21,10 @@ int RunTranslateByRule(const CommonOptions& options, const std::string& rule,
     return contour::ReportError(EXIT_USAGE, "--rule " + rule,
                                 "the segment rule is default or two-rate");
   }
-  if (contour::IsSameFile(inputPath, outputPath)) {
-    return contour::ReportError(EXIT_JOB_FAILED, inputPath,
-                                "the output \"" + outputPath +
-                                    "\" is the input file itself; write the code to another file");
+  if (const int code =
+          contour::RefuseOutputOntoInput(EXIT_JOB_FAILED, inputPath, outputPath, "the code");
+      code != EXIT_DONE) {
+    return code;
   }
   contour::MotionRecord record(options.m_strSetup);
   if (const int code = contour::ReadMotionRecord(inputPath, record); code != EXIT_DONE) {

@@ -165,10 +165,10 @@ int SimplifyRecord(const std::string& name, CInternalData& data, const SimplifyA
 
 int RunSimplify(const CommonOptions& options, const SimplifyArguments& arguments) {
   const std::string& name = arguments.m_strMotion;
-  if (contour::IsSameFile(name, arguments.m_strOutput)) {
-    return ReportError(EXIT_USAGE, name,
-                       "the output \"" + arguments.m_strOutput +
-                           "\" is the input file itself; write the motion to another file");
+  if (const int code =
+          contour::RefuseOutputOntoInput(EXIT_USAGE, name, arguments.m_strOutput, "the motion");
+      code != EXIT_DONE) {
+    return code;
   }
   contour::MotionRecord record(options.m_strSetup);
   std::string report;
