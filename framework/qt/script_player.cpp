@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <utility>
 
 #include "framework/dialog.h"
 #include "framework/fixed_text.h"
@@ -51,214 +52,161 @@ QWidget* KeyTarget(DialogWindow& window) {
   return focus != nullptr && (focus == &window || window.isAncestorOf(focus)) ? focus : &window;
 }
 
+// Sends a mouse event to the graph of window at the script's mouse position.
+void SendMouse(DialogWindow& window, ScriptMouse& mouse, QEvent::Type type, bool held) {
+  PlotWidget* plot = window.Plot();
+  const QPointF global = plot->mapToGlobal(mouse.position);
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, mouse.position, global, button, held ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(plot, &event);
+  mouse.held = held;
+}
+
+// Carries out the user's input as Qt input events sent to the widgets of one window.
+class WindowHands final : public ScriptHands {
+ public:
+  WindowHands(DialogWindow& window, ScriptMouse& mouse) : m_Window(window), m_Mouse(mouse) {}
+
+  bool Click(CDialog& dialog, int id) override {
+    QWidget* widget = m_Window.WidgetOf(id);
+    if (!Usable(widget)) {
+      return false;
+    }
+    if (qobject_cast<QAbstractButton*>(widget) != nullptr) {
+      ClickWidget(widget);
+      return true;
+    }
+    return dialog.ClickControl(id);
+  }
+
+  bool Focus(CDialog& /*dialog*/, int id) override {
+    QWidget* widget = m_Window.WidgetOf(id);
+    if (!Usable(widget) || widget->focusPolicy() == Qt::NoFocus) {
+      return false;
+    }
+    widget->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+
+  bool Type(CDialog& /*dialog*/, int id, const std::string& text) override {
+    auto* edit = qobject_cast<QLineEdit*>(m_Window.WidgetOf(id));
+    if (!Usable(edit)) {
+      return false;
+    }
+    // The user clicks into the edit, selects all and types over it.
+    ClickWidget(edit);
+    PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.empty()) {
+      PressKey(edit, Qt::Key_Delete);
+    } else {
+      PressKey(edit, 0, Qt::NoModifier, QString::fromStdString(text));
+    }
+    return true;
+  }
+
+  bool Select(CDialog& /*dialog*/, int id, const std::string& text) override {
+    auto* combo = qobject_cast<QComboBox*>(m_Window.WidgetOf(id));
+    const int item =
+        Usable(combo) ? combo->findText(QString::fromStdString(text), Qt::MatchExactly) : -1;
+    if (item < 0) {
+      return false;
+    }
+    // The user opens the list with a click and picks the item.
+    combo->setFocus(Qt::MouseFocusReason);
+    combo->setCurrentIndex(item);
+    emit combo->activated(item);
+    return true;
+  }
+
+  void Enter(CDialog& /*dialog*/) override { PressKey(KeyTarget(m_Window), Qt::Key_Return); }
+
+  void Escape(CDialog& /*dialog*/) override { PressKey(KeyTarget(m_Window), Qt::Key_Escape); }
+
+  bool PlayInWindow(CDialog& /*dialog*/, const ScriptAction& action,
+                    std::ostream& transcript) override {
+    PlotWidget* plot = m_Window.Plot();
+    switch (action.m_nKind) {
+      case ScriptAction::kMousePress:
+      case ScriptAction::kMouseDoubleClick: {
+        const int index = static_cast<int>(action.m_nValue);
+        if (plot == nullptr || !Usable(plot) || index >= plot->PointCount()) {
+          return false;
+        }
+        m_Mouse.position = plot->PointPosition(index);
+        if (action.m_nKind == ScriptAction::kMousePress) {
+          SendMouse(m_Window, m_Mouse, QEvent::MouseButtonPress, true);
+        } else {
+          // A double-click reaches a widget as a press, a release, a double-click and a release.
+          SendMouse(m_Window, m_Mouse, QEvent::MouseButtonPress, true);
+          SendMouse(m_Window, m_Mouse, QEvent::MouseButtonRelease, false);
+          SendMouse(m_Window, m_Mouse, QEvent::MouseButtonDblClick, true);
+          SendMouse(m_Window, m_Mouse, QEvent::MouseButtonRelease, false);
+        }
+        return true;
+      }
+      case ScriptAction::kMouseMove:
+      case ScriptAction::kMouseRelease:
+        if (plot == nullptr || !Usable(plot)) {
+          return false;
+        }
+        if (action.m_nKind == ScriptAction::kMouseMove) {
+          m_Mouse.position += QPointF(action.m_dX, action.m_dY);
+          SendMouse(m_Window, m_Mouse, QEvent::MouseMove, m_Mouse.held);
+        } else {
+          SendMouse(m_Window, m_Mouse, QEvent::MouseButtonRelease, false);
+        }
+        return true;
+      case ScriptAction::kMouseWheel: {
+        if (plot == nullptr || !Usable(plot)) {
+          return false;
+        }
+        const QPointF middle = QRectF(plot->rect()).center();
+        // One step of a wheel turns it by 15 degrees, which Qt counts as 120.
+        const int angle = static_cast<int>(action.m_nValue) * 120;
+        QWheelEvent wheel(middle, plot->mapToGlobal(middle), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &wheel);
+        return true;
+      }
+      case ScriptAction::kView: {
+        if (plot == nullptr) {
+          return false;
+        }
+        QApplication::processEvents();
+        std::string line = "view";
+        for (const QCPRange& range : {plot->xAxis->range(), plot->yAxis->range()}) {
+          line += ' ';
+          AppendShortest(line, range.lower);
+          line += ' ';
+          AppendShortest(line, range.upper);
+        }
+        line += plot->ShowsMarkers() ? " markers" : " no-markers";
+        transcript << line << '\n';
+        return true;
+      }
+      default:
+        // Every other action is played without the window's graph.
+        return false;
+    }
+  }
+
+ private:
+  DialogWindow& m_Window;
+  ScriptMouse& m_Mouse;
+};
+
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, std::ostream& out)
-    : m_Actions(actions.begin(), actions.end()), m_Out(out) {}
-
-bool ScriptPlayer::TakeFileAnswer(std::string& path) {
-  if (m_FileAnswers.empty()) {
-    m_Out << "open-file cancel\n";
-    return false;
-  }
-  const std::string answer = m_FileAnswers.front();
-  m_FileAnswers.pop_front();
-  if (answer == "cancel") {
-    return false;
-  }
-  path = answer;
-  return true;
-}
-
-void ScriptPlayer::PrintMessage(const std::string& text) {
-  std::string line = "message ";
-  AppendQuoted(line, text);
-  m_Out << line << '\n';
-}
-
-void ScriptPlayer::Ignored(const std::string& what) {
-  m_Out << "ignored " << what << '\n';
-}
-
-void ScriptPlayer::SendMouse(DialogWindow& window, int type, bool held) {
-  PlotWidget* plot = window.Plot();
-  const QPointF global = plot->mapToGlobal(m_Mouse);
-  const auto eventType = static_cast<QEvent::Type>(type);
-  const Qt::MouseButton button = eventType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(eventType, m_Mouse, global, button, held ? Qt::LeftButton : Qt::NoButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(plot, &event);
-  m_bHeld = held;
-}
+    : m_Playback(std::move(actions), out) {}
 
 void ScriptPlayer::PlayNext(DialogWindow& window) {
-  const ScriptAction action = m_Actions.front();
-  m_Actions.pop_front();
-  CDialog& dialog = window.Dialog();
-  const std::string id = std::to_string(action.m_nID);
+  const ScriptAction action = m_Playback.TakeNext();
   // The graph is drawn as the dialog last changed it before the mouse acts on it.
   window.FlushPlots();
-  switch (action.m_nKind) {
-    case ScriptAction::kClick: {
-      QWidget* widget = window.WidgetOf(action.m_nID);
-      if (!Usable(widget)) {
-        Ignored("click " + id);
-      } else if (qobject_cast<QAbstractButton*>(widget) != nullptr) {
-        ClickWidget(widget);
-      } else if (!dialog.ClickControl(action.m_nID)) {
-        Ignored("click " + id);
-      }
-      break;
-    }
-    case ScriptAction::kFocus: {
-      QWidget* widget = window.WidgetOf(action.m_nID);
-      if (!Usable(widget) || widget->focusPolicy() == Qt::NoFocus) {
-        Ignored("focus " + id);
-      } else {
-        widget->setFocus(Qt::TabFocusReason);
-      }
-      break;
-    }
-    case ScriptAction::kType: {
-      auto* edit = qobject_cast<QLineEdit*>(window.WidgetOf(action.m_nID));
-      if (!Usable(edit)) {
-        Ignored("type " + id);
-        break;
-      }
-      // The user clicks into the edit, selects all and types over it.
-      ClickWidget(edit);
-      PressKey(edit, Qt::Key_A, Qt::ControlModifier);
-      if (action.m_strText.empty()) {
-        PressKey(edit, Qt::Key_Delete);
-      } else {
-        PressKey(edit, 0, Qt::NoModifier, QString::fromStdString(action.m_strText));
-      }
-      break;
-    }
-    case ScriptAction::kSelect: {
-      auto* combo = qobject_cast<QComboBox*>(window.WidgetOf(action.m_nID));
-      const int item = Usable(combo) ? combo->findText(QString::fromStdString(action.m_strText),
-                                                       Qt::MatchExactly)
-                                     : -1;
-      if (item < 0) {
-        Ignored("select " + id + ' ' + action.m_strText);
-      } else {
-        // The user opens the list with a click and picks the item.
-        combo->setFocus(Qt::MouseFocusReason);
-        combo->setCurrentIndex(item);
-        emit combo->activated(item);
-      }
-      break;
-    }
-    case ScriptAction::kEnter:
-      PressKey(KeyTarget(window), Qt::Key_Return);
-      break;
-    case ScriptAction::kEscape:
-      PressKey(KeyTarget(window), Qt::Key_Escape);
-      break;
-    case ScriptAction::kDrag: {
-      bool taken = false;
-      for (CWnd* control : dialog.GetControls()) {
-        if (control->OnUserDrag(static_cast<int>(action.m_nValue), action.m_dX, action.m_dY)) {
-          taken = true;
-          break;
-        }
-      }
-      if (!taken) {
-        Ignored("drag " + std::to_string(action.m_nValue));
-      }
-      break;
-    }
-    case ScriptAction::kGraphMessage: {
-      bool sent = false;
-      for (CWnd* control : dialog.GetControls()) {
-        if (control->SendPointNotification(static_cast<LPARAM>(action.m_nValue))) {
-          sent = true;
-          break;
-        }
-      }
-      if (!sent) {
-        Ignored("graph-message " + std::to_string(action.m_nValue));
-      }
-      break;
-    }
-    case ScriptAction::kOpenFile:
-      m_FileAnswers.push_back(action.m_strText);
-      break;
-    case ScriptAction::kDump: {
-      std::string state;
-      dialog.DumpState(state);
-      m_Out << state;
-      break;
-    }
-    case ScriptAction::kMousePress:
-    case ScriptAction::kMouseDoubleClick: {
-      PlotWidget* plot = window.Plot();
-      const int index = static_cast<int>(action.m_nValue);
-      if (plot == nullptr || !Usable(plot) || index >= plot->PointCount()) {
-        Ignored(action.m_strLine);
-        break;
-      }
-      m_Mouse = plot->PointPosition(index);
-      if (action.m_nKind == ScriptAction::kMousePress) {
-        SendMouse(window, QEvent::MouseButtonPress, true);
-      } else {
-        // A double-click reaches a widget as a press, a release, a double-click and a release.
-        SendMouse(window, QEvent::MouseButtonPress, true);
-        SendMouse(window, QEvent::MouseButtonRelease, false);
-        SendMouse(window, QEvent::MouseButtonDblClick, true);
-        SendMouse(window, QEvent::MouseButtonRelease, false);
-      }
-      break;
-    }
-    case ScriptAction::kMouseMove:
-    case ScriptAction::kMouseRelease: {
-      PlotWidget* plot = window.Plot();
-      if (plot == nullptr || !Usable(plot)) {
-        Ignored(action.m_strLine);
-        break;
-      }
-      if (action.m_nKind == ScriptAction::kMouseMove) {
-        m_Mouse += QPointF(action.m_dX, action.m_dY);
-        SendMouse(window, QEvent::MouseMove, m_bHeld);
-      } else {
-        SendMouse(window, QEvent::MouseButtonRelease, false);
-      }
-      break;
-    }
-    case ScriptAction::kMouseWheel: {
-      PlotWidget* plot = window.Plot();
-      if (plot == nullptr || !Usable(plot)) {
-        Ignored(action.m_strLine);
-        break;
-      }
-      const QPointF middle = QRectF(plot->rect()).center();
-      // One step of a wheel turns it by 15 degrees, which Qt counts as 120.
-      const int angle = static_cast<int>(action.m_nValue) * 120;
-      QWheelEvent wheel(middle, plot->mapToGlobal(middle), QPoint(), QPoint(0, angle), Qt::NoButton,
-                        Qt::NoModifier, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(plot, &wheel);
-      break;
-    }
-    case ScriptAction::kView: {
-      PlotWidget* plot = window.Plot();
-      if (plot == nullptr) {
-        Ignored(action.m_strLine);
-        break;
-      }
-      QApplication::processEvents();
-      std::string line = "view";
-      for (const QCPRange& range : {plot->xAxis->range(), plot->yAxis->range()}) {
-        line += ' ';
-        AppendShortest(line, range.lower);
-        line += ' ';
-        AppendShortest(line, range.upper);
-      }
-      line += plot->ShowsMarkers() ? " markers" : " no-markers";
-      m_Out << line << '\n';
-      break;
-    }
-  }
+  WindowHands hands(window, m_Mouse);
+  m_Playback.Play(action, window.Dialog(), hands);
   window.InputDone();
 }
 
