@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -14,8 +17,8 @@
 #include "framework/fixed_text.h"
 #include "host/setup.h"
 #include "model/fixed_point.h"
-#include "model/segment_check.h"
 #include "workbench/check.h"
+#include "workbench/check_fields.h"
 #include "workbench/fault_text.h"
 
 namespace contour::app {
@@ -29,6 +32,23 @@ struct CheckOptions {
 };
 
 using workbench::DescribeFault;
+
+// Returns the fields of a fault or a warning as a JSON object, in their order.
+nlohmann::ordered_json FieldsJson(const std::vector<workbench::CheckField>& fields) {
+  nlohmann::ordered_json item = nlohmann::ordered_json::object();
+  for (const workbench::CheckField& field : fields) {
+    std::visit(
+        [&](const auto& value) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
+            item[field.name] = nullptr;
+          } else {
+            item[field.name] = value;
+          }
+        },
+        field.value);
+  }
+  return item;
+}
 
 // Splits the reading's error text into its lines.
 std::vector<std::string> Lines(const std::string& text) {
@@ -74,32 +94,11 @@ int RunCheck(const CheckOptions& o) {
   if (o.json) {
     nlohmann::ordered_json faults = nlohmann::ordered_json::array();
     for (const workbench::CheckFault& fault : report.faults) {
-      nlohmann::ordered_json item = {{"point", nullptr},
-                                     {"kind", workbench::FaultKindName(fault.kind)},
-                                     {"message", DescribeFault(report, fault)}};
-      if (fault.hasPoint) {
-        item["point"] = fault.point;
-        item["rule"] = fault.message;
-      }
-      if (fault.hasPoint && fault.kind != workbench::CheckFaultKind::kCount) {
-        item["time"] = fault.time;
-        item["reference"] = fault.reference;
-        item["units"] = fault.units;
-        if (fault.kind == workbench::CheckFaultKind::kTimeStep) {
-          item["limit"] = kMaxSegmentUnits;
-        } else {
-          item["slope"] = fault.slope / 65536.0;
-          item["limit"] = kMaxSegmentSlope / 65536.0;
-        }
-      }
-      faults.push_back(item);
+      faults.push_back(FieldsJson(workbench::FaultFields(report, fault)));
     }
     nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
     for (const workbench::CheckWarning& warning : report.warnings) {
-      warnings.push_back({{"point", warning.point},
-                          {"kind", warning.isTime ? "time" : "reference"},
-                          {"given", warning.given},
-                          {"used", warning.used}});
+      warnings.push_back(FieldsJson(workbench::WarningFields(warning)));
     }
     nlohmann::ordered_json out = {
         {"file", name}, {"points", report.points}, {"faults", faults}, {"warnings", warnings}};

@@ -11,17 +11,18 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "codegen/rule_code.h"
 #include "codegen/segment_lines.h"
 #include "framework/atomic_file.h"
 #include "host/parameter_text.h"
-#include "model/segment_check.h"
 #include "python/motion_arrays.h"
 #include "workbench/check.h"
+#include "workbench/check_fields.h"
 #include "workbench/csv_reader.h"
-#include "workbench/fault_text.h"
 #include "workbench/import.h"
 #include "workbench/motion_points.h"
 #include "workbench/record_repair.h"
@@ -454,42 +455,32 @@ Motion Motion::Simplify(const std::optional<double>& tolerance,
   return Motion(std::move(holder));
 }
 
-const char* KindName(workbench::CheckFaultKind kind) {
-  return workbench::FaultKindName(kind);
+// Returns the fields of a fault or a warning as a dictionary, in their order.
+py::dict FieldsDict(const std::vector<workbench::CheckField>& fields) {
+  py::dict item;
+  for (const workbench::CheckField& field : fields) {
+    item[field.name] = std::visit(
+        [](const auto& value) -> py::object {
+          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
+            return py::none();
+          } else {
+            return py::cast(value);
+          }
+        },
+        field.value);
+  }
+  return item;
 }
 
 py::dict Motion::Check() const {
   const workbench::CheckReport report = workbench::CheckLoaded(Load(false, true));
   py::list faults;
   for (const workbench::CheckFault& fault : report.faults) {
-    py::dict item;
-    item["point"] = fault.hasPoint ? py::cast(fault.point) : py::none();
-    item["kind"] = KindName(fault.kind);
-    item["message"] = workbench::DescribeFault(report, fault);
-    if (fault.hasPoint) {
-      item["rule"] = fault.message;
-    }
-    if (fault.hasPoint && fault.kind != workbench::CheckFaultKind::kCount) {
-      item["time"] = fault.time;
-      item["reference"] = fault.reference;
-      item["units"] = fault.units;
-      if (fault.kind == workbench::CheckFaultKind::kTimeStep) {
-        item["limit"] = kMaxSegmentUnits;
-      } else {
-        item["slope"] = fault.slope / 65536.0;
-        item["limit"] = kMaxSegmentSlope / 65536.0;
-      }
-    }
-    faults.append(item);
+    faults.append(FieldsDict(workbench::FaultFields(report, fault)));
   }
   py::list warnings;
   for (const workbench::CheckWarning& warning : report.warnings) {
-    py::dict item;
-    item["point"] = warning.point;
-    item["kind"] = warning.isTime ? "time" : "reference";
-    item["given"] = warning.given;
-    item["used"] = warning.used;
-    warnings.append(item);
+    warnings.append(FieldsDict(workbench::WarningFields(warning)));
   }
   py::dict out;
   out["points"] = report.points;
