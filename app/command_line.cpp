@@ -109,6 +109,15 @@ CLI::Option* AddArgument(CLI::App& command, const std::string& name, std::string
   return command.add_option(name, value, description)->type_name("");
 }
 
+void AddRewriteArguments(CLI::App& command, std::string& output, std::string& motion) {
+  command
+      .add_option("-o,--output", output,
+                  "Write the motion to this file, whole or not at all; - for standard output")
+      ->type_name("OUT");
+  AddArgument(command, "MOTION", motion, "The motion's parameter text; - for standard input")
+      ->required();
+}
+
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
   // "help [COMMAND...]" prints what --help prints, for the program or for one command, which
   // may be a command of a command ("help setup show").

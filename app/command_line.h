@@ -25,6 +25,10 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options);
 CLI::Option* AddArgument(CLI::App& command, const std::string& name, std::string& value,
                          const std::string& description);
 
+// Adds "-o,--output OUT" and the required argument MOTION to a command that rewrites a motion
+// (simplify, repair), after its own options.
+void AddRewriteArguments(CLI::App& command, std::string& output, std::string& motion);
+
 // Parses the command line. Returns nothing when a command is to run; otherwise the exit code
 // after the help, the version or a usage error has been written: help and version on standard
 // output with 0, a usage error on standard error with 2.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iostream>
+
 #include "app/commands.h"
 #include "app/report.h"
 #include "app/standard_output.h"
@@ -60,6 +62,27 @@ int RefuseOutputOntoInput(int code, const std::string& input, const std::string&
   return ReportError(
       code, input,
       "the output \"" + output + "\" is the input file itself; write " + what + " to another file");
+}
+
+int RewriteMotion(const std::string& setupName, const std::string& input, const std::string& output,
+                  const RecordChange& change) {
+  if (const int code = RefuseOutputOntoInput(EXIT_USAGE, input, output, "the motion");
+      code != EXIT_DONE) {
+    return code;
+  }
+  MotionRecord record(setupName);
+  if (const int code = ReadMotionRecord(input, record); code != EXIT_DONE) {
+    return code;
+  }
+  std::string report;
+  if (const int code = change(input, record.data, report); code != EXIT_DONE) {
+    return code;
+  }
+  if (const int code = WriteOutput(output, ParameterText(record.data)); code != EXIT_DONE) {
+    return code;
+  }
+  Report(std::cerr, input, report);
+  return EXIT_DONE;
 }
 
 std::string CheckMessage(const CInternalData& data) {

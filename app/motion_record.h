@@ -1,6 +1,7 @@
 // A motion read into the module's own record for the host program's tools, and their output.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/motion.h"
@@ -46,6 +47,17 @@ bool IsSameFile(const std::string& input, const std::string& output);
 // made from, which would lose the input; returns EXIT_DONE when output is another file.
 int RefuseOutputOntoInput(int code, const std::string& input, const std::string& output,
                           const char* what);
+
+// Changes a record in place and adds what it did to report, one line each; returns 0, or the
+// exit code after the failure has been reported under name.
+using RecordChange =
+    std::function<int(const std::string& name, CInternalData& data, std::string& report)>;
+
+// Runs a tool that rewrites a motion (simplify, repair): refuses an output onto the input, reads
+// the motion at input, changes its record, writes the record's text to output whole or not at
+// all, and then reports what it did on standard error. Returns the exit code.
+int RewriteMotion(const std::string& setupName, const std::string& input, const std::string& output,
+                  const RecordChange& change);
 
 // Returns the point check's message for the record, after the point it names; empty when the
 // points pass.

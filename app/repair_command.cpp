@@ -1,8 +1,6 @@
 // The repair command: long steps split on their straight line, points in one time unit merged.
 #include "app/repair_command.h"
 
-#include <iostream>
-
 #include "app/command_line.h"
 #include "app/motion_record.h"
 #include "app/report.h"
@@ -12,7 +10,6 @@ namespace contour {
 
 namespace {
 
-using contour::ParameterText;
 using contour::ReportError;
 
 }  // namespace
@@ -27,13 +24,7 @@ CLI::App* AddRepairCommand(CLI::App& app, CommonOptions& options, RepairArgument
       "  2 a usage error, or an input or setup that cannot be read");
   contour::AddCommonOptions(*command, options);
   command->remove_option(command->get_option("--module"));
-  command
-      ->add_option("-o,--output", arguments.m_strOutput,
-                   "Write the motion to this file, whole or not at all; - for standard output")
-      ->type_name("OUT");
-  contour::AddArgument(*command, "MOTION", arguments.m_strMotion,
-                       "The motion's parameter text; - for standard input")
-      ->required();
+  contour::AddRewriteArguments(*command, arguments.m_strOutput, arguments.m_strMotion);
   return command;
 }
 
@@ -47,26 +38,8 @@ int RepairRecord(const std::string& name, CInternalData& data, std::string& repo
 }
 
 int RunRepair(const CommonOptions& options, const RepairArguments& arguments) {
-  const std::string& name = arguments.m_strMotion;
-  if (const int code =
-          contour::RefuseOutputOntoInput(EXIT_USAGE, name, arguments.m_strOutput, "the motion");
-      code != EXIT_DONE) {
-    return code;
-  }
-  contour::MotionRecord record(options.m_strSetup);
-  if (const int code = contour::ReadMotionRecord(name, record); code != EXIT_DONE) {
-    return code;
-  }
-  std::string report;
-  if (const int code = RepairRecord(name, record.data, report); code != EXIT_DONE) {
-    return code;
-  }
-  if (const int code = contour::WriteOutput(arguments.m_strOutput, ParameterText(record.data));
-      code != EXIT_DONE) {
-    return code;
-  }
-  contour::Report(std::cerr, name, report);
-  return EXIT_DONE;
+  return contour::RewriteMotion(options.m_strSetup, arguments.m_strMotion, arguments.m_strOutput,
+                                RepairRecord);
 }
 
 }  // namespace contour

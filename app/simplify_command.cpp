@@ -2,7 +2,6 @@
 #include "app/simplify_command.h"
 
 #include <cmath>
-#include <iostream>
 #include <sstream>
 
 #include "app/command_line.h"
@@ -17,7 +16,6 @@ namespace contour {
 namespace {
 
 using contour::CheckMessage;
-using contour::ParameterText;
 using contour::PointText;
 using contour::ReportError;
 using contour::Shortest;
@@ -72,13 +70,7 @@ CLI::App* AddSimplifyCommand(CLI::App& app, CommonOptions& options, SimplifyArgu
       ->add_option("--rule", arguments.m_strRule,
                    "The segment rule whose code is replayed: default or two-rate")
       ->type_name("RULE");
-  command
-      ->add_option("-o,--output", arguments.m_strOutput,
-                   "Write the motion to this file, whole or not at all; - for standard output")
-      ->type_name("OUT");
-  contour::AddArgument(*command, "MOTION", arguments.m_strMotion,
-                       "The motion's parameter text; - for standard input")
-      ->required();
+  contour::AddRewriteArguments(*command, arguments.m_strOutput, arguments.m_strMotion);
   return command;
 }
 
@@ -164,26 +156,11 @@ int SimplifyRecord(const std::string& name, CInternalData& data, const SimplifyA
 }
 
 int RunSimplify(const CommonOptions& options, const SimplifyArguments& arguments) {
-  const std::string& name = arguments.m_strMotion;
-  if (const int code =
-          contour::RefuseOutputOntoInput(EXIT_USAGE, name, arguments.m_strOutput, "the motion");
-      code != EXIT_DONE) {
-    return code;
-  }
-  contour::MotionRecord record(options.m_strSetup);
-  std::string report;
-  if (const int code = contour::ReadMotionRecord(name, record); code != EXIT_DONE) {
-    return code;
-  }
-  if (const int code = SimplifyRecord(name, record.data, arguments, report); code != EXIT_DONE) {
-    return code;
-  }
-  if (const int code = contour::WriteOutput(arguments.m_strOutput, ParameterText(record.data));
-      code != EXIT_DONE) {
-    return code;
-  }
-  contour::Report(std::cerr, name, report);
-  return EXIT_DONE;
+  return contour::RewriteMotion(
+      options.m_strSetup, arguments.m_strMotion, arguments.m_strOutput,
+      [&](const std::string& name, CInternalData& data, std::string& report) {
+        return SimplifyRecord(name, data, arguments, report);
+      });
 }
 
 }  // namespace contour
