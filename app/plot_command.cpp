@@ -2,7 +2,6 @@
 #include "app/plot_command.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/loaded_module.h"
+#include "app/motion_record.h"
 #include "app/report.h"
 #include "app/rule_translate.h"
 #include "framework/atomic_file.h"
@@ -201,16 +201,17 @@ int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
     return ReportError(EXIT_USAGE, output, error);
   }
   const std::string& motionPath = arguments.m_strMotion;
-  // Drawing over an input would lose it.
-  struct stat existing {};
-  const bool outputExists = stat(output.c_str(), &existing) == 0;
-  for (const std::string& input : {motionPath, arguments.m_strCode}) {
-    struct stat read {};
-    if (outputExists && !input.empty() && input != "-" && stat(input.c_str(), &read) == 0 &&
-        read.st_dev == existing.st_dev && read.st_ino == existing.st_ino) {
-      return ReportError(
-          EXIT_USAGE, input,
-          "the picture \"" + output + "\" is this input file itself; write it to another file");
+  // Drawing over an input would lose it. The motion is always read from a file, so a motion
+  // named "-" is a file of that name, not standard input as the check would take it; only the
+  // code can be standard input.
+  for (const std::string& input :
+       {motionPath == "-" ? std::string() : motionPath, arguments.m_strCode}) {
+    if (input.empty()) {
+      continue;
+    }
+    if (const int code = contour::RefuseOutputOntoInput(EXIT_USAGE, input, output, "the picture");
+        code != EXIT_DONE) {
+      return code;
     }
   }
 

@@ -88,10 +88,13 @@ int RunVerify(const VerifyOptions& o) {
                                 "the motion and the code cannot both be standard input");
   }
   for (const std::string& input : {o.motionPath, o.codePath}) {
-    if (!o.csvPath.empty() && !input.empty() && contour::IsSameFile(input, o.csvPath)) {
-      return contour::ReportError(
-          EXIT_JOB_FAILED, input,
-          "the output \"" + o.csvPath + "\" is an input file itself; write it to another file");
+    if (input.empty()) {
+      continue;
+    }
+    if (const int code =
+            contour::RefuseOutputOntoInput(EXIT_JOB_FAILED, input, o.csvPath, "the breakpoints");
+        code != EXIT_DONE) {
+      return code;
     }
   }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
