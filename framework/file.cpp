@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -142,6 +143,23 @@ bool CFile::ReadLine(std::string& line, std::size_t maxBytes) {
       return true;
     }
   }
+}
+
+std::size_t CFile::Read(void* buffer, std::size_t count) {
+  if (m_nBufferStart != m_nBufferEnd) {
+    const std::size_t take = std::min(m_nBufferEnd - m_nBufferStart, count);
+    std::memcpy(buffer, m_Buffer.get() + m_nBufferStart, take);
+    m_nBufferStart += take;
+    return take;
+  }
+  if (count == 0) {
+    return 0;
+  }
+  const long got = g_pFileSystem->Read(m_nDescriptor, buffer, count);
+  if (got < 0) {
+    throw new CFileException(CFileException::reading, m_strName, errno);
+  }
+  return static_cast<std::size_t>(got);
 }
 
 void CFile::Close() {

@@ -59,6 +59,10 @@ class FRAMEWORK_API CFile {
   // fill memory; the rest of a longer line is left for the next call. Returns false when no
   // byte was left. Throws CFileException (by pointer) when reading fails.
   bool ReadLine(std::string& line, std::size_t maxBytes = static_cast<std::size_t>(-1));
+  // Reads up to count bytes into buffer: those that ReadLine left in its buffer first, then
+  // straight from the file in one read. Returns how many it gave, 0 at the end of the file.
+  // Throws CFileException (by pointer) when reading fails.
+  std::size_t Read(void* buffer, std::size_t count);
   // Closes the file; safe to call when it is not open.
   void Close();
   // Returns the name the file was opened with.
