@@ -171,10 +171,13 @@ BOOL CEditorDlg::ReadImportLine(std::string& line, ImportDialect& dialect, doubl
   while (!content.empty() && (content.back() == '\n' || content.back() == '\r')) {
     content.remove_suffix(1);
   }
+  // Where a line is looked at for the dialect, a byte-order mark before it is no part of it.
+  std::size_t mark = 0;
   if (!dialect.decided) {
     std::string_view first = content;
     if (first.substr(0, 3) == "\xEF\xBB\xBF") {
       first.remove_prefix(3);
+      mark = 3;
     }
     contour::workbench::CsvDialect found;
     if (contour::workbench::DetectDialect(first, 2, found)) {
@@ -182,8 +185,8 @@ BOOL CEditorDlg::ReadImportLine(std::string& line, ImportDialect& dialect, doubl
       dialect.csv = found.delimiter == contour::workbench::Delimiter::kComma ||
                     found.delimiter == contour::workbench::Delimiter::kSemicolon;
       dialect.dialect = found;
-      content = first;
     }
+    content = first;
   }
   if (dialect.csv) {
     if (contour::workbench::ReadCsvLine(content, dialect.dialect, 0, 1, time, reference, nullptr) !=
@@ -201,9 +204,10 @@ BOOL CEditorDlg::ReadImportLine(std::string& line, ImportDialect& dialect, doubl
     *c = '.';
   }
   if (dialect.timeClamp == nullptr || dialect.referenceClamp == nullptr) {
-    return ParseImportLine(line.c_str(), time, reference);
+    return ParseImportLine(line.c_str() + mark, time, reference);
   }
-  return ParseLine(line.c_str(), time, reference, *dialect.timeClamp, *dialect.referenceClamp)
+  return ParseLine(line.c_str() + mark, time, reference, *dialect.timeClamp,
+                   *dialect.referenceClamp)
              ? TRUE
              : FALSE;
 }
@@ -231,6 +235,12 @@ void CEditorDlg::OnImportFromFile() {
     if (file.GetLength() > kMaxImportBytes) {
       throw new CFileException(CFileException::tooLarge, dialog.GetPathName(), kMaxImportBytes);
     }
+    // The file is read in chunks into one buffer, and a line that lies whole in it is read where
+    // it lies; only a line that the plain-line reading does not take is copied, and one that runs
+    // past the chunk is collected across reads as CFile::ReadLine collects it. The buffer is
+    // taken before the list is emptied, so that a lack of memory for it leaves the list as it was.
+    const std::unique_ptr<char[]> chunk(new char[kChunkBytes + kChunkPadding]());
+    char* const data = chunk.get();
     times.SetValuesCount(0);
     references.SetValuesCount(0);
     emptied = true;
@@ -269,11 +279,6 @@ void CEditorDlg::OnImportFromFile() {
         lastTime = t;
       }
     };
-    // The file is read in chunks into one buffer, and a line that lies whole in it is read where
-    // it lies; only a line that the plain-line reading does not take is copied, and one that runs
-    // past the chunk is collected across reads as CFile::ReadLine collects it.
-    const std::unique_ptr<char[]> chunk(new char[kChunkBytes + kChunkPadding]());
-    char* const data = chunk.get();
     std::size_t start = 0;
     std::size_t end = 0;
     auto refill = [&]() {

@@ -159,7 +159,9 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
   if (got < 0) {
     throw new CFileException(CFileException::reading, m_strName, errno);
   }
-  return static_cast<std::size_t>(got);
+  // A file system that claims more than it was asked for cannot make the caller overrun its
+  // buffer.
+  return std::min(static_cast<std::size_t>(got), count);
 }
 
 void CFile::Close() {

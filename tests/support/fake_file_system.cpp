@@ -14,6 +14,7 @@ int FakeFileSystem::OpenForReading(const char*) {
     return -1;
   }
   m_nAt = 0;
+  m_nServed = 0;
   m_nReads = 0;
   closed = false;
   return 7;
@@ -31,9 +32,11 @@ long FakeFileSystem::Read(int, void* buffer, std::size_t size) {
   if (m_nAt == content.size() && endless) {
     m_nAt = 0;
   }
-  const std::size_t take = std::min({size, largestRead, content.size() - m_nAt});
+  const std::size_t take =
+      std::min({size, largestRead, content.size() - m_nAt, totalBytes - m_nServed});
   std::memcpy(buffer, content.data() + m_nAt, take);
   m_nAt += take;
+  m_nServed += take;
   return static_cast<long>(take);
 }
 

@@ -23,6 +23,8 @@ class FakeFileSystem : public contour::IFileSystem {
   int outOfMemoryAfterReads = -1;
   // Serves content again and again, without end.
   bool endless = false;
+  // The most bytes the file gives in all, so that an endless content makes a file of this size.
+  std::size_t totalBytes = std::numeric_limits<std::size_t>::max();
   // The most bytes one read gives, to make a reader cross its buffer's edges.
   std::size_t largestRead = std::numeric_limits<std::size_t>::max();
   // Whether the last opened descriptor was closed.
@@ -37,6 +39,7 @@ class FakeFileSystem : public contour::IFileSystem {
 
  private:
   std::size_t m_nAt = 0;
+  std::size_t m_nServed = 0;
   int m_nReads = 0;
 };
 
