@@ -77,6 +77,31 @@ TEST_F(FileTest, ALineIsReadNoFurtherThanItsBound) {
   EXPECT_EQ(lines, (std::vector<std::string>{"abcde", "fgh\n", "ij"}));
 }
 
+TEST_F(FileTest, ARawReadGivesWhatTheLinesLeftThenTheFile) {
+  faulty.content = "0 1\n2 3\n4 5\n";
+  faulty.largestRead = 6;
+  faulty.failAfterReads = 2;
+  contour::SetFileSystem(&faulty);
+  CFile file("/data/points.txt", CFile::modeRead);
+  std::string line;
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, "0 1\n");
+  char bytes[16] = {};
+  // The two bytes that the line left in the buffer, then the file's next read.
+  EXPECT_EQ(file.Read(bytes, sizeof bytes), 2u);
+  EXPECT_EQ(std::string(bytes, 2), "2 ");
+  EXPECT_EQ(file.Read(bytes, sizeof bytes), 6u);
+  EXPECT_EQ(std::string(bytes, 6), "3\n4 5\n");
+  try {
+    file.Read(bytes, sizeof bytes);
+    FAIL() << "read on";
+  } catch (CFileException* error) {
+    EXPECT_EQ(error->GetErrorMessage().Str(),
+              "Cannot read the file \"/data/points.txt\": Input/output error.");
+    error->Delete();
+  }
+}
+
 TEST_F(FileTest, WhatIsNotARegularFileIsRefusedAtOpen) {
   faulty.fileSize = contour::IFileSystem::kNotRegularFile;
   contour::SetFileSystem(&faulty);
