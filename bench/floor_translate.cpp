@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "bench/same_bytes_floor.h"
+#include "framework/large_buffer.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: floor_translate --memory|--stream FILE\n");
     return 2;
   }
-  // The file is read whole with read() into one buffer that nothing initialises first.
+  // The file is read whole with read() into one buffer that nothing initialises first. Its large
+  // buffers are advised as the program's are, so that both map their memory the same way.
   const int fd = open(argv[2], O_RDONLY);
   struct stat info {};
   if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
   }
   const auto size = static_cast<std::size_t>(info.st_size);
   const std::unique_ptr<char[]> text(new char[size]);
+  contour::AdviseLargeBuffer(text.get(), size);
   std::size_t filled = 0;
   while (filled < size) {
     const ssize_t got = read(fd, text.get() + filled, size - filled);
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
   const bool memory = mode == "--memory";
   const std::size_t capacity = memory ? contour::bench::FloorCodeBound(size) : std::size_t{1} << 16;
   const std::unique_ptr<char[]> buffer(new char[capacity]);
+  contour::AdviseLargeBuffer(buffer.get(), capacity);
   FloorOutput output;
   output.begin = buffer.get();
   output.end = buffer.get() + capacity;

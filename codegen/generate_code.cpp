@@ -1,9 +1,11 @@
 // The code generator: drive code of a contouring record, line by line in the drive's layout.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "codegen/segment_rule.h"
 #include "framework/fixed_text.h"
+#include "framework/large_buffer.h"
 #include "model/fixed_point.h"
 #include "model/internal_data.h"
 #include "model/segment_walk.h"
@@ -38,30 +40,28 @@ constexpr std::size_t kMaxCheckedLineBytes = 6 + 5 + 3 + 12 + 3;
 constexpr char kImmediateLine[] = "  UPD; //Execute immediate\r\n";
 constexpr char kOnEventLine[] = "  UPD!; //Execute on event\r\n";
 constexpr char kEndLine[] = "  SEG 0, 0.0; //End of contouring\r\n";
+// The longer of the two update lines.
+constexpr std::size_t kMaxUpdateLineBytes =
+    std::max(sizeof kImmediateLine, sizeof kOnEventLine) - 1;
 
-// Returns the most bytes that the segment lines of a checked list of count points take: every
-// segment at most two lines, and one update line after the first.
-std::size_t CheckedSegmentBytes(int count) {
+// Returns the most bytes that the segments of count points and the end line take when each
+// segment line is at most lineBytes long: every segment at most two lines, and one update line
+// after the first.
+std::size_t SegmentBytes(int count, std::size_t lineBytes) {
   const std::size_t segments = count > 1 ? static_cast<std::size_t>(count - 1) : 0;
-  return segments * 2 * kMaxCheckedLineBytes + sizeof kImmediateLine + sizeof kEndLine;
+  return segments * 2 * lineBytes + kMaxUpdateLineBytes + sizeof kEndLine - 1;
 }
 
-// Writes the segments of a record's drive code. Segments are formatted through a pointer into a
-// buffer of a few pages, which is appended to the code whenever it fills and at the end: the
-// appends, not the digits, were most of the cost of a line.
+// Writes the segments of a record's drive code through a pointer, straight into the code's
+// room: the appends, not the digits, were most of the cost of a line.
 class SegmentWriter {
  public:
-  // Writes to out; the update line executes on the event when onEvent is set.
-  SegmentWriter(std::string& out, bool onEvent)
-      : m_Out(out), m_pUpdate(onEvent ? kOnEventLine : kImmediateLine) {}
-  SegmentWriter(const SegmentWriter&) = delete;
-  SegmentWriter& operator=(const SegmentWriter&) = delete;
+  // Writes from at on; the update line executes on the event when onEvent is set.
+  SegmentWriter(char* at, bool onEvent)
+      : m_pAt(at), m_pUpdate(onEvent ? kOnEventLine : kImmediateLine) {}
 
   // Writes the lines of a segment of units time units (at least 1) and change of reference.
   void Write(std::int64_t units, std::int64_t change) {
-    if (static_cast<std::size_t>(m_Buffer + sizeof m_Buffer - m_pAt) < kSegmentRoom) {
-      Flush();
-    }
     const contour::Segment segment = contour::SplitSegment(units, change);
     char* p = WriteSegmentLine(m_pAt, segment.count, segment.increment);
     if (m_pUpdate != nullptr) {
@@ -76,22 +76,30 @@ class SegmentWriter {
     m_pAt = p;
   }
 
-  // Appends what the buffer holds to the code.
-  void Flush() {
-    m_Out.append(m_Buffer, m_pAt);
-    m_pAt = m_Buffer;
-  }
+  // Writes the end line and returns where the code ends.
+  char* Finish() { return WriteText(m_pAt, kEndLine); }
 
  private:
-  // The most that one segment writes: two lines and the update line.
-  static constexpr std::size_t kSegmentRoom = 2 * kMaxSegmentLineBytes + sizeof kImmediateLine;
-
-  std::string& m_Out;
+  char* m_pAt;
   // The update line still to write after the first segment line, or null once written.
   const char* m_pUpdate;
-  char m_Buffer[16384];
-  char* m_pAt = m_Buffer;
 };
+
+// Appends the segments and the end line to out, in room of bound bytes that is made for them
+// without being initialised: walk(writer) hands every segment to the writer and returns whether
+// the code is whole. When it is not, out keeps only what it held before.
+template <typename Walk>
+void AppendSegments(std::string& out, std::size_t bound, bool onEvent, Walk&& walk) {
+  const std::size_t head = out.size();
+  contour::ReserveLarge(out, head + bound);
+  out.resize_and_overwrite(head + bound, [&](char* base, std::size_t) {
+    SegmentWriter writer(base + head, onEvent);
+    if (!walk(writer)) {
+      return head;
+    }
+    return static_cast<std::size_t>(writer.Finish() - base);
+  });
+}
 
 const char* ModeLine(int type) {
   switch (type) {
@@ -161,53 +169,59 @@ CString CInternalData::GenerateCode() const {
     return code;
   }
   const int count = m_Reference.GetValuesCount();
-  out.reserve(out.size() + CheckedSegmentBytes(count));
   const bool fixed = m_Reference.GetType() == VT_FIXED;
   const contour::InternalValues times(m_Time);
   const contour::InternalValues references(m_Reference);
-  SegmentWriter writer(out, m_nExecute == 1);
-  std::int64_t previousTime = contour::TimeToUnits(times[0]);
-  std::int64_t previousReference = contour::ReferenceToFixed(references[0], fixed);
-  for (int k = 1; k < count; ++k) {
-    const std::int64_t time = contour::TimeToUnits(times[k]);
-    const std::int64_t reference = contour::ReferenceToFixed(references[k], fixed);
-    const std::int64_t units = time - previousTime;
-    previousTime = time;
-    // The point check refuses segments of no length; a record that skipped it gets no line
-    // for such a segment rather than a division by zero.
-    if (units <= 0) {
-      previousReference = reference;
-      continue;
-    }
-    std::int64_t change = 0;
-    if (__builtin_sub_overflow(reference, previousReference, &change)) {
-      change = reference > previousReference ? INT64_MAX : INT64_MIN;
-    }
-    previousReference = reference;
-    writer.Write(units, change);
-  }
-  writer.Flush();
-  out += kEndLine;
+  // A record that skipped the point check may hold segments of any length and slope.
+  AppendSegments(out, SegmentBytes(count, kMaxSegmentLineBytes), m_nExecute == 1,
+                 [&](SegmentWriter& writer) {
+                   std::int64_t previousTime = contour::TimeToUnits(times[0]);
+                   std::int64_t previousReference = contour::ReferenceToFixed(references[0], fixed);
+                   for (int k = 1; k < count; ++k) {
+                     const std::int64_t time = contour::TimeToUnits(times[k]);
+                     const std::int64_t reference = contour::ReferenceToFixed(references[k], fixed);
+                     const std::int64_t units = time - previousTime;
+                     previousTime = time;
+                     // The point check refuses segments of no length; a record that skipped it
+                     // gets no line for such a segment rather than a division by zero.
+                     if (units <= 0) {
+                       previousReference = reference;
+                       continue;
+                     }
+                     std::int64_t change = 0;
+                     if (__builtin_sub_overflow(reference, previousReference, &change)) {
+                       change = reference > previousReference ? INT64_MAX : INT64_MIN;
+                     }
+                     previousReference = reference;
+                     writer.Write(units, change);
+                   }
+                   return true;
+                 });
   return code;
 }
 
 CString CInternalData::CheckAndGenerateCode(int& index, CString& code) const {
   code.Empty();
   std::string& out = code.Str();
-  const bool segments = AppendHead(*this, out);
-  if (segments) {
-    // The true bound: the output never grows, so it is neither copied nor mapped twice.
-    out.reserve(out.size() + CheckedSegmentBytes(m_Time.GetValuesCount()));
+  const char* message = nullptr;
+  if (AppendHead(*this, out)) {
+    // The true bound of a checked list: the code never grows, so it is neither copied nor
+    // mapped twice.
+    AppendSegments(out, SegmentBytes(m_Time.GetValuesCount(), kMaxCheckedLineBytes),
+                   m_nExecute == 1, [&](SegmentWriter& writer) {
+                     message = contour::WalkCheckedSegments(
+                         *this, index, [&writer](std::int64_t units, std::int64_t change) {
+                           writer.Write(units, change);
+                         });
+                     return message == nullptr;
+                   });
+  } else {
+    // A record without segments fails the walk at once, with the message of its count.
+    message = contour::WalkCheckedSegments(*this, index, [](std::int64_t, std::int64_t) {});
   }
-  SegmentWriter writer(out, m_nExecute == 1);
-  const char* message = contour::WalkCheckedSegments(
-      *this, index,
-      [&writer](std::int64_t units, std::int64_t change) { writer.Write(units, change); });
   if (message != nullptr) {
     code = CString();
     return CString(message);
   }
-  writer.Flush();
-  out += kEndLine;
   return CString();
 }

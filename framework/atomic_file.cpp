@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/large_buffer.h"
+
 namespace contour {
 
 namespace {
@@ -314,7 +316,7 @@ ReadOutcome ReadRest(int fd, std::string& data, std::size_t maxBytes, int& error
     return ReadOutcome::kTooLarge;
   }
   try {
-    data.reserve(std::min(maxBytes, kMostReservedBytes) + 1);
+    ReserveLarge(data, std::min(maxBytes, kMostReservedBytes) + 1);
   } catch (const std::bad_alloc&) {
     // A system that does not lend address space ahead of use gets the string grown step by
     // step below, with the copies that growing takes.
@@ -353,24 +355,34 @@ ReadOutcome ReadToEnd(int fd, std::string& data, std::size_t expected, std::size
   if (expected > maxBytes) {
     return ReadOutcome::kTooLarge;
   }
-  data.resize(expected);
-  std::size_t filled = 0;
-  while (filled < expected) {
-    const ssize_t got = read(fd, data.data() + filled, expected - filled);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
+  ReserveLarge(data, expected);
+  // The bytes are read into room that nothing initialises first.
+  bool failed = false;
+  data.resize_and_overwrite(expected, [&](char* room, std::size_t) {
+    std::size_t filled = 0;
+    while (filled < expected) {
+      const ssize_t got = read(fd, room + filled, expected - filled);
+      if (got < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        error = errno;
+        failed = true;
+        return std::size_t{0};
       }
-      error = errno;
-      data.clear();
-      return ReadOutcome::kFailed;
+      if (got == 0) {
+        // The file shrank while it was read: what it holds now is all there is.
+        break;
+      }
+      filled += static_cast<std::size_t>(got);
     }
-    if (got == 0) {
-      // The file shrank while it was read: what it holds now is all there is.
-      data.resize(filled);
-      return ReadOutcome::kDone;
-    }
-    filled += static_cast<std::size_t>(got);
+    return filled;
+  });
+  if (failed) {
+    return ReadOutcome::kFailed;
+  }
+  if (data.size() < expected) {
+    return ReadOutcome::kDone;
   }
   const ReadOutcome outcome = ReadRest(fd, data, maxBytes, error);
   if (outcome != ReadOutcome::kDone) {

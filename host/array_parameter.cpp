@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +15,7 @@
 
 #include "framework/excerpt.h"
 #include "framework/fixed_text.h"
+#include "framework/large_buffer.h"
 #include "framework/number_scan.h"
 #include "host/value.h"
 
@@ -251,10 +253,21 @@ std::size_t CountSeparators(const char* data, std::size_t size) {
 #endif
 
 // Returns an upper bound of the number of values in data text: every value but the last ends at
-// a separator, and every value and separator takes at least one byte. Reserving this many
-// values up front spares the list the copies of repeated growth on long point lists.
+// a separator, and every value and separator takes at least one byte.
 std::size_t CountValuesAtMost(std::string_view data) {
   return std::min(CountSeparators(data.data(), data.size()) + 1, data.size() / 2 + 1);
+}
+
+// Reserves room for every value that data text can hold, so that a long list never grows by
+// copies. The most it can hold, a digit and a separator each, takes address space but no memory
+// beyond the values written, so the text need not be walked to count them first; where the
+// system lends no such room, the separators are counted.
+void ReserveValues(std::vector<double>& values, std::string_view data) {
+  try {
+    contour::ReserveLarge(values, data.size() / 2 + 1);
+  } catch (const std::bad_alloc&) {
+    values.reserve(CountValuesAtMost(data));
+  }
 }
 
 // The most digits that the whole-number reading below takes: any such number is below 2^53, so
@@ -292,7 +305,7 @@ std::string ParseValues(std::string_view data, std::vector<double>& values,
                         std::size_t& failedIndex, const ValueLimits& limits,
                         std::size_t& firstOutside) {
   values.clear();
-  values.reserve(CountValuesAtMost(data));
+  ReserveValues(values, data);
   const char* p = data.data();
   const char* const end = p + data.size();
   auto keep = [&](double v) {

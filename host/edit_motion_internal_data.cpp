@@ -19,14 +19,31 @@ CString CQX_EditMotionInternalData::GetDataParamName(const char* variable, const
   return CString(variable);
 }
 
+CQX_EditMotionInternalData::TextReading::TextReading(CQX_EditMotionInternalData& record,
+                                                     const CString& text)
+    : m_Record(record), m_Lines(text.View()), m_pOuter(record.m_pReading) {
+  record.m_pReading = &m_Lines;
+}
+
+CQX_EditMotionInternalData::TextReading::~TextReading() {
+  m_Record.m_pReading = m_pOuter;
+}
+
+contour::ParameterLines& CQX_EditMotionInternalData::LinesOf(const CString& text,
+                                                             contour::ParameterLines& fresh) {
+  return m_pReading != nullptr && m_pReading->Of(text.View()) ? *m_pReading : fresh;
+}
+
 CString CQX_EditMotionInternalData::ReadRadioParam(const CString& text, const char* key, int& value,
                                                    int minimum, int maximum) {
-  return contour::ReadIntegerEntry(text, key, value, minimum, maximum, true);
+  contour::ParameterLines fresh(text.View());
+  return contour::ReadIntegerEntry(LinesOf(text, fresh), key, value, minimum, maximum, true);
 }
 
 void CQX_EditMotionInternalData::ReadOptionalRadioParam(const CString& text, const char* key,
                                                         int& value, int minimum, int maximum) {
-  contour::ReadIntegerEntry(text, key, value, minimum, maximum, false);
+  contour::ParameterLines fresh(text.View());
+  contour::ReadIntegerEntry(LinesOf(text, fresh), key, value, minimum, maximum, false);
 }
 
 CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, const char* name,
@@ -35,7 +52,9 @@ CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, cons
   const std::string key = GetDataParamName(name, nullptr, nullptr).Str();
   const std::string quoted = "Entry \"" + key + "\"";
   contour::ParameterEntry entry;
-  if (!contour::FindParameterEntry(text.View(), key, entry)) {
+  contour::ParameterLines fresh(text.View());
+  const bool found = LinesOf(text, fresh).Find(key, entry);
+  if (!found) {
     return CString(quoted + " is missing.\r\n");
   }
   if (entry.m_bMalformedKey) {

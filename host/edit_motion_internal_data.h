@@ -4,6 +4,7 @@
 #include "framework/cstring.h"
 #include "host/array_parameter.h"
 #include "host/export.h"
+#include "host/parameter_text.h"
 
 class CQX_Setup;
 class CQX_Motion;
@@ -27,6 +28,23 @@ class HOST_API CQX_EditMotionInternalData {
   CQX_Motion* m_pMotion;
 
  protected:
+  // Keeps the lines of one parameter text while a record's entries are read from it, so that
+  // reading them all walks the text once. While it lives, the reading operations below take the
+  // lines of that text from it; for any other text they find the lines anew.
+  class TextReading {
+   public:
+    // Keeps the lines of text for record's reading operations; text must not change meanwhile.
+    TextReading(CQX_EditMotionInternalData& record, const CString& text);
+    ~TextReading();
+    TextReading(const TextReading&) = delete;
+    TextReading& operator=(const TextReading&) = delete;
+
+   private:
+    CQX_EditMotionInternalData& m_Record;
+    contour::ParameterLines m_Lines;
+    contour::ParameterLines* m_pOuter;
+  };
+
   // Reads the radio entry key into value when it lies from minimum to maximum; returns a
   // message, ending in CR LF, for a missing entry, a value that is not a whole number or one
   // out of range, and leaves value alone then.
@@ -50,4 +68,11 @@ class HOST_API CQX_EditMotionInternalData {
                                 const char* unused1, const char* unused2);
   // Returns the name of the variable's default unit.
   CString GetDefaultUnit(const char* variable, const char* unused1, const char* unused2);
+
+ private:
+  // Returns the kept lines of text while a TextReading of it lives, else fresh.
+  contour::ParameterLines& LinesOf(const CString& text, contour::ParameterLines& fresh);
+
+  // The lines of the text being read, while a TextReading lives.
+  contour::ParameterLines* m_pReading = nullptr;
 };

@@ -52,27 +52,41 @@ bool SplitLine(std::string_view line, ParameterEntry& entry) {
 }  // namespace
 
 bool FindParameterEntry(std::string_view text, std::string_view name, ParameterEntry& entry) {
+  return ParameterLines(text).Find(name, entry);
+}
+
+ParameterLines::ParameterLines(std::string_view text) : m_Text(text), m_Next(0) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-  while (start < text.size()) {
-    const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
-    const std::size_t end =
-        found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-              : text.size();
-    const std::string_view line = Trim(text.substr(start, end - start));
-    start = end + 1;
-    // Only a line that begins with the name can hold its entry; this keeps the scan cheap.
-    if (line.size() < name.size() || line.compare(0, name.size(), name) != 0) {
-      continue;
+  if (text.starts_with(kByteOrderMark)) {
+    m_Next = kByteOrderMark.size();
+  }
+}
+
+bool ParameterLines::Find(std::string_view name, ParameterEntry& entry) {
+  // Only a line that begins with the name can hold its entry; this keeps the test cheap.
+  auto holds = [&](std::string_view line) {
+    if (line.size() < name.size() || line.compare(0, name.size(), name) != 0 ||
+        !SplitLine(line, entry)) {
+      return false;
     }
-    if (!SplitLine(line, entry)) {
-      continue;
-    }
-    if (entry.m_Name == name) {
+    return entry.m_Name == name ||
+           (entry.m_bMalformedKey && entry.m_Name.size() > name.size() &&
+            entry.m_Name[name.size()] == '[' && Trim(entry.m_Name.substr(0, name.size())) == name);
+  };
+  for (const std::string_view line : m_Lines) {
+    if (holds(line)) {
       return true;
     }
-    if (entry.m_bMalformedKey && entry.m_Name.size() > name.size() &&
-        entry.m_Name[name.size()] == '[' && Trim(entry.m_Name.substr(0, name.size())) == name) {
+  }
+  while (m_Next < m_Text.size()) {
+    const void* found = std::memchr(m_Text.data() + m_Next, '\n', m_Text.size() - m_Next);
+    const std::size_t end =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - m_Text.data())
+              : m_Text.size();
+    const std::string_view line = Trim(m_Text.substr(m_Next, end - m_Next));
+    m_Next = end + 1;
+    m_Lines.push_back(line);
+    if (holds(line)) {
       return true;
     }
   }
@@ -81,8 +95,14 @@ bool FindParameterEntry(std::string_view text, std::string_view name, ParameterE
 
 CString ReadIntegerEntry(const CString& text, const char* key, int& value, int minimum, int maximum,
                          bool required) {
+  ParameterLines lines(text.View());
+  return ReadIntegerEntry(lines, key, value, minimum, maximum, required);
+}
+
+CString ReadIntegerEntry(ParameterLines& lines, const char* key, int& value, int minimum,
+                         int maximum, bool required) {
   ParameterEntry entry;
-  if (!FindParameterEntry(text.View(), key, entry)) {
+  if (!lines.Find(key, entry)) {
     return required ? CString("Entry \"" + std::string(key) + "\" is missing.\r\n") : CString();
   }
   if (entry.m_bMalformedKey) {

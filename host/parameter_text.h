@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/cstring.h"
 #include "host/export.h"
@@ -26,10 +27,39 @@ struct HOST_API ParameterEntry {
 HOST_API bool FindParameterEntry(std::string_view text, std::string_view name,
                                  ParameterEntry& entry);
 
+// The lines of one parameter text, found as lookups reach them and kept, so that finding several
+// entries walks the text once: a point list's lines are megabytes long, and finding an entry
+// after them would otherwise search them for their ends again. The text must not change while
+// its lines are kept.
+class HOST_API ParameterLines {
+ public:
+  // Keeps the lines of text, which must outlive this.
+  explicit ParameterLines(std::string_view text);
+
+  // Finds the first entry whose name is name, as FindParameterEntry does.
+  bool Find(std::string_view name, ParameterEntry& entry);
+
+  // Returns whether these are the lines of text, the same bytes at the same place.
+  bool Of(std::string_view text) const {
+    return text.data() == m_Text.data() && text.size() == m_Text.size();
+  }
+
+ private:
+  std::string_view m_Text;
+  // The lines found so far, trimmed, in order.
+  std::vector<std::string_view> m_Lines;
+  // Where the first line not found yet starts.
+  std::size_t m_Next;
+};
+
 // Reads the whole-number entry key into value when it lies from minimum to maximum. Returns an
 // empty text on success; otherwise a message naming the key and the cause, ending in CR LF, and
 // value is left as it was. A missing entry is a problem only when required is set.
 HOST_API CString ReadIntegerEntry(const CString& text, const char* key, int& value, int minimum,
+                                  int maximum, bool required);
+
+// Reads the whole-number entry key of the text whose lines are lines, as ReadIntegerEntry does.
+HOST_API CString ReadIntegerEntry(ParameterLines& lines, const char* key, int& value, int minimum,
                                   int maximum, bool required);
 
 // Returns the message for the entry of key found with a malformed key, ending in CR LF; for an

@@ -4,6 +4,7 @@
 #include "model/internal_data.h"
 
 int CInternalData::ReadParameters(const CString& text, CString& errors) {
+  const TextReading reading(*this, text);
   errors.Empty();
   CString message = ReadRadioParam(text, "Type", m_nType, 0, 3);
   if (message.IsEmpty() && contour::IsContouringType(m_nType) &&
