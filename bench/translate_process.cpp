@@ -7,7 +7,14 @@
 // wait4) and peak resident set are taken, and the ratios of each round are reduced to their
 // median, which a shared machine disturbs less than single timings.
 //
-//   translate_process [--points N,N...] [--shapes small,large,long] [--rounds R] [--folder DIR]
+//   translate_process [--points N,N...] [--shapes small,large,long] [--rounds R]
+//                     [--warm yes|no] [--folder DIR]
+//
+// With --warm yes (the default) every timed run follows an untimed run of the same program, so
+// that each program meets the memory it leaves itself rather than what the program before it
+// left: on a virtual machine that hands freed memory back to its host, the first touch of
+// memory that the process before did not use costs several times a touch of memory used before,
+// and the program with the larger working set would pay for the smaller one's.
 //
 // The default is 10^6 points of every shape in 7 rounds; 10^7 points run only when asked, and
 // the counts, sizes and rounds are bounded so that a run stays within minutes.
@@ -263,6 +270,7 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> sizes{1000000};
   std::vector<PointShape> shapes{PointShape::kSmall, PointShape::kLarge, PointShape::kLong};
   std::size_t rounds = 7;
+  bool warm = true;
   std::string folder = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
@@ -283,6 +291,11 @@ int main(int argc, char** argv) {
       }
     } else if (option == "--rounds") {
       rounds = Count(value, "--rounds", 1, 101);
+    } else if (option == "--warm") {
+      if (value != "yes" && value != "no") {
+        Die("--warm takes yes or no, not \"" + value + "\"");
+      }
+      warm = value == "yes";
     } else if (option == "--folder") {
       folder = value;
     } else {
@@ -291,7 +304,7 @@ int main(int argc, char** argv) {
   }
   if (argc % 2 == 0) {
     Die("usage: translate_process [--points N,N...] [--shapes small,large,long] [--rounds R] "
-        "[--folder DIR]");
+        "[--warm yes|no] [--folder DIR]");
   }
   std::signal(SIGPIPE, SIG_IGN);
 
@@ -301,7 +314,8 @@ int main(int argc, char** argv) {
       {"floor-memory", {kFloor, "--memory", "FILE"}, false},
       {"floor-stream", {kFloor, "--stream", "FILE"}, false},
   };
-  std::printf("processor time (user + system) of whole processes, medians of %zu rounds\n", rounds);
+  std::printf("processor time (user + system) of whole processes, medians of %zu rounds%s\n",
+              rounds, warm ? ", each run after one untimed run of the same program" : "");
   std::printf("%-6s %9s %11s %9s %9s %9s %9s %8s %8s %8s %9s %9s\n", "shape", "points", "code B/pt",
               "translate", "stdin", "floor-mem", "floor-str", "x_memory", "x_stream", "x_stdin",
               "peak B/pt", "floor B/pt");
@@ -326,6 +340,10 @@ int main(int argc, char** argv) {
       for (std::size_t round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < variants.size(); ++i) {
           const std::size_t which = (i + round) % variants.size();
+          if (warm) {
+            Running warming = Start(variants[which], path, false);
+            Finish(variants[which], warming, path);
+          }
           Running running = Start(variants[which], path, false);
           costs[which].push_back(Finish(variants[which], running, path));
         }

@@ -324,14 +324,16 @@ ReadOutcome ReadRest(int fd, std::string& data, std::size_t maxBytes, int& error
   data.append(probe, static_cast<std::size_t>(first));
   std::size_t filled = data.size();
   for (;;) {
-    // The string is made longer a step at a time and read into; one byte past the limit tells
-    // a text that is too large.
-    if (filled == data.size()) {
-      data.resize(filled + std::min(kStreamStepBytes, maxBytes + 1 - filled));
-    }
-    const ssize_t got = ReadRetrying(fd, data.data() + filled, data.size() - filled);
+    // The string is made longer a step at a time, in room that nothing initialises first, and
+    // read into; one byte past the limit tells a text that is too large.
+    const std::size_t step = std::min(kStreamStepBytes, maxBytes + 1 - filled);
+    ssize_t got = 0;
+    data.resize_and_overwrite(filled + step, [&](char* room, std::size_t) {
+      got = ReadRetrying(fd, room + filled, step);
+      error = got < 0 ? errno : 0;
+      return got > 0 ? filled + static_cast<std::size_t>(got) : filled;
+    });
     if (got < 0) {
-      error = errno;
       return ReadOutcome::kFailed;
     }
     if (got == 0) {
