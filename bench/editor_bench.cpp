@@ -391,9 +391,9 @@ void BM_EditorReferenceUnit(benchmark::State& state) {
 }
 
 // The floor of the import: the file read whole with read() into one buffer and its numbers
-// parsed with std::from_chars and summed, the least that any import of it has to do. Returns
-// whether it read exactly the expected count of numbers, so that a floor that read less than the
-// import does not pass unnoticed.
+// parsed with std::from_chars into the two lists of an import, times and references, reserved
+// for them first. Returns whether it read exactly the expected count of numbers, so that a floor
+// that read less than the import does not pass unnoticed.
 bool ReadFloor(const std::string& path, std::size_t numbers) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info {};
@@ -414,7 +414,9 @@ bool ReadFloor(const std::string& path, std::size_t numbers) {
     got += static_cast<std::size_t>(chunk);
   }
   close(fd);
-  double sum = 0;
+  std::vector<double> lists[2];
+  lists[0].reserve(numbers / 2);
+  lists[1].reserve(numbers / 2);
   std::size_t read = 0;
   const char* p = data.get();
   const char* const end = p + got;
@@ -427,11 +429,12 @@ bool ReadFloor(const std::string& path, std::size_t numbers) {
     if (stop == p || error != std::errc()) {
       break;
     }
-    sum += v;
+    lists[read % 2].push_back(v);
     ++read;
     p = stop;
   }
-  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(lists[0].data());
+  benchmark::DoNotOptimize(lists[1].data());
   return got == size && read == numbers;
 }
 
