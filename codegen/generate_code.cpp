@@ -168,33 +168,12 @@ CString CInternalData::GenerateCode() const {
   if (!AppendHead(*this, out)) {
     return code;
   }
-  const int count = m_Reference.GetValuesCount();
-  const bool fixed = m_Reference.GetType() == VT_FIXED;
-  const contour::InternalValues times(m_Time);
-  const contour::InternalValues references(m_Reference);
   // A record that skipped the point check may hold segments of any length and slope.
-  AppendSegments(out, SegmentBytes(count, kMaxSegmentLineBytes), m_nExecute == 1,
-                 [&](SegmentWriter& writer) {
-                   std::int64_t previousTime = contour::TimeToUnits(times[0]);
-                   std::int64_t previousReference = contour::ReferenceToFixed(references[0], fixed);
-                   for (int k = 1; k < count; ++k) {
-                     const std::int64_t time = contour::TimeToUnits(times[k]);
-                     const std::int64_t reference = contour::ReferenceToFixed(references[k], fixed);
-                     const std::int64_t units = time - previousTime;
-                     previousTime = time;
-                     // The point check refuses segments of no length; a record that skipped it
-                     // gets no line for such a segment rather than a division by zero.
-                     if (units <= 0) {
-                       previousReference = reference;
-                       continue;
-                     }
-                     std::int64_t change = 0;
-                     if (__builtin_sub_overflow(reference, previousReference, &change)) {
-                       change = reference > previousReference ? INT64_MAX : INT64_MIN;
-                     }
-                     previousReference = reference;
+  AppendSegments(out, SegmentBytes(m_Reference.GetValuesCount(), kMaxSegmentLineBytes),
+                 m_nExecute == 1, [this](SegmentWriter& writer) {
+                   contour::WalkSegments(*this, [&writer](std::int64_t units, std::int64_t change) {
                      writer.Write(units, change);
-                   }
+                   });
                    return true;
                  });
   return code;

@@ -8,6 +8,7 @@
 #include "framework/fixed_text.h"
 #include "model/fixed_point.h"
 #include "model/internal_data.h"
+#include "model/segment_walk.h"
 
 namespace contour::codegen {
 
@@ -76,28 +77,10 @@ CString GenerateCodeByRule(const CInternalData& data, SegmentRule rule) {
   const int count = data.m_Reference.GetValuesCount();
   out.reserve(frame.head.size() + static_cast<std::size_t>(count) * 48 + 64);
   out += frame.head;
-  const bool fixed = data.m_Reference.GetType() == VT_FIXED;
-  std::int64_t previousTime = TimeToUnits(data.m_Time.GetValueInInternalUnit(0));
-  std::int64_t previousReference =
-      ReferenceToFixed(data.m_Reference.GetValueInInternalUnit(0), fixed);
+  // As with the default rule, a segment of no length (which the point check refuses) gets no
+  // line rather than a division by zero.
   bool first = true;
-  for (int k = 1; k < count; ++k) {
-    const std::int64_t time = TimeToUnits(data.m_Time.GetValueInInternalUnit(k));
-    const std::int64_t reference =
-        ReferenceToFixed(data.m_Reference.GetValueInInternalUnit(k), fixed);
-    const std::int64_t units = time - previousTime;
-    previousTime = time;
-    // As with the default rule, a segment of no length (which the point check refuses) gets no
-    // line rather than a division by zero.
-    if (units <= 0) {
-      previousReference = reference;
-      continue;
-    }
-    std::int64_t change = 0;
-    if (__builtin_sub_overflow(reference, previousReference, &change)) {
-      change = reference > previousReference ? INT64_MAX : INT64_MIN;
-    }
-    previousReference = reference;
+  WalkSegments(data, [&](std::int64_t units, std::int64_t change) {
     const SegmentLines lines = SplitTwoRate(units, change);
     AppendLine(out, lines.line[0]);
     if (first) {
@@ -107,7 +90,7 @@ CString GenerateCodeByRule(const CInternalData& data, SegmentRule rule) {
     if (lines.count == 2) {
       AppendLine(out, lines.line[1]);
     }
-  }
+  });
   out += frame.end;
   return code;
 }

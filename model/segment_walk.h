@@ -1,4 +1,4 @@
-// The walk over a record's points that the point check and the generator share.
+// The walks over a record's points that the point check and the generators share.
 #pragma once
 
 #include <cmath>
@@ -77,6 +77,36 @@ const char* WalkCheckedSegments(const CInternalData& data, int& index, OnSegment
     previousReference = reference;
   }
   return nullptr;
+}
+
+// Hands every segment of the record's points to onSegment(units, change) in order, as the
+// generators take them from a record that may have skipped the point check; the record holds as
+// many times as references, at least one. A segment of no length, or one back in time, gets no
+// call rather than a division by zero, and a change beyond 64 bits is held to its end.
+template <typename OnSegment>
+void WalkSegments(const CInternalData& data, OnSegment&& onSegment) {
+  const int count = data.m_Reference.GetValuesCount();
+  const bool fixed = data.m_Reference.GetType() == VT_FIXED;
+  const contour::InternalValues times(data.m_Time);
+  const contour::InternalValues references(data.m_Reference);
+  std::int64_t previousTime = TimeToUnits(times[0]);
+  std::int64_t previousReference = ReferenceToFixed(references[0], fixed);
+  for (int k = 1; k < count; ++k) {
+    const std::int64_t time = TimeToUnits(times[k]);
+    const std::int64_t reference = ReferenceToFixed(references[k], fixed);
+    const std::int64_t units = time - previousTime;
+    previousTime = time;
+    if (units <= 0) {
+      previousReference = reference;
+      continue;
+    }
+    std::int64_t change = 0;
+    if (__builtin_sub_overflow(reference, previousReference, &change)) {
+      change = reference > previousReference ? INT64_MAX : INT64_MIN;
+    }
+    previousReference = reference;
+    onSegment(units, change);
+  }
 }
 
 }  // namespace contour
