@@ -15,6 +15,7 @@
 #include "framework/headless_backend.h"
 #include "res/editor_controls.h"
 #include "res/editor_dialog.h"
+#include "tests/editor/import_session.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/record_fixture.h"
 
@@ -39,23 +40,8 @@ void AppendExact(std::string& out, double value) {
 // Imports /data/points.txt into the editor on record, after the script's set-up, and returns the
 // messages it showed, one a line, then the points as "t,r t,r ...".
 std::string Import(const std::string& record, const std::string& setUp, FakeFileSystem& files) {
-  std::vector<contour::ScriptAction> actions;
-  EXPECT_EQ(contour::ParseScript(setUp + "open-file /data/points.txt\nclick " +
-                                     std::to_string(IDC_IMPORT_FROM_FILE) + "\n",
-                                 actions),
-            "");
-  std::ostringstream out;
-  contour::CHeadlessBackend backend(actions, out);
-  contour::SetUiBackend(&backend);
-  contour::SetFileSystem(&files);
-  CQX_Setup setup;
-  CQX_Motion motion;
-  CString parameters(record);
-  CEditorDlg dialog(setup, motion, parameters, nullptr);
-  dialog.DoModal();
-  contour::SetFileSystem(nullptr);
-  contour::SetUiBackend(nullptr);
-  std::istringstream lines(out.str());
+  contour::testing::ImportSession session(record, files);
+  std::istringstream lines(session.Import(setUp, ""));
   std::string outcome;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("message", 0) == 0) {
@@ -63,8 +49,8 @@ std::string Import(const std::string& record, const std::string& setUp, FakeFile
     }
   }
   outcome += "points";
-  const CQX_ArrayParameter& times = dialog.m_Data.m_Time;
-  const CQX_ArrayParameter& references = dialog.m_Data.m_Reference;
+  const CQX_ArrayParameter& times = session.Dialog().m_Data.m_Time;
+  const CQX_ArrayParameter& references = session.Dialog().m_Data.m_Reference;
   for (int i = 0; i < times.GetValuesCount() && i < references.GetValuesCount(); ++i) {
     outcome += ' ';
     AppendExact(outcome, times.GetValue(i));

@@ -12,6 +12,7 @@
 #include "framework/headless_backend.h"
 #include "res/editor_controls.h"
 #include "res/editor_dialog.h"
+#include "tests/editor/import_session.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/record_fixture.h"
 
@@ -25,23 +26,8 @@ const contour::CDialogTemplateRegistration g_Template(contour::ContouringDialogT
 // Runs an import of /data/points.txt in the editor on text and returns what the run printed,
 // keeping only the lines that tell the outcome.
 std::string Import(const std::string& text, FakeFileSystem& files) {
-  std::vector<contour::ScriptAction> actions;
-  EXPECT_EQ(contour::ParseScript("open-file /data/points.txt\nclick " +
-                                     std::to_string(IDC_IMPORT_FROM_FILE) + "\ndump\n",
-                                 actions),
-            "");
-  std::ostringstream out;
-  contour::CHeadlessBackend backend(actions, out);
-  contour::SetUiBackend(&backend);
-  contour::SetFileSystem(&files);
-  CQX_Setup setup;
-  CQX_Motion motion;
-  CString parameters(text);
-  CEditorDlg dialog(setup, motion, parameters, nullptr);
-  dialog.DoModal();
-  contour::SetFileSystem(nullptr);
-  contour::SetUiBackend(nullptr);
-  std::istringstream lines(out.str());
+  contour::testing::ImportSession session(text, files);
+  std::istringstream lines(session.Import("", "dump\n"));
   std::string kept;
   std::string line;
   while (std::getline(lines, line)) {
