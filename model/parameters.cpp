@@ -2,6 +2,7 @@
 #include "host/messages.h"
 #include "host/motion.h"
 #include "model/internal_data.h"
+#include "model/point_lists.h"
 
 int CInternalData::ReadParameters(const CString& text, CString& errors) {
   const TextReading reading(*this, text);
@@ -24,14 +25,8 @@ int CInternalData::ReadParameters(const CString& text, CString& errors) {
     } else if (contour::IsContouringType(m_nType)) {
       const char* variable = contour::ReferenceVariable(m_nType);
       message = ReadArrayDataParam(text, variable, nullptr, nullptr, m_Reference);
-      if (message.IsEmpty()) {
-        const bool sameCount = m_Reference.GetValuesCount() == m_Time.GetValuesCount();
-        const bool startsAtZero = m_Time.GetValueInInternalUnit(0) == 0.0;
-        const bool referenceFree = contour::IsFirstReferenceFree(m_nType);
-        if (!sameCount || !startsAtZero ||
-            !(referenceFree || m_Reference.GetValueInInternalUnit(0) == 0.0)) {
-          message = contour::FormatHostMessage(IDS_BAD_PARAMETER, variable);
-        }
+      if (message.IsEmpty() && !contour::ListsMakePoints(*this)) {
+        message = contour::FormatHostMessage(IDS_BAD_PARAMETER, variable);
       }
     }
   }

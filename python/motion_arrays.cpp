@@ -10,6 +10,7 @@
 #include "host/messages.h"
 #include "host/parameter_text.h"
 #include "model/contouring_type.h"
+#include "model/point_lists.h"
 
 namespace contour::python {
 
@@ -96,14 +97,8 @@ std::string FillFromArrays(MotionHolder& holder, const PointArrays& points) {
     message = FillArray(holder, data.m_Reference, variable, points.referenceUnit, points.references,
                         points.referenceCount);
   }
-  if (message.empty()) {
-    const bool sameCount = data.m_Reference.GetValuesCount() == data.m_Time.GetValuesCount();
-    const bool startsAtZero = data.m_Time.GetValueInInternalUnit(0) == 0.0;
-    const bool referenceFree = IsFirstReferenceFree(points.type);
-    if (!sameCount || !startsAtZero ||
-        !(referenceFree || data.m_Reference.GetValueInInternalUnit(0) == 0.0)) {
-      message = BadParameter(variable);
-    }
+  if (message.empty() && !ListsMakePoints(data)) {
+    message = BadParameter(variable);
   }
   if (!message.empty()) {
     data.ResetPoints();
