@@ -2,6 +2,7 @@
 #include "workbench/replay.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace contour::workbench {
@@ -61,7 +62,8 @@ class CodeReader {
   bool Statement(std::int64_t line, std::string_view body);
   bool Mode(std::int64_t line, std::string_view name);
   bool Segment(std::int64_t line, std::string_view operands);
-  bool AddSegment(std::int64_t line, std::int64_t units, std::int64_t increment);
+  [[gnu::always_inline]] inline bool AddSegment(std::int64_t line, std::int64_t units,
+                                                std::int64_t increment);
   // Takes a segment line of the generator's form after the first, at the start of the rest of
   // the code, without searching for its end; returns the length of the line with its line end,
   // or 0 when the line is not of that form.
@@ -289,7 +291,7 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
   return AddSegment(line, units, increment);
 }
 
-bool CodeReader::AddSegment(std::int64_t line, std::int64_t units, std::int64_t increment) {
+inline bool CodeReader::AddSegment(std::int64_t line, std::int64_t units, std::int64_t increment) {
   Replay& replay = m_Result.replay;
   const Breakpoint start{m_Time, m_Reference, increment};
   if (m_bKeepBreakpoints) {
@@ -310,52 +312,63 @@ bool CodeReader::AddSegment(std::int64_t line, std::int64_t units, std::int64_t 
   return true;
 }
 
+// The bytes ahead that the reading of a generated segment line may look at: its longest form,
+// 28 bytes up to its ';', and a line end of two.
+constexpr std::ptrdiff_t kGeneratedLineRoom = 32;
+
+bool IsDigit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
 // Reads a line of exactly the form the generator writes for a segment, "  SEG nU, x.xxxxx;",
 // into its length and increment, and returns where its ';' ends; nullptr for any other line,
-// which the general reading takes. Most lines of long code have this form, so it is read without
-// searching or trimming.
+// which the general reading takes, and for a line too near the end of the code to have room for
+// the longest form after it. Most lines of long code have this form; with that room ahead no
+// byte is tested against the end, and the line is read without searching or trimming.
 const char* ReadGeneratedSegment(const char* p, const char* end, std::int64_t& units,
                                  std::int64_t& increment) {
-  if (end - p < 17 || p[0] != ' ' || p[1] != ' ' || p[2] != 'S' || p[3] != 'E' || p[4] != 'G' ||
-      p[5] != ' ') {
+  if (end - p < kGeneratedLineRoom || std::memcmp(p, "  SEG ", 6) != 0) {
     return nullptr;
   }
   p += 6;
-  units = 0;
-  const char* digits = p;
-  while (p < end && *p >= '0' && *p <= '9' && p - digits < 5) {
-    units = units * 10 + (*p++ - '0');
+  std::int64_t count = 0;
+  int digits = 0;
+  for (; digits < 5 && IsDigit(p[digits]); ++digits) {
+    count = count * 10 + (p[digits] - '0');
   }
-  if (p == digits || end - p < 11 || p[0] != 'U' || p[1] != ',' || p[2] != ' ' || units < 1 ||
-      units > kMaxUnits) {
+  if (digits == 0 || p[digits] != 'U' || p[digits + 1] != ',' || p[digits + 2] != ' ' ||
+      count < 1 || count > kMaxUnits) {
     return nullptr;
   }
-  p += 3;
+  p += digits + 3;
   const bool negative = *p == '-';
   p += negative ? 1 : 0;
   std::int64_t whole = 0;
-  digits = p;
-  while (p < end && *p >= '0' && *p <= '9' && p - digits < 6) {
-    whole = whole * 10 + (*p++ - '0');
+  digits = 0;
+  for (; digits < 6 && IsDigit(p[digits]); ++digits) {
+    whole = whole * 10 + (p[digits] - '0');
   }
-  if (p == digits || end - p < 7 || p[0] != '.' || p[6] != ';') {
+  if (digits == 0 || p[digits] != '.' || p[digits + 6] != ';') {
     return nullptr;
   }
+  p += digits + 1;
   std::int64_t fraction = 0;
-  for (int k = 1; k <= 5; ++k) {
-    if (p[k] < '0' || p[k] > '9') {
+  for (int k = 0; k < 5; ++k) {
+    if (!IsDigit(p[k])) {
       return nullptr;
     }
     fraction = fraction * 10 + (p[k] - '0');
   }
   // The nearest 2^-16 step of the five decimals, halves away from zero, as ParseFixed does.
   const std::int64_t magnitude = whole * 65536 + (fraction * 131072 + 100000) / 200000;
-  increment = negative ? -magnitude : magnitude;
-  if (increment < std::numeric_limits<std::int32_t>::min() ||
-      increment > std::numeric_limits<std::int32_t>::max()) {
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
     return nullptr;
   }
-  return p + 7;
+  units = count;
+  increment = value;
+  return p + 6;
 }
 
 }  // namespace

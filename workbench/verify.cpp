@@ -111,39 +111,66 @@ class PeakFinder {
 
 // Compares the points with the replay as it reads the segments. The points must be in time
 // order, so that each is passed once; the walk along kept breakpoints serves any other list.
-class PointComparer : public SegmentObserver {
+class PointComparer final : public SegmentObserver {
  public:
   PointComparer(const MotionPoints& points, Verification& result)
-      : m_Points(points), m_Result(result) {}
+      : m_Points(points),
+        m_Result(result),
+        m_pTimes(points.unitTimes.data()),
+        m_pReferences(points.fixedReferences.data()),
+        m_nCount(points.unitTimes.size()),
+        m_nStart(points.unitTimes.empty() ? 0 : points.unitTimes.front()) {}
 
   void OnSegment(const Breakpoint& start, std::int64_t units) override {
-    const std::vector<std::int64_t>& times = m_Points.unitTimes;
     const std::int64_t end = start.time + units;
-    for (; m_Next < times.size(); ++m_Next) {
-      const std::int64_t time = times[m_Next] - times.front();
+    for (; m_Next < m_nCount; ++m_Next) {
+      const std::int64_t time = m_pTimes[m_Next] - m_nStart;
       if (time >= end) {
         break;
       }
       const std::int64_t got = time <= start.time
                                    ? start.reference
                                    : start.reference + (time - start.time) * start.increment;
-      ComparePoint(m_Points, m_Next, time, got, m_Result);
+      if (got == m_pReferences[m_Next]) {
+        ++m_nReached;
+      } else {
+        Miss(m_Next, time, got);
+      }
     }
     m_Peaks.Add(start, m_Result);
   }
 
   void OnEnd(const Breakpoint& end) override {
     // Every point left is at or past the end, where the reference stays.
-    const std::vector<std::int64_t>& times = m_Points.unitTimes;
-    for (; m_Next < times.size(); ++m_Next) {
-      ComparePoint(m_Points, m_Next, times[m_Next] - times.front(), end.reference, m_Result);
+    for (; m_Next < m_nCount; ++m_Next) {
+      const std::int64_t time = m_pTimes[m_Next] - m_nStart;
+      if (end.reference == m_pReferences[m_Next]) {
+        ++m_nReached;
+      } else {
+        Miss(m_Next, time, end.reference);
+      }
     }
   }
 
+  // Adds the points reached so far to the result.
+  void Finish() { m_Result.reached += m_nReached; }
+
  private:
+  // Counts point k, at time, as missed with the replayed reference got.
+  [[gnu::noinline]] void Miss(std::size_t k, std::int64_t time, std::int64_t got) {
+    ComparePoint(m_Points, k, time, got, m_Result);
+  }
+
   const MotionPoints& m_Points;
   Verification& m_Result;
+  // The points' times in units and references in 16.16, read where they lie: the comparison runs
+  // once a SEG line.
+  const std::int64_t* m_pTimes;
+  const std::int64_t* m_pReferences;
+  std::size_t m_nCount;
+  std::int64_t m_nStart;
   std::size_t m_Next = 0;
+  std::size_t m_nReached = 0;
   PeakFinder m_Peaks;
 };
 
@@ -210,6 +237,7 @@ VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool 
   Verification& result = out.verification;
   PointComparer comparer(points, result);
   out.replayed = ReplayCode(code, &comparer, keepBreakpoints);
+  comparer.Finish();
   if (!out.replayed.ok()) {
     out.verification = Verification();
     return out;

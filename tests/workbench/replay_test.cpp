@@ -187,6 +187,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "an event line after the MODE line"}),
     [](const testing::TestParamInfo<RefusedCode>& c) { return std::string(c.param.name); });
 
+class GeneratedLineCases : public testing::TestWithParam<const char*> {};
+
+// Lines in the generator's own form are read by a fast path; the same line with a comment after
+// it goes the general way. Both must read the same segment, or refuse it with the same words.
+TEST_P(GeneratedLineCases, ReadTheSameAsTheGeneralReading) {
+  auto replay = [](const std::string& line) {
+    // The line comes after the first segment and its execute line, where the fast path reads,
+    // and well before the end of the code.
+    return ReplayCode(Code({"MODE PC;", "SEG 1U, 0.00000;", "UPD;", line, "SEG 1U, 0.00000;",
+                            "SEG 1U, 0.00000;", "SEG 1U, 0.00000;", "SEG 0, 0.0;"}));
+  };
+  const ReplayResult fast = replay(GetParam());
+  const ReplayResult general = replay(std::string(GetParam()) + " //");
+  EXPECT_EQ(fast.error, general.error);
+  EXPECT_EQ(fast.line, general.line);
+  EXPECT_EQ(fast.replay.breakpoints, general.replay.breakpoints);
+  EXPECT_EQ(fast.replay.duration, general.replay.duration);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GeneratedLineCases,
+    testing::Values("SEG 1U, 0.00000;", "SEG 65535U, -0.00002;", "SEG 65536U, 1.00000;",
+                    "SEG 0U, 1.00000;", "SEG 123456U, 1.00000;", "SEG 7U, 32767.99998;",
+                    "SEG 7U, 32767.99999;", "SEG 7U, -32768.00000;", "SEG 7U, -32768.00001;",
+                    "SEG 7U, 32768.00000;", "SEG 7U, 123456.00000;", "SEG 7U, 1234567.00000;",
+                    "SEG 7U, -0.00000;", "SEG 7U, 0.00001;", "SEG 7U, -0.00001;",
+                    "SEG 7U, 0.99999;", "SEG 7U, 1.2345;", "SEG 7U, 1.234567;", "SEG 7U, .50000;",
+                    "SEG 7U, 1.00000", "SEG 7U, 1.0000x;", "SEG 7, 1.00000;", "SEG U, 1.00000;",
+                    "SEG 7U,1.00000;", "SEG 07U, 001.50000;"));
+
 // A decimal text and the nearest 16.16 value, or -1 with ok false for text that is refused.
 struct FixedText {
   const char* text;
