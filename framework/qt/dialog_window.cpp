@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <string_view>
 
 #include "framework/dialog.h"
@@ -63,6 +64,19 @@ Qt::WindowFlags DialogFlags(const DialogTemplate& dialogTemplate) {
   }
   return flags;
 }
+
+// Counts a move of the focus that the window itself makes for as long as it lives, so that the
+// count is right again however the move ends.
+class ShowingFocus {
+ public:
+  explicit ShowingFocus(int& count) : m_nCount(count) { ++m_nCount; }
+  ~ShowingFocus() { --m_nCount; }
+  ShowingFocus(const ShowingFocus&) = delete;
+  ShowingFocus& operator=(const ShowingFocus&) = delete;
+
+ private:
+  int& m_nCount;
+};
 
 }  // namespace
 
@@ -323,7 +337,7 @@ void DialogWindow::SyncControl(int index, CWnd& window) {
   QWidget* widget = control.m_pWidget;
   // Qt moves the focus away from a widget that it disables or hides; that move is not the
   // user's, so it is not passed on.
-  ++m_nShowingFocus;
+  const ShowingFocus showing(m_nShowingFocus);
   SyncPlot(control, window);
   widget->setEnabled(window.IsWindowEnabled() != FALSE);
   widget->setVisible(window.IsWindowVisible() != FALSE);
@@ -392,7 +406,6 @@ void DialogWindow::SyncControl(int index, CWnd& window) {
       multiline->setPlainText(lines);
     }
   }
-  --m_nShowingFocus;
 }
 
 void DialogWindow::SyncPlot(Control& control, CWnd& window) {
@@ -417,7 +430,9 @@ void DialogWindow::SyncPlot(Control& control, CWnd& window) {
   control.m_bPlotPending = true;
   if (!m_bFlushQueued) {
     m_bFlushQueued = true;
-    QTimer::singleShot(0, this, [this] { FlushPlots(); });
+    // The drawing is the end of the input that changed the graph, and runs its dialog code
+    // (the window's view of its points) from the event loop; it is guarded as the input is.
+    QTimer::singleShot(0, this, [this] { RunInput([this] { FlushPlots(); }); });
   }
 }
 
@@ -445,12 +460,11 @@ void DialogWindow::ShowFocus(CWnd& window) {
   if (control == nullptr) {
     return;
   }
-  ++m_nShowingFocus;
+  const ShowingFocus showing(m_nShowingFocus);
   control->m_pWidget->setFocus(Qt::OtherFocusReason);
   if (auto* edit = qobject_cast<QLineEdit*>(control->m_pWidget)) {
     SelectShowingStart(*edit, 0, static_cast<int>(edit->text().size()));
   }
-  --m_nShowingFocus;
 }
 
 void DialogWindow::ShowDialogFocus() {
@@ -462,61 +476,84 @@ void DialogWindow::ShowDialogFocus() {
   }
 }
 
-void DialogWindow::OnClicked(int index) {
-  CWnd* window = WindowAt(index);
-  if (window != nullptr && window->GetDlgCtrlID() != -1) {
-    m_Dialog.ClickControl(window->GetDlgCtrlID());
-  }
-  // Qt toggled the button itself; the windows' check states are the ones to show. The other
-  // controls showed what the click changed as it changed them.
-  for (int i = 0; i < static_cast<int>(m_Controls.size()); ++i) {
-    CWnd* button = WindowAt(i);
-    if (button != nullptr &&
-        qobject_cast<QAbstractButton*>(m_Controls[static_cast<std::size_t>(i)].m_pWidget)) {
-      SyncControl(i, *button);
+void DialogWindow::RunInput(void (*call)(void*), void* work) {
+  try {
+    call(work);
+  } catch (const std::bad_alloc&) {
+    // The input ends here, as a message that runs out of memory does: the dialog tells the user
+    // and mends its state. What the input changed before the failure may not be shown yet, and
+    // a graph may still show where the mouse left a point, so every control is shown again.
+    try {
+      m_Dialog.OnOutOfMemory();
+      SyncAll();
+    } catch (const std::bad_alloc&) {
+      // Not even that found memory; the window shows what it showed, and the next input or
+      // repaint brings it in line.
     }
   }
   InputDone();
 }
 
+void DialogWindow::OnClicked(int index) {
+  RunInput([this, index] {
+    CWnd* window = WindowAt(index);
+    if (window != nullptr && window->GetDlgCtrlID() != -1) {
+      m_Dialog.ClickControl(window->GetDlgCtrlID());
+    }
+    // Qt toggled the button itself; the windows' check states are the ones to show. The other
+    // controls showed what the click changed as it changed them.
+    for (int i = 0; i < static_cast<int>(m_Controls.size()); ++i) {
+      CWnd* button = WindowAt(i);
+      if (button != nullptr &&
+          qobject_cast<QAbstractButton*>(m_Controls[static_cast<std::size_t>(i)].m_pWidget)) {
+        SyncControl(i, *button);
+      }
+    }
+  });
+}
+
 void DialogWindow::OnEdited(int index, const QString& text) {
-  CWnd* window = WindowAt(index);
-  if (window == nullptr) {
-    return;
-  }
-  window->SetTextFromUser(CString(text.toUtf8().toStdString()));
-  Control& control = m_Controls[static_cast<std::size_t>(index)];
-  control.m_nShownSelStart = window->GetSelectionStart();
-  control.m_nShownSelEnd = window->GetSelectionEnd();
-  InputDone();
+  RunInput([this, index, &text] {
+    CWnd* window = WindowAt(index);
+    if (window == nullptr) {
+      return;
+    }
+    window->SetTextFromUser(CString(text.toUtf8().toStdString()));
+    Control& control = m_Controls[static_cast<std::size_t>(index)];
+    control.m_nShownSelStart = window->GetSelectionStart();
+    control.m_nShownSelEnd = window->GetSelectionEnd();
+  });
 }
 
 void DialogWindow::OnActivated(int index, int item) {
-  CWnd* window = WindowAt(index);
-  if (window == nullptr) {
-    return;
-  }
-  window->SetFocus();
-  window->SetCurSel(item);
-  m_Dialog.SendMessage(WM_COMMAND,
-                       MAKEWPARAM(static_cast<unsigned>(window->GetDlgCtrlID()), CBN_SELENDOK), 0);
-  InputDone();
+  RunInput([this, index, item] {
+    CWnd* window = WindowAt(index);
+    if (window == nullptr) {
+      return;
+    }
+    window->SetFocus();
+    window->SetCurSel(item);
+    m_Dialog.SendMessage(
+        WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(window->GetDlgCtrlID()), CBN_SELENDOK), 0);
+  });
 }
 
 void DialogWindow::OnDropped(int index, int point, double x, double y) {
-  if (CWnd* window = WindowAt(index)) {
-    window->OnUserDrag(point, x, y);
-  }
-  // Whatever the window made of the drop, the graph shows its points now, not the mouse's.
-  if (CWnd* window = WindowAt(index)) {
-    SyncControl(index, *window);
-  }
-  InputDone();
+  RunInput([this, index, point, x, y] {
+    if (CWnd* window = WindowAt(index)) {
+      window->OnUserDrag(point, x, y);
+    }
+    // Whatever the window made of the drop, the graph shows its points now, not the mouse's.
+    if (CWnd* window = WindowAt(index)) {
+      SyncControl(index, *window);
+    }
+  });
 }
 
 void DialogWindow::Command(int id) {
-  m_Dialog.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED), 0);
-  InputDone();
+  RunInput([this, id] {
+    m_Dialog.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED), 0);
+  });
 }
 
 QWidget* DialogWindow::WidgetOf(int id) const {
@@ -631,8 +668,7 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
       if (Control* control = ControlOf(watched)) {
         CWnd* window = WindowAt(static_cast<int>(control - m_Controls.data()));
         if (window != nullptr && window != CWnd::GetFocus()) {
-          window->SetFocus();
-          InputDone();
+          RunInput([window] { window->SetFocus(); });
         }
       }
     }

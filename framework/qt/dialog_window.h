@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 class CDialog;
@@ -43,6 +44,15 @@ class DialogWindow : public QWidget {
   void SetInputDone(std::function<void()> done) { m_InputDone = std::move(done); }
   // Runs what follows each piece of user input.
   void InputDone();
+  // Runs one piece of the user's input: work, which passes it to the dialog, then InputDone.
+  // Memory that runs out in work ends that input, not the program: the dialog is told as it is
+  // for a message that runs out (OnOutOfMemory), the window shows the dialog's state again, and
+  // nothing reaches Qt's event loop, which cannot carry an exception. Taking work by reference
+  // keeps the guard itself from allocating.
+  template <typename Work>
+  void RunInput(Work&& work) {
+    RunInput(&CallWork<std::remove_reference_t<Work>>, &work);
+  }
   // Returns the widget of the control with that id, or null.
   QWidget* WidgetOf(int id) const;
   // Returns the graph of the first control that plots points, or null.
@@ -98,6 +108,13 @@ class DialogWindow : public QWidget {
   void OnDropped(int index, int point, double x, double y);
   // Sends a command to the dialog as its button does.
   void Command(int id);
+  // Calls the work that RunInput was given.
+  template <typename Work>
+  static void CallWork(void* work) {
+    (*static_cast<Work*>(work))();
+  }
+  // The guard of RunInput: runs call(work) and handles its allocation failure.
+  void RunInput(void (*call)(void*), void* work);
   // Moves from the radio button number index by step within its group, wrapping around, and
   // checks the one it lands on; false when index is not a radio that the group can move from.
   bool MoveInRadioGroup(int index, int step);

@@ -202,12 +202,16 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, std::ostream& out)
     : m_Playback(std::move(actions), out) {}
 
 void ScriptPlayer::PlayNext(DialogWindow& window) {
-  const ScriptAction action = m_Playback.TakeNext();
-  // The graph is drawn as the dialog last changed it before the mouse acts on it.
-  window.FlushPlots();
-  WindowHands hands(window, m_Mouse);
-  m_Playback.Play(action, window.Dialog(), hands);
-  window.InputDone();
+  // An action that runs out of memory outside the widgets' input (a dump, a drag played on the
+  // graph's window) ends as the user's input does; it was taken off the script before it ran,
+  // so that it is not played again.
+  window.RunInput([this, &window] {
+    const ScriptAction action = m_Playback.TakeNext();
+    // The graph is drawn as the dialog last changed it before the mouse acts on it.
+    window.FlushPlots();
+    WindowHands hands(window, m_Mouse);
+    m_Playback.Play(action, window.Dialog(), hands);
+  });
 }
 
 }  // namespace contour
