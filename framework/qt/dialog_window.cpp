@@ -429,10 +429,12 @@ void DialogWindow::SyncPlot(Control& control, CWnd& window) {
   }
   control.m_bPlotPending = true;
   if (!m_bFlushQueued) {
-    m_bFlushQueued = true;
     // The drawing is the end of the input that changed the graph, and runs its dialog code
     // (the window's view of its points) from the event loop; it is guarded as the input is.
+    // It counts as asked for only once the timer is set, so that a timer that found no memory
+    // is asked for again by the next change.
     QTimer::singleShot(0, this, [this] { RunInput([this] { FlushPlots(); }); });
+    m_bFlushQueued = true;
   }
 }
 

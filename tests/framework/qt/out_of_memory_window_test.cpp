@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -88,7 +89,9 @@ class Armed {
 };
 
 // A graph of points that the user drags, doing its work itself rather than in a message: a drop
-// builds the new lists and a note beside them and swaps them in, so the lists are whole.
+// builds the new lists and a note beside them and swaps them in, so the lists are whole. It keeps
+// its points on whole numbers, so that a graph that shows where the mouse let a point go, rather
+// than where the window put it, differs from the window.
 class PointsWindow : public CWnd {
  public:
   std::vector<double> m_X = {0, 10, 25};
@@ -105,8 +108,8 @@ class PointsWindow : public CWnd {
     }
     std::vector<double> xs = m_X;
     std::vector<double> ys = m_Y;
-    xs[static_cast<std::size_t>(index)] = x;
-    ys[static_cast<std::size_t>(index)] = y;
+    xs[static_cast<std::size_t>(index)] = std::round(x);
+    ys[static_cast<std::size_t>(index)] = std::round(y);
     std::string note = "point " + std::to_string(index) + " moved by the user";
     m_X.swap(xs);
     m_Y.swap(ys);
@@ -268,6 +271,9 @@ struct Session {
   // the window must still tell it.
   std::string focusShown;
   std::string focusHeld;
+  // The same after the second drag.
+  double drawnAfterSecondDrop = -1;
+  double heldAfterSecondDrop = -1;
   std::vector<double> heldTimes;
   std::vector<double> heldReferences;
   std::vector<std::pair<double, double>> readBack;
@@ -324,6 +330,8 @@ Session PlaySession(FailIn hook, long failAt) {
                             : "none";
     Drag(window, session.heldAfterDrop, dialog.m_Graph.m_Y[1], 20, 400);
     QApplication::processEvents();
+    session.drawnAfterSecondDrop = DrawnTime(plot, 1);
+    session.heldAfterSecondDrop = dialog.m_Graph.m_X[1];
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("control-%1").arg(IDOK)),
                       Qt::LeftButton);
   });
@@ -355,7 +363,7 @@ TEST_P(OutOfMemoryWindowTest, EndsTheInputAndKeepsTheWindowUsable) {
     EXPECT_EQ(session.messages,
               failed ? std::vector<std::string>{"Out of memory."} : std::vector<std::string>{});
     // The graph shows where the graph's window has the point, not where the mouse let it go.
-    EXPECT_NEAR(session.drawnAfterDrop, session.heldAfterDrop, 1e-9);
+    EXPECT_EQ(session.drawnAfterDrop, session.heldAfterDrop);
     // The lists are whole: a failed drop leaves the point where it was, or moved whole.
     ASSERT_EQ(session.heldTimes.size(), 3U);
     ASSERT_EQ(session.heldReferences.size(), 3U);
@@ -364,7 +372,8 @@ TEST_P(OutOfMemoryWindowTest, EndsTheInputAndKeepsTheWindowUsable) {
     EXPECT_EQ(session.focusHeld, session.focusShown);
     // The second drag was taken, and OK wrote the points that the window holds.
     EXPECT_EQ(session.result, IDOK);
-    EXPECT_NEAR(session.heldTimes[1], 20, 0.5);
+    EXPECT_EQ(session.heldTimes[1], 20);
+    EXPECT_EQ(session.drawnAfterSecondDrop, session.heldAfterSecondDrop);
     const std::vector<std::pair<double, double>> held = {
         {session.heldTimes[0], session.heldReferences[0]},
         {session.heldTimes[1], session.heldReferences[1]},
