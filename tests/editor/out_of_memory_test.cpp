@@ -2,8 +2,9 @@
 // after it, a dump of the dialog, an inserted point and OK. Each time the user is told, the points
 // stay whole, the session goes on, and OK writes a text that reads back.
 //
-// This program replaces the global allocation functions, so that one chosen allocation fails;
-// it is a program of its own so that no other test runs with them.
+// This program links the replacement of the global allocation functions in which one chosen
+// allocation fails (tests/support/failing_allocation.h); it is a program of its own so that no
+// other test runs with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,37 +25,8 @@
 #include "host/setup.h"
 #include "res/editor_controls.h"
 #include "res/editor_dialog.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/fake_file_system.h"
-
-namespace {
-
-// The allocations still to pass before one fails; negative when none is to fail.
-long g_nAllocationsBeforeFailure = -1;
-// Whether the chosen allocation has failed.
-bool g_bFailed = false;
-
-}  // namespace
-
-// The replacements are never inlined: inlined into a caller, GCC 12 pairs the free() below with
-// the operator new of the caller and warns of a mismatch (-Wmismatched-new-delete) that is not one.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  if (g_nAllocationsBeforeFailure >= 0 && g_nAllocationsBeforeFailure-- == 0) {
-    g_bFailed = true;
-    throw std::bad_alloc();
-  }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
 
 namespace {
 
@@ -100,7 +72,7 @@ class FailingBackend : public contour::CHeadlessBackend {
  protected:
   void OnActionApplied(CDialog& dialog) override {
     if (++m_nApplied == m_nArmAfter) {
-      g_nAllocationsBeforeFailure = m_nFailAt;
+      contour::testing::FailAllocationAfter(m_nFailAt);
     }
     if (m_nApplied <= m_nArmAfter) {
       return;
@@ -168,7 +140,7 @@ Outcome PlaySession(const SessionCase& session, long failAt) {
   CQX_Setup setup;
   CQX_Motion motion;
   CString parameters(kMotion);
-  g_bFailed = false;
+  contour::testing::TakeAllocationFailure();
   Outcome outcome;
   contour::SetUiBackend(&backend);
   contour::SetFileSystem(&files);
@@ -178,10 +150,10 @@ Outcome PlaySession(const SessionCase& session, long failAt) {
   } catch (const std::bad_alloc&) {
     outcome.result = -2;
   }
-  g_nAllocationsBeforeFailure = -1;
+  contour::testing::FailAllocationAfter(-1);
   contour::SetFileSystem(nullptr);
   contour::SetUiBackend(nullptr);
-  outcome.failed = g_bFailed;
+  outcome.failed = contour::testing::TakeAllocationFailure();
   outcome.transcript = transcript.Text();
   outcome.parameters = parameters.Str();
   return outcome;

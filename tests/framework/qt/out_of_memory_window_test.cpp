@@ -3,8 +3,9 @@
 // window must stay open and usable, tell the user once, show the points the dialog has, and let
 // OK write them.
 //
-// This program replaces the global allocation functions, so that one chosen allocation fails;
-// it is a program of its own so that no other test runs with them.
+// This program links the replacement of the global allocation functions in which one chosen
+// allocation fails (tests/support/failing_allocation.h); it is a program of its own so that no
+// other test runs with it.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -27,36 +28,7 @@
 #include "framework/qt/qt_backend.h"
 #include "framework/ui_backend.h"
 #include "framework/window_styles.h"
-
-namespace {
-
-// The allocations still to pass before one fails; negative when none is to fail.
-long g_nAllocationsBeforeFailure = -1;
-// Whether the chosen allocation has failed.
-bool g_bFailed = false;
-
-}  // namespace
-
-// The replacements are never inlined: inlined into a caller, GCC 12 pairs the free() below with
-// the operator new of the caller and warns of a mismatch (-Wmismatched-new-delete) that is not one.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  if (g_nAllocationsBeforeFailure >= 0 && g_nAllocationsBeforeFailure-- == 0) {
-    g_bFailed = true;
-    throw std::bad_alloc();
-  }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
+#include "tests/support/failing_allocation.h"
 
 namespace {
 
@@ -82,8 +54,8 @@ enum class FailIn { kDrag, kDrawing };
 // Holds the failure armed for as long as it lives, and disarms it however the scope ends.
 class Armed {
  public:
-  explicit Armed(long failAt) { g_nAllocationsBeforeFailure = failAt; }
-  ~Armed() { g_nAllocationsBeforeFailure = -1; }
+  explicit Armed(long failAt) { contour::testing::FailAllocationAfter(failAt); }
+  ~Armed() { contour::testing::FailAllocationAfter(-1); }
   Armed(const Armed&) = delete;
   Armed& operator=(const Armed&) = delete;
 };
@@ -284,7 +256,7 @@ struct Session {
 Session PlaySession(FailIn hook, long failAt) {
   PointsDialog dialog;
   Session session;
-  g_bFailed = false;
+  contour::testing::TakeAllocationFailure();
   WhenShown([&dialog, &session, hook, failAt](QWidget* window) {
     if (window == nullptr) {
       ADD_FAILURE() << "the window did not open";
@@ -303,7 +275,7 @@ Session PlaySession(FailIn hook, long failAt) {
         QApplication::processEvents();
       }
     }
-    session.failed = g_bFailed;
+    session.failed = contour::testing::TakeAllocationFailure();
     auto* plot = window->findChild<QCustomPlot*>();
     if (FindWindow(QString::fromLatin1(kCaption)) != window || plot == nullptr) {
       ADD_FAILURE() << "the window closed";
