@@ -31,8 +31,14 @@
 #include "plugin/exports.h"
 #include "res/editor_controls.h"
 #include "res/editor_dialog.h"
+#include "tests/framework/qt/window_driver.h"
 
 namespace {
+
+using contour::testing::DrawnTime;
+using contour::testing::FindWindow;
+using contour::testing::GraphPixel;
+using contour::testing::WhenShown;
 
 constexpr const char* kCaption = "Motion - Contouring";
 
@@ -50,37 +56,12 @@ EditMotionSequenceFn Editor() {
   return reinterpret_cast<EditMotionSequenceFn>(dlsym(handle, "EditMotionSequence"));
 }
 
-// Returns the shown top-level window with that title, or null.
-QWidget* FindWindow(const QString& title) {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && widget->windowTitle() == title) {
-      return widget;
-    }
-  }
-  return nullptr;
-}
-
 // Returns the widget of control id in window; the tests address controls by their ids.
 template <typename Widget = QWidget>
 Widget* Control(QWidget* window, int id) {
   auto* widget = window->findChild<Widget*>(QStringLiteral("control-%1").arg(id));
   EXPECT_NE(widget, nullptr) << "control " << id;
   return widget;
-}
-
-// Runs action with the window titled title as soon as the event loop has shown and activated
-// it, trying again on each turn of the loop; action gets null when the window never comes.
-void WhenShown(const QString& title, std::function<void(QWidget*)> action, int turns = 2000) {
-  QTimer::singleShot(0, [title, action = std::move(action), turns]() mutable {
-    QWidget* window = FindWindow(title);
-    if (window != nullptr && (window->isActiveWindow() || turns <= 0)) {
-      action(window);
-    } else if (turns <= 0) {
-      action(nullptr);
-    } else {
-      WhenShown(title, std::move(action), turns - 1);
-    }
-  });
 }
 
 // Accepts the next message box that opens within a number of turns of the event loop, and
@@ -168,25 +149,6 @@ const char* ExpectedClass(const contour::DialogItemTemplate& item) {
     return (item.style & ES_MULTILINE) != 0 ? "QPlainTextEdit" : "QLineEdit";
   }
   return "QLabel";
-}
-
-// Returns the time of point index as the graph draws it: on the line while the times are in
-// order, else on the curve that keeps the list's order.
-double DrawnTime(QCustomPlot* plot, int index) {
-  for (int i = 0; i < plot->plottableCount(); ++i) {
-    QCPAbstractPlottable* drawn = plot->plottable(i);
-    if (!drawn->visible() || drawn->name() == QLatin1String("mark")) {
-      continue;
-    }
-    if (auto* line = qobject_cast<QCPGraph*>(drawn)) {
-      return line->data()->at(index)->key;
-    }
-    if (auto* curve = qobject_cast<QCPCurve*>(drawn)) {
-      return curve->data()->at(index)->key;
-    }
-  }
-  ADD_FAILURE() << "no line drawn";
-  return std::nan("");
 }
 
 // Scales dialog units by the base units, rounding half up, as the dialog manager does.
@@ -323,14 +285,8 @@ TEST_P(DragTest, MovesThePointOrPutsItBack) {
   const int result = Edit(text, [&drag, &messages](QWidget* window) {
     auto* plot = Control(window, IDC_GRAPH)->findChild<QCustomPlot*>();
     ASSERT_NE(plot, nullptr);
-    // Returns the pixel of a graph point, which must lie on the plot to be rounded to one.
-    auto pixel = [plot](double x, double y) {
-      const QPointF exact(plot->xAxis->coordToPixel(x), plot->yAxis->coordToPixel(y));
-      EXPECT_TRUE(QRectF(plot->rect()).contains(exact)) << x << ", " << y;
-      return QRectF(plot->rect()).contains(exact) ? exact.toPoint() : QPoint();
-    };
-    const QPoint from = pixel(10, 1000);
-    const QPoint to = pixel(drag.time, drag.reference);
+    const QPoint from = GraphPixel(plot, 10, 1000);
+    const QPoint to = GraphPixel(plot, drag.time, drag.reference);
     ASSERT_FALSE(to.isNull());
     QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(plot, (from + to) / 2);
@@ -724,17 +680,5 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  char error[256] = {};
-  contour::IUiBackend* backend =
-      CreateQtBackend(&argc, argv, error, static_cast<int>(sizeof error));
-  if (backend == nullptr) {
-    std::fprintf(stderr, "%s\n", error);
-    return 2;
-  }
-  contour::SetUiBackend(backend);
-  const int failed = RUN_ALL_TESTS();
-  contour::SetUiBackend(nullptr);
-  delete backend;
-  return failed;
+  return contour::testing::RunTestsInWindows(argc, argv);
 }

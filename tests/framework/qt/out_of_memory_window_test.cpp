@@ -28,9 +28,15 @@
 #include "framework/qt/qt_backend.h"
 #include "framework/ui_backend.h"
 #include "framework/window_styles.h"
+#include "tests/framework/qt/window_driver.h"
 #include "tests/support/failing_allocation.h"
 
 namespace {
+
+using contour::testing::DrawnTime;
+using contour::testing::FindWindow;
+using contour::testing::GraphPixel;
+using contour::testing::WhenShown;
 
 constexpr int kDialogId = 9100;
 constexpr int kGraphId = 100;
@@ -137,31 +143,6 @@ class PointsDialog : public CDialog {
   }
 };
 
-// Returns the shown top-level window with that title, or null.
-QWidget* FindWindow(const QString& title) {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && widget->windowTitle() == title) {
-      return widget;
-    }
-  }
-  return nullptr;
-}
-
-// Runs action with the dialog's window as soon as the event loop has shown and activated it;
-// action gets null when the window never comes.
-void WhenShown(std::function<void(QWidget*)> action, int turns = 2000) {
-  QTimer::singleShot(0, [action = std::move(action), turns]() mutable {
-    QWidget* window = FindWindow(QString::fromLatin1(kCaption));
-    if (window != nullptr && (window->isActiveWindow() || turns <= 0)) {
-      action(window);
-    } else if (turns <= 0) {
-      action(nullptr);
-    } else {
-      WhenShown(std::move(action), turns - 1);
-    }
-  });
-}
-
 // Accepts every message box that opens while the returned object lives, appending its text to
 // texts.
 class MessageBoxAnswerer {
@@ -180,36 +161,12 @@ class MessageBoxAnswerer {
   QTimer m_Timer;
 };
 
-// Returns the time of point index as the graph draws it.
-double DrawnTime(QCustomPlot* plot, int index) {
-  for (int i = 0; i < plot->plottableCount(); ++i) {
-    QCPAbstractPlottable* drawn = plot->plottable(i);
-    if (!drawn->visible() || drawn->name() == QLatin1String("mark")) {
-      continue;
-    }
-    if (auto* line = qobject_cast<QCPGraph*>(drawn)) {
-      return line->data()->at(index)->key;
-    }
-    if (auto* curve = qobject_cast<QCPCurve*>(drawn)) {
-      return curve->data()->at(index)->key;
-    }
-  }
-  ADD_FAILURE() << "no line drawn";
-  return -1;
-}
-
 // Drags the point at (fromX, fromY) of the graph in window to (toX, toY), graph coordinates.
 void Drag(QWidget* window, double fromX, double fromY, double toX, double toY) {
   auto* plot = window->findChild<QCustomPlot*>();
   ASSERT_NE(plot, nullptr);
-  // Returns the pixel of a graph point, which must lie on the plot to be rounded to one.
-  auto pixel = [plot](double x, double y) {
-    const QPointF exact(plot->xAxis->coordToPixel(x), plot->yAxis->coordToPixel(y));
-    EXPECT_TRUE(QRectF(plot->rect()).contains(exact)) << x << ", " << y;
-    return QRectF(plot->rect()).contains(exact) ? exact.toPoint() : QPoint();
-  };
-  const QPoint from = pixel(fromX, fromY);
-  const QPoint to = pixel(toX, toY);
+  const QPoint from = GraphPixel(plot, fromX, fromY);
+  const QPoint to = GraphPixel(plot, toX, toY);
   ASSERT_FALSE(from.isNull() || to.isNull());
   QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
   QTest::mouseMove(plot, (from + to) / 2);
@@ -257,7 +214,7 @@ Session PlaySession(FailIn hook, long failAt) {
   PointsDialog dialog;
   Session session;
   contour::testing::TakeAllocationFailure();
-  WhenShown([&dialog, &session, hook, failAt](QWidget* window) {
+  WhenShown(QString::fromLatin1(kCaption), [&dialog, &session, hook, failAt](QWidget* window) {
     if (window == nullptr) {
       ADD_FAILURE() << "the window did not open";
       return;
@@ -368,17 +325,5 @@ INSTANTIATE_TEST_SUITE_P(Hooks, OutOfMemoryWindowTest,
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  char error[256] = {};
-  contour::IUiBackend* backend =
-      CreateQtBackend(&argc, argv, error, static_cast<int>(sizeof error));
-  if (backend == nullptr) {
-    std::fprintf(stderr, "%s\n", error);
-    return 2;
-  }
-  contour::SetUiBackend(backend);
-  const int failed = RUN_ALL_TESTS();
-  contour::SetUiBackend(nullptr);
-  delete backend;
-  return failed;
+  return contour::testing::RunTestsInWindows(argc, argv);
 }
