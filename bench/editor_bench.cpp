@@ -29,6 +29,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/points_text.h"
+#include "bench/ratio_reporter.h"
 #include "editor/editor_dlg.h"
 #include "framework/atomic_file.h"
 #include "framework/dialog_template.h"
@@ -506,47 +507,21 @@ BENCHMARK(BM_EditorReferenceUnit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(BM_ImportFloor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorImport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The console reporter, with x_tenth added. Sizes run from small to large, so the time at a
-// tenth of the size is known when a result arrives. Single runs and the mean and median of
-// repetitions get the ratio; the other aggregates are no times and get none.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The console reporter, with x_tenth added: a result's time over that at a tenth of its size.
+// Sizes run from small to large, so the time at a tenth of the size is known when a result
+// arrives.
+class RatioReporter : public contour::bench::RatioReporter {
  public:
-  // Builds the reporter with the console's columns, in colour when colour is set.
-  explicit RatioReporter(bool colour) : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
+  using contour::bench::RatioReporter::RatioReporter;
 
-  // Adds x_tenth to every result that has one at a tenth of its size, then prints them all.
-  void ReportRuns(const std::vector<Run>& reports) override {
-    std::vector<Run> runs = reports;
-    for (Run& run : runs) {
-      const bool timed = run.run_type == Run::RT_Iteration || run.aggregate_name == "mean" ||
-                         run.aggregate_name == "median";
-      if (run.error_occurred || !timed) {
-        continue;
-      }
-      // The time per iteration as the table shows it; every benchmark reports milliseconds.
-      const double milliseconds = run.GetAdjustedRealTime();
-      const std::string& name = run.run_name.function_name;
-      const std::string& size = run.run_name.args;
-      m_Milliseconds[Key(name, size, run.aggregate_name)] = milliseconds;
-      const std::string tenth = size.size() > 1 ? size.substr(0, size.size() - 1) : std::string();
-      const auto smaller = m_Milliseconds.find(Key(name, tenth, run.aggregate_name));
-      if (size.size() > 1 && size.back() == '0' && smaller != m_Milliseconds.end() &&
-          smaller->second > 0) {
-        run.counters["x_tenth"] = benchmark::Counter(milliseconds / smaller->second);
-      }
+ protected:
+  void AddRatios(Run& run, double milliseconds) override {
+    const std::string& size = run.run_name.args;
+    if (size.size() > 1 && size.back() == '0') {
+      AddRatio(run, milliseconds, run.run_name.function_name, size.substr(0, size.size() - 1),
+               "x_tenth");
     }
-    ConsoleReporter::ReportRuns(runs);
   }
-
- private:
-  // Returns the key of a result: benchmark, size and aggregate.
-  static std::string Key(const std::string& name, const std::string& size,
-                         const std::string& aggregate) {
-    return name + "/" + size + "/" + aggregate;
-  }
-
-  // Milliseconds per iteration, by benchmark, size and aggregate.
-  std::map<std::string, double> m_Milliseconds;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/points_text.h"
+#include "bench/ratio_reporter.h"
 #include "bench/same_bytes_floor.h"
 #include "framework/cstring.h"
 #include "host/motion.h"
@@ -126,50 +127,23 @@ void BM_Translate(benchmark::State& state) {
 BENCHMARK(BM_Floor)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Translate)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The console reporter, with the ratios added to the translate results. The floor runs first,
-// so its times are known when a translate result arrives. Single runs and the mean and median of
-// repetitions get ratios; the other aggregates are no times and get none.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The console reporter, with the ratios added to the translate results: x_floor, over the floor
+// of the same size, and x_100k, the time at 10^6 points over that at 10^5. The floor runs first,
+// so its times are known when a translate result arrives.
+class RatioReporter : public contour::bench::RatioReporter {
  public:
-  // Builds the reporter with the console's columns, in colour when colour is set.
-  explicit RatioReporter(bool colour) : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
+  using contour::bench::RatioReporter::RatioReporter;
 
-  // Adds x_floor and x_100k to the translate results and prints them all.
-  void ReportRuns(const std::vector<Run>& reports) override {
-    std::vector<Run> runs = reports;
-    for (Run& run : runs) {
-      const bool timed = run.run_type == Run::RT_Iteration || run.aggregate_name == "mean" ||
-                         run.aggregate_name == "median";
-      if (run.error_occurred || !timed) {
-        continue;
-      }
-      // The time per iteration as the table shows it; both benchmarks report milliseconds.
-      const double milliseconds = run.GetAdjustedRealTime();
-      const std::string& size = run.run_name.args;
-      const std::string key = size + "/" + run.aggregate_name;
-      const std::string& name = run.run_name.function_name;
-      if (name == "BM_Floor") {
-        m_FloorMilliseconds[key] = milliseconds;
-      } else if (name == "BM_Translate") {
-        m_TranslateMilliseconds[key] = milliseconds;
-        const auto floor = m_FloorMilliseconds.find(key);
-        if (floor != m_FloorMilliseconds.end() && floor->second > 0) {
-          run.counters["x_floor"] = benchmark::Counter(milliseconds / floor->second);
-        }
-        const auto smaller = m_TranslateMilliseconds.find("100000/" + run.aggregate_name);
-        if (size == "1000000" && smaller != m_TranslateMilliseconds.end() && smaller->second > 0) {
-          run.counters["x_100k"] = benchmark::Counter(milliseconds / smaller->second);
-        }
-      }
+ protected:
+  void AddRatios(Run& run, double milliseconds) override {
+    if (run.run_name.function_name != "BM_Translate") {
+      return;
     }
-    ConsoleReporter::ReportRuns(runs);
+    AddRatio(run, milliseconds, "BM_Floor", run.run_name.args, "x_floor");
+    if (run.run_name.args == "1000000") {
+      AddRatio(run, milliseconds, "BM_Translate", "100000", "x_100k");
+    }
   }
-
- private:
-  // Milliseconds per iteration of the floor, by size and aggregate.
-  std::map<std::string, double> m_FloorMilliseconds;
-  // Milliseconds per iteration of the translation, by size and aggregate.
-  std::map<std::string, double> m_TranslateMilliseconds;
 };
 
 }  // namespace

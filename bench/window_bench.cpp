@@ -31,6 +31,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/points_text.h"
+#include "bench/ratio_reporter.h"
 #include "framework/atomic_file.h"
 #include "framework/fixed_text.h"
 #include "framework/number_scan.h"
@@ -374,44 +375,23 @@ BENCHMARK(BM_WindowDragStep)->Apply(Sizes);
 BENCHMARK(BM_WindowUnitChange)->Apply(Sizes);
 BENCHMARK(BM_WindowImport)->Apply(Sizes);
 
-// The console table with x_1000 and x_3 added.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The console table with x_1000 and x_3 added: a result's time over that of the same action at
+// 10^3 points, and over that of a 3-point list.
+class RatioReporter : public contour::bench::RatioReporter {
  public:
-  // Builds the reporter with the console's columns, in colour when colour is set.
-  explicit RatioReporter(bool colour) : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
+  using contour::bench::RatioReporter::RatioReporter;
 
-  // Adds the ratios to every result that has its measure, then prints them all.
-  void ReportRuns(const std::vector<Run>& reports) override {
-    std::vector<Run> runs = reports;
-    for (Run& run : runs) {
-      const bool timed = run.run_type == Run::RT_Iteration || run.aggregate_name == "mean" ||
-                         run.aggregate_name == "median";
-      if (run.error_occurred || !timed) {
-        continue;
-      }
-      const double milliseconds = run.GetAdjustedRealTime();
-      const std::string& name = run.run_name.function_name;
-      const std::string& size = run.run_name.args;
-      m_Milliseconds[name + "/" + size + "/" + run.aggregate_name] = milliseconds;
-      Ratio(run, milliseconds, name + "/1000/" + run.aggregate_name, "x_1000",
-            size == "10000" || size == "100000");
-      Ratio(run, milliseconds, name + "/3/" + run.aggregate_name, "x_3", size != "3");
+ protected:
+  void AddRatios(Run& run, double milliseconds) override {
+    const std::string& name = run.run_name.function_name;
+    const std::string& size = run.run_name.args;
+    if (size == "10000" || size == "100000") {
+      AddRatio(run, milliseconds, name, "1000", "x_1000");
     }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
- private:
-  // Adds counter to run, its time over the time of the result measure, when that is known.
-  void Ratio(Run& run, double milliseconds, const std::string& measure, const char* counter,
-             bool wanted) {
-    const auto found = m_Milliseconds.find(measure);
-    if (wanted && found != m_Milliseconds.end() && found->second > 0) {
-      run.counters[counter] = benchmark::Counter(milliseconds / found->second);
+    if (size != "3") {
+      AddRatio(run, milliseconds, name, "3", "x_3");
     }
   }
-
-  // Milliseconds per iteration, by benchmark, size and aggregate.
-  std::map<std::string, double> m_Milliseconds;
 };
 
 }  // namespace
