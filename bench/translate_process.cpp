@@ -38,10 +38,13 @@
 #include <vector>
 
 #include "bench/points_text.h"
+#include "bench/process_cost.h"
 
 extern char** environ;
 
 namespace {
+
+using contour::bench::Median;
 
 // The programs that the benchmark runs, built beside it.
 constexpr const char* kContour = CONTOUR_PROGRAM;
@@ -179,9 +182,7 @@ RunCost Finish(const Variant& variant, Running& running, const std::string& path
     Die(std::string(variant.name) + " failed on " + path);
   }
   RunCost cost;
-  cost.processorSeconds =
-      static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-      1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  cost.processorSeconds = contour::bench::ProcessorSeconds(usage);
   cost.wallSeconds = std::chrono::duration<double>(stop - running.start).count();
   cost.peakKiB = usage.ru_maxrss;
   return cost;
@@ -232,12 +233,6 @@ std::size_t CompareWithTranslate(const Variant& reference, const Variant& varian
   Finish(reference, expected, path);
   Finish(variant, actual, path);
   return at;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Reads a comma-separated list of words.

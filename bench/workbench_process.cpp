@@ -26,9 +26,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_cost.h"
+
 extern char** environ;
 
 namespace {
+
+using contour::bench::Median;
 
 constexpr const char* kContour = CONTOUR_PROGRAM;
 constexpr const char* kFloor = IMPORT_FLOOR_PROGRAM;
@@ -69,9 +73,7 @@ RunCost Run(const std::vector<std::string>& arguments) {
     Die("cannot wait for a program");
   }
   RunCost cost;
-  cost.processorSeconds =
-      static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  cost.processorSeconds = contour::bench::ProcessorSeconds(usage);
   cost.peakKiB = usage.ru_maxrss;
   cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
   return cost;
@@ -100,11 +102,6 @@ void WriteCsv(const std::string& path, long lines) {
   if (std::fclose(file) != 0) {
     Die("cannot write " + path);
   }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // Runs each program of a pair once a round, in turned order, and prints the medians.
