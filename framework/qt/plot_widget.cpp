@@ -293,16 +293,18 @@ void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
       return;
     }
     m_bDragging = true;
-    const QPointF target = DragTarget(event->position());
-    const auto at = static_cast<std::size_t>(m_nGrabbed);
-    m_X[at] = target.x();
-    m_Y[at] = target.y();
-    SetOnePoint(at);
-    SetMark();
-    replot();
+    ShowHeldPoint(static_cast<std::size_t>(m_nGrabbed), DragTarget(event->position()));
     return;
   }
   QCustomPlot::mouseMoveEvent(event);
+}
+
+void PlotWidget::ShowHeldPoint(std::size_t index, QPointF target) {
+  m_X[index] = target.x();
+  m_Y[index] = target.y();
+  SetOnePoint(index);
+  SetMark();
+  replot();
 }
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -324,12 +326,7 @@ void PlotWidget::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (back) {
     // A drag that ends where it began leaves the point where it was and tells nobody.
-    const auto at = static_cast<std::size_t>(index);
-    m_X[at] = target.x();
-    m_Y[at] = target.y();
-    SetOnePoint(at);
-    SetMark();
-    replot();
+    ShowHeldPoint(static_cast<std::size_t>(index), target);
     return;
   }
   // The handler may show a message box and redraws the plot from the window's state.

@@ -58,6 +58,8 @@ class PlotWidget : public QCustomPlot {
   void SetOnePoint(std::size_t index);
   // Puts the mark on the marked or dragged point.
   void SetMark();
+  // Shows the point at index at target while the mouse holds it, and draws the plot.
+  void ShowHeldPoint(std::size_t index, QPointF target);
   // Fits both axes to the extent with a margin.
   void FitAxes(double minX, double maxX, double minY, double maxY);
   // Fits both axes to the drawn points with a margin.
