@@ -45,6 +45,9 @@ class HOST_API CQX_EditMotionInternalData {
     contour::ParameterLines* m_pOuter;
   };
 
+  // Returns the kept lines of text while a TextReading of it lives, else fresh.
+  contour::ParameterLines& LinesOf(const CString& text, contour::ParameterLines& fresh);
+
   // Reads the radio entry key into value when it lies from minimum to maximum; returns a
   // message, ending in CR LF, for a missing entry, a value that is not a whole number or one
   // out of range, and leaves value alone then.
@@ -70,9 +73,6 @@ class HOST_API CQX_EditMotionInternalData {
   CString GetDefaultUnit(const char* variable, const char* unused1, const char* unused2);
 
  private:
-  // Returns the kept lines of text while a TextReading of it lives, else fresh.
-  contour::ParameterLines& LinesOf(const CString& text, contour::ParameterLines& fresh);
-
   // The lines of the text being read, while a TextReading lives.
   contour::ParameterLines* m_pReading = nullptr;
 };

@@ -13,10 +13,15 @@ CMotionEvent::CMotionEvent(CQX_Setup& /*setup*/, CQX_Motion& /*motion*/) {}
 CMotionEvent::~CMotionEvent() = default;
 
 int CMotionEvent::ReadParameters(const CString& text, CString& message) {
+  contour::ParameterLines lines(text.View());
+  return ReadParameters(lines, message);
+}
+
+int CMotionEvent::ReadParameters(contour::ParameterLines& lines, CString& message) {
   CString errors;
   const int highestKind =
       (m_wFlags & EVENT_FLAG_MOTION_COMPLETE) ? EVENT_MOTION_COMPLETE : EVENT_POSITION;
-  errors += contour::ReadIntegerEntry(text, "EventType", m_nKind, 0, highestKind, true);
+  errors += contour::ReadIntegerEntry(lines, "EventType", m_nKind, 0, highestKind, true);
   // The kind decides which entries follow; without a kind there is nothing more to read.
   if (!errors.IsEmpty()) {
     message = errors;
@@ -24,16 +29,16 @@ int CMotionEvent::ReadParameters(const CString& text, CString& message) {
   }
   switch (m_nKind) {
     case EVENT_AFTER_DELAY:
-      errors += contour::ReadIntegerEntry(text, "EventDelay", m_nDelay, 0, INT_MAX, true);
+      errors += contour::ReadIntegerEntry(lines, "EventDelay", m_nDelay, 0, INT_MAX, true);
       break;
     case EVENT_INPUT:
-      errors += contour::ReadIntegerEntry(text, "EventInput", m_nInput, 0, 15, true);
-      errors += contour::ReadIntegerEntry(text, "EventLevel", m_nLevel, 0, 1, true);
+      errors += contour::ReadIntegerEntry(lines, "EventInput", m_nInput, 0, 15, true);
+      errors += contour::ReadIntegerEntry(lines, "EventLevel", m_nLevel, 0, 1, true);
       break;
     case EVENT_POSITION:
       errors +=
-          contour::ReadIntegerEntry(text, "EventPosition", m_nPosition, INT_MIN, INT_MAX, true);
-      errors += contour::ReadIntegerEntry(text, "EventDirection", m_nDirection, 0, 1, true);
+          contour::ReadIntegerEntry(lines, "EventPosition", m_nPosition, INT_MIN, INT_MAX, true);
+      errors += contour::ReadIntegerEntry(lines, "EventDirection", m_nDirection, 0, 1, true);
       break;
     default:
       break;

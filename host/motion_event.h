@@ -27,6 +27,10 @@ constexpr std::uint16_t EVENT_FLAG_MOTION_COMPLETE = 0x0001;
 
 // A motion event: what a motion that executes on an event waits for, with its parameter
 // entries, its description and its drive code.
+namespace contour {
+class ParameterLines;
+}  // namespace contour
+
 class HOST_API CMotionEvent {
  public:
   // Builds the default event for the setup and motion: after a delay of 1000 time units.
@@ -36,6 +40,9 @@ class HOST_API CMotionEvent {
   // Reads the event's entries ("EventType" and the kind's own). Returns 1 on success; on
   // failure 0, with its messages, each ending in CR LF, replacing what message held.
   virtual int ReadParameters(const CString& text, CString& message);
+  // Reads the event's entries as ReadParameters does, from the kept lines of the text, so that a
+  // record that keeps the lines of its text does not walk the point lines again for them.
+  int ReadParameters(contour::ParameterLines& lines, CString& message);
   // Appends the event's entries, each key starting with "Event".
   virtual void WriteParameters(CString& text);
 

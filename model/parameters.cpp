@@ -38,7 +38,8 @@ int CInternalData::ReadParameters(const CString& text, CString& errors) {
   errors += ReadRadioParam(text, "Execute", m_nExecute, 0, 1);
 
   message.Empty();
-  if (m_nExecute == 1 && m_Event.ReadParameters(text, message) == 0) {
+  contour::ParameterLines fresh(text.View());
+  if (m_nExecute == 1 && m_Event.ReadParameters(LinesOf(text, fresh), message) == 0) {
     errors += message;
   }
   return errors.IsEmpty() ? 1 : 0;
