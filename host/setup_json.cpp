@@ -58,6 +58,27 @@ void CheckNesting(std::string_view text, const std::string& file) {
   }
 }
 
+// The most keys and indexes a path shows; a deeper path shows its first and last ones, so a
+// message stays short however deep the setup nests.
+constexpr std::size_t kShownPathParts = 5;
+
+// Returns a path as messages name it: keys joined by dots, indexes right after their array,
+// and " ... " where the middle of a long path is left out.
+std::string JoinPath(const std::vector<std::string>& parts) {
+  std::string path;
+  const bool shortened = parts.size() > kShownPathParts;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (shortened && i == 2) {
+      path += " ... ";
+      i = parts.size() - 2;
+    } else if (i > 0 && parts[i].front() == '"') {
+      path += '.';
+    }
+    path += parts[i];
+  }
+  return path;
+}
+
 // Builds the value from the parser's events, as the library's own builder does, but refuses a
 // key that its object already has, and keeps the place of a parse error.
 class SetupBuilder {
@@ -79,7 +100,9 @@ class SetupBuilder {
   bool key(json::string_t& name) {
     Level& level = m_Levels.back();
     if (level.m_pValue->contains(name)) {
-      m_strRepeated = Path() + (m_Levels.size() > 1 ? "." : "") + "\"" + Excerpt(name) + "\"";
+      std::vector<std::string> parts = PathParts();
+      parts.push_back("\"" + Excerpt(name) + "\"");
+      m_strRepeated = JoinPath(parts);
       return false;
     }
     level.m_strKey = std::move(name);
@@ -111,19 +134,20 @@ class SetupBuilder {
     std::string m_strKey;
   };
 
-  // Returns where the next value goes, as the messages of setup files name it.
-  std::string Path() const {
-    std::string path;
+  // Returns the keys and indexes that lead to where the next value goes, each as the messages
+  // of setup files name it.
+  std::vector<std::string> PathParts() const {
+    std::vector<std::string> parts;
     for (std::size_t i = 0; i < m_Levels.size(); ++i) {
       const Level& level = m_Levels[i];
       if (level.m_pValue->is_array()) {
         // The member being read is already in the array: it is the last one.
-        path += "[" + std::to_string(level.m_pValue->size() - 1) + "]";
+        parts.push_back("[" + std::to_string(level.m_pValue->size() - 1) + "]");
       } else if (i + 1 < m_Levels.size()) {
-        path += (path.empty() ? "\"" : ".\"") + Excerpt(level.m_strKey) + "\"";
+        parts.push_back("\"" + Excerpt(level.m_strKey) + "\"");
       }
     }
-    return path;
+    return parts;
   }
 
   json* Place(json value) {

@@ -26,6 +26,15 @@ const std::string kDeepObjects = [] {
   }
   return text + "1" + std::string(17, '}');
 }();
+// Sixteen levels, one of them an array, each key longer than a message shows, and a key
+// repeated at the bottom.
+const std::string kDeepRepeat = [] {
+  std::string text = "{\"options\": [0, ";
+  for (char c = 'b'; c < 'o'; ++c) {
+    text += "{\"" + std::string(50, c) + "\": ";
+  }
+  return text + "{\"x\": 1, \"x\": 2}" + std::string(13, '}') + "]}";
+}();
 const std::string kLongKey = "{\"\\u0001" + std::string(100000, 'b') + "\": 1}";
 const std::string kLongValue = "{\"motionController\": \"" + std::string(100000, 'c') + "\"}";
 
@@ -65,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "drive.json: key \"options\".\"IsClosedSpeed\": given twice"},
         BadSetupCase{"key_repeated_in_an_array", "{\"variables\": [1, {\"a\": 1, \"a\": 2}]}",
                      "drive.json: key \"variables\"[1].\"a\": given twice"},
+        BadSetupCase{"key_repeated_deep_down", kDeepRepeat.c_str(),
+                     "drive.json: key \"options\"[1] ... "
+                     "\"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\".\"x\": given twice"},
         BadSetupCase{"option_beyond_unsigned_long",
                      "{\"options\": {\"IsClosedSpeed\": 18446744073709551615}}",
                      "drive.json: key \"options\".\"IsClosedSpeed\": expected a whole number, got "
