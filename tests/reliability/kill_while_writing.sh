@@ -2,7 +2,7 @@
 # Kills `contour translate -o OUT` at random moments while it translates and writes a large
 # motion. Afterwards OUT must hold either its old content or the whole new code and keep its
 # permissions. No other file may be left in the folder, but for the temporary file of a write
-# killed between naming it and the rename, which the next write must remove. ROUNDS and SEED
+# killed between naming it and the rename, which a later write must remove. ROUNDS and SEED
 # can be raised.
 set -u
 CONTOUR=$1
@@ -26,6 +26,7 @@ span=$(( ($(date +%s%N) - start) / 1000000 * 13 / 10 + 1 ))
 size=$(stat -c %s expected.code)
 whole=0
 old=0
+pids=
 for round in $(seq "$ROUNDS"); do
   printf 'old code\r\n' >out.code
   chmod 640 out.code
@@ -48,10 +49,22 @@ for round in $(seq "$ROUNDS"); do
     echo "round $round: permissions became $(stat -c %a out.code)"
     exit 1
   fi
-  extra=$(ls -A | grep -v -x -e big.motion -e expected.code -e out.code \
-    -e ".contour-$pid-[a-z0-9]\{6\}" || true)
-  if [ -n "$extra" ]; then
-    echo "round $round: left behind: $extra"
+  # A round killed before its write began removes nothing, so the file left may be that of any
+  # earlier round; each write removes the leftovers of ended ones before naming its own, so at
+  # most one is ever left.
+  pids="$pids $pid"
+  extra=$(ls -A | grep -v -x -e big.motion -e expected.code -e out.code || true)
+  leftovers=0
+  for name in $extra; do
+    owner=$(printf '%s\n' "$name" | sed -n 's/^\.contour-\([0-9]*\)-[a-z0-9]\{6\}$/\1/p')
+    case " $pids " in
+      *" $owner "*) [ -n "$owner" ] && leftovers=$((leftovers + 1)) && continue ;;
+    esac
+    echo "round $round: left behind: $name"
+    exit 1
+  done
+  if [ "$leftovers" -gt 1 ]; then
+    echo "round $round: more than one leftover: $extra"
     exit 1
   fi
 done
