@@ -25,12 +25,7 @@ class OnePassTranslationTest : public ::testing::TestWithParam<OnePassCase> {};
 TEST_P(OnePassTranslationTest, AgreesWithTheCheckAndTheGenerator) {
   const OnePassCase& c = GetParam();
   RecordFixture f;
-  f.data.m_nType = c.type;
-  f.data.ResetPoints();
-  f.data.m_Time.SetUnitOfValues(0);
-  f.data.m_Reference.SetUnitOfValues(0);
-  f.data.m_Time.Values() = c.times;
-  f.data.m_Reference.Values() = c.references;
+  f.SetPoints(c.type, c.times, c.references);
   int checkIndex = -7;
   const std::string check = f.data.CheckPoints(checkIndex).Str();
   int index = -7;

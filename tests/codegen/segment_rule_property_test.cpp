@@ -12,6 +12,7 @@
 
 #include "framework/fixed_text.h"
 #include "model/fixed_point.h"
+#include "tests/support/random_run.h"
 #include "tests/support/record_fixture.h"
 
 namespace {
@@ -159,14 +160,10 @@ TEST(SegmentProperty, ReplayLandsOnEveryPoint) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument.rfind("--count=", 0) == 0) {
-      g_count = std::strtol(argument.c_str() + 8, nullptr, 10);
-    } else if (argument.rfind("--seed=", 0) == 0) {
-      g_seed = std::strtoul(argument.c_str() + 7, nullptr, 10);
-    }
-  }
+  const contour::testing::RandomRun run =
+      contour::testing::ReadRandomRun(argc, argv, {g_count, g_seed});
+  g_count = run.count;
+  g_seed = run.seed;
   std::printf("segment property: %ld lists, seed %lu\n", g_count, g_seed);
   return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "codegen/segment_lines.h"
+#include "tests/support/random_run.h"
 
 namespace {
 
@@ -103,14 +104,10 @@ TEST(TwoRateProperty, ReachedExactlyMonotoneAndCloseToTheLine) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument.rfind("--count=", 0) == 0) {
-      g_count = std::strtol(argument.c_str() + 8, nullptr, 10);
-    } else if (argument.rfind("--seed=", 0) == 0) {
-      g_seed = std::strtoul(argument.c_str() + 7, nullptr, 10);
-    }
-  }
+  const contour::testing::RandomRun run =
+      contour::testing::ReadRandomRun(argc, argv, {g_count, g_seed});
+  g_count = run.count;
+  g_seed = run.seed;
   std::printf("two-rate property: %ld segments, seed %lu\n", g_count, g_seed);
   return RUN_ALL_TESTS();
 }

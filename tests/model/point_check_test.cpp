@@ -30,12 +30,7 @@ class PointCheckTest : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(PointCheckTest, ReportsTheFirstFaultAndItsPoint) {
   const CheckCase& c = GetParam();
   RecordFixture f;
-  f.data.m_nType = c.type;
-  f.data.ResetPoints();
-  f.data.m_Time.SetUnitOfValues(0);
-  f.data.m_Reference.SetUnitOfValues(0);
-  f.data.m_Time.Values() = c.times;
-  f.data.m_Reference.Values() = c.references;
+  f.SetPoints(c.type, c.times, c.references);
   int index = -7;
   EXPECT_EQ(f.data.CheckPoints(index).Str(), c.message);
   EXPECT_EQ(index, c.message[0] == '\0' ? -7 : c.index);

@@ -13,6 +13,16 @@ std::string RecordFixture::Read(const std::string& text) {
   return errors.Str();
 }
 
+void RecordFixture::SetPoints(int type, const std::vector<double>& times,
+                              const std::vector<double>& references) {
+  data.m_nType = type;
+  data.ResetPoints();
+  data.m_Time.SetUnitOfValues(0);
+  data.m_Reference.SetUnitOfValues(0);
+  data.m_Time.Values() = times;
+  data.m_Reference.Values() = references;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {

@@ -21,6 +21,10 @@ struct RecordFixture {
 
   // Reads text into the record and returns the error text.
   std::string Read(const std::string& text);
+
+  // Sets the record's type and points in internal units without reading text, so that a test
+  // can hand the check lists that reading would never let through.
+  void SetPoints(int type, const std::vector<double>& times, const std::vector<double>& references);
 };
 
 // Joins lines with CR LF after each, as parameter text and drive code are written.
