@@ -110,8 +110,10 @@ int RunVerify(const VerifyOptions& o) {
     return contour::ReportError(EXIT_USAGE, "--rule " + o.rule,
                                 "the segment rule is default or two-rate");
   }
+  // Given code is replayed against the points whether or not they pass the point check, so the
+  // check runs only for the code made here.
   const workbench::LoadedMotion loaded =
-      workbench::LoadMotion(setup, std::move(text), !given, false, rule);
+      workbench::LoadMotion(setup, std::move(text), !given, false, rule, !given);
   if (!loaded.readError.empty()) {
     return contour::ReportError(EXIT_JOB_FAILED, motionName, loaded.readError);
   }

@@ -2,6 +2,7 @@
 #include "workbench/motion_points.h"
 
 #include "codegen/rule_code.h"
+#include "framework/large_buffer.h"
 #include "host/array_parameter.h"
 #include "host/motion.h"
 #include "host/setup.h"
@@ -32,7 +33,7 @@ double MotionPoints::ReferenceInUnit(std::int64_t fixedReference) const {
 }
 
 LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool translate,
-                        bool keepValues, codegen::SegmentRule rule) {
+                        bool keepValues, codegen::SegmentRule rule, bool check) {
   CQX_Motion motion;
   CInternalData data(setup, motion);
   CString errors;
@@ -48,11 +49,11 @@ LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool transl
     }
     return loaded;
   }
-  return LoadRecord(data, translate, keepValues, rule);
+  return LoadRecord(data, translate, keepValues, rule, check);
 }
 
 LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues,
-                        codegen::SegmentRule rule) {
+                        codegen::SegmentRule rule, bool check) {
   LoadedMotion loaded;
   MotionPoints& points = loaded.points;
   points.type = data.m_nType;
@@ -65,8 +66,9 @@ LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues,
   points.fixed = data.m_Reference.GetType() == VT_FIXED;
   const int count = std::min(data.m_Time.GetValuesCount(), data.m_Reference.GetValuesCount());
   const auto size = static_cast<std::size_t>(count);
-  points.unitTimes.resize(size);
-  points.fixedReferences.resize(size);
+  // The converted lists are filled in room that nothing initialises first.
+  ReserveLarge(points.unitTimes, size);
+  ReserveLarge(points.fixedReferences, size);
   if (keepValues) {
     points.timesIU.resize(size);
     points.referencesIU.resize(size);
@@ -81,15 +83,15 @@ LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues,
       points.timesIU[at] = time;
       points.referencesIU[at] = reference;
     }
-    points.unitTimes[at] = TimeToUnits(time);
-    points.fixedReferences[at] = ReferenceToFixed(reference, points.fixed);
+    points.unitTimes.push_back(TimeToUnits(time));
+    points.fixedReferences.push_back(ReferenceToFixed(reference, points.fixed));
   }
   int index = 0;
   if (translate && rule == codegen::SegmentRule::kDefault) {
     CString code;
     loaded.checkError = data.CheckAndGenerateCode(index, code).Str();
     loaded.code = std::move(code.Str());
-  } else {
+  } else if (translate || check) {
     loaded.checkError = data.CheckPoints(index).Str();
     if (translate && loaded.checkError.empty()) {
       loaded.code = codegen::GenerateCodeByRule(data, rule).Str();

@@ -59,15 +59,18 @@ struct LoadedMotion {
 // with its conversions and, when both pass and translate is set, generates its code in the same
 // pass as translate does. The points are filled whenever the reading succeeds; without
 // keepValues only their converted form is kept (unitTimes, fixedReferences), which is all that
-// a replay needs.
+// a replay needs. Without translate and check the point check is skipped and checkError stays
+// empty, for a caller that replays code of its own.
 LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool translate = true,
                         bool keepValues = true,
-                        codegen::SegmentRule rule = codegen::SegmentRule::kDefault);
+                        codegen::SegmentRule rule = codegen::SegmentRule::kDefault,
+                        bool check = true);
 
 // Does what LoadMotion does after the reading, for a record that is already filled (from arrays
 // rather than text, say). With keepValues the record's values are moved into the points, which
 // leaves its lists empty.
 LoadedMotion LoadRecord(CInternalData& data, bool translate = true, bool keepValues = true,
-                        codegen::SegmentRule rule = codegen::SegmentRule::kDefault);
+                        codegen::SegmentRule rule = codegen::SegmentRule::kDefault,
+                        bool check = true);
 
 }  // namespace contour::workbench

@@ -2,8 +2,13 @@
 #include "workbench/replay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace contour::workbench {
 
@@ -45,8 +50,17 @@ bool ParseCount(std::string_view text, std::int64_t& count) {
   return true;
 }
 
-const char* ReadGeneratedSegment(const char* p, const char* end, std::int64_t& units,
-                                 std::int64_t& increment);
+// Reads one segment line of the generator's own form; see its definition.
+const char* ReadGeneratedSegment(const char* p, std::int64_t& units, std::int64_t& increment);
+// Finds the line feed of a generated segment line; see its definition.
+std::ptrdiff_t LineFeedOffset(const char* p);
+
+// The bytes ahead that the reading of a generated segment line may look at: its longest form
+// takes 28 bytes up to its ';', and the reading loads eight bytes at a time.
+constexpr std::ptrdiff_t kGeneratedLineRoom = 32;
+
+// The most segments told to the observer in one call.
+constexpr std::size_t kSegmentBatch = 256;
 
 // Where the reading stands: each kind of line may only come at its place.
 enum class Stage { kEvent, kMode, kFirstSegment, kSegments, kEnded };
@@ -64,33 +78,12 @@ class CodeReader {
   bool Segment(std::int64_t line, std::string_view operands);
   [[gnu::always_inline]] inline bool AddSegment(std::int64_t line, std::int64_t units,
                                                 std::int64_t increment);
-  // Takes a segment line of the generator's form after the first, at the start of the rest of
-  // the code, without searching for its end; returns the length of the line with its line end,
-  // or 0 when the line is not of that form.
-  std::size_t FastSegment(std::int64_t line, std::string_view rest) {
-    std::int64_t units = 0;
-    std::int64_t increment = 0;
-    if (m_Stage != Stage::kSegments || m_bExecuteLineDue) {
-      return 0;
-    }
-    const char* end = rest.data() + rest.size();
-    const char* p = ReadGeneratedSegment(rest.data(), end, units, increment);
-    if (p == nullptr) {
-      return 0;
-    }
-    // The line must end right after its ';', with LF, CR LF, a CR at the end or the end itself.
-    if (p < end && *p == '\r') {
-      ++p;
-    }
-    if (p < end) {
-      if (*p != '\n') {
-        return 0;
-      }
-      ++p;
-    }
-    AddSegment(line, units, increment);
-    return static_cast<std::size_t>(p - rest.data());
-  }
+  // Takes the segment lines of the generator's form that follow one another from position on,
+  // without searching for their ends, counting them in line; returns where the first line that
+  // is not of that form starts (position itself when there is none), and stops at a refusal.
+  std::size_t GeneratedSegments(std::string_view code, std::size_t position, std::int64_t& line);
+  // Tells the segments held back to the observer.
+  void Flush();
 
   SegmentObserver* m_pObserver = nullptr;
   bool m_bKeepBreakpoints = true;
@@ -99,6 +92,9 @@ class CodeReader {
   std::int64_t m_Time = 0;
   std::int64_t m_Reference = 0;
   bool m_bExecuteLineDue = false;
+  // The segments read and not yet told to the observer.
+  ReplayedSegment m_Batch[kSegmentBatch];
+  std::size_t m_nBatched = 0;
 };
 
 bool CodeReader::Refuse(std::int64_t line, std::string message) {
@@ -117,15 +113,16 @@ ReplayResult CodeReader::Read(std::string_view code) {
   std::int64_t line = 0;
   std::size_t position = 0;
   while (position < code.size()) {
-    ++line;
-    const std::size_t taken = FastSegment(line, code.substr(position));
-    if (taken > 0) {
+    if (m_Stage == Stage::kSegments && !m_bExecuteLineDue) {
+      position = GeneratedSegments(code, position, line);
       if (!m_Result.error.empty()) {
         return m_Result;
       }
-      position += taken;
-      continue;
+      if (position >= code.size()) {
+        break;
+      }
     }
+    ++line;
     std::size_t end = code.find('\n', position);
     if (end == std::string_view::npos) {
       end = code.size();
@@ -144,12 +141,46 @@ ReplayResult CodeReader::Read(std::string_view code) {
       return m_Result;
     }
   }
+  Flush();
   if (m_Stage != Stage::kEnded) {
     Refuse(line + 1, "the code ends without the end line \"SEG 0, 0.0;\"");
     return m_Result;
   }
   m_Result.replay.duration = m_Time;
   return m_Result;
+}
+
+std::size_t CodeReader::GeneratedSegments(std::string_view code, std::size_t position,
+                                          std::int64_t& line) {
+  if (code.size() - position < static_cast<std::size_t>(kGeneratedLineRoom)) {
+    return position;
+  }
+  const char* p = code.data() + position;
+  // The last place where a line has the room ahead that its reading may look at.
+  const char* last = code.data() + code.size() - kGeneratedLineRoom;
+  while (p <= last) {
+    std::int64_t units = 0;
+    std::int64_t increment = 0;
+    // The next line starts after the line feed that a search finds; a line of the generator's
+    // form ends there too.
+    const char* next = p + LineFeedOffset(p) + 1;
+    if (ReadGeneratedSegment(p, units, increment) != next) {
+      break;
+    }
+    ++line;
+    if (!AddSegment(line, units, increment)) {
+      break;
+    }
+    p = next;
+  }
+  return static_cast<std::size_t>(p - code.data());
+}
+
+void CodeReader::Flush() {
+  if (m_pObserver != nullptr && m_nBatched > 0) {
+    m_pObserver->OnSegments(m_Batch, m_nBatched);
+  }
+  m_nBatched = 0;
 }
 
 bool CodeReader::Statement(std::int64_t line, std::string_view body) {
@@ -268,6 +299,7 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
     if (m_bKeepBreakpoints) {
       replay.breakpoints.push_back(end);
     }
+    Flush();
     if (m_pObserver != nullptr) {
       m_pObserver->OnEnd(end);
     }
@@ -301,7 +333,10 @@ inline bool CodeReader::AddSegment(std::int64_t line, std::int64_t units, std::i
     return Refuse(line, "the reference overflows the 64-bit 16.16 range");
   }
   if (m_pObserver != nullptr) {
-    m_pObserver->OnSegment(start, units);
+    m_Batch[m_nBatched] = {start, units};
+    if (++m_nBatched == kSegmentBatch) {
+      Flush();
+    }
   }
   m_Time += units;
   ++replay.segments;
@@ -312,53 +347,111 @@ inline bool CodeReader::AddSegment(std::int64_t line, std::int64_t units, std::i
   return true;
 }
 
-// The bytes ahead that the reading of a generated segment line may look at: its longest form,
-// 28 bytes up to its ';', and a line end of two.
-constexpr std::ptrdiff_t kGeneratedLineRoom = 32;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
 
-bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
+// Loads the eight bytes at p as one word, the first byte lowest.
+std::uint64_t LoadWord(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
 }
 
-// Reads a line of exactly the form the generator writes for a segment, "  SEG nU, x.xxxxx;",
-// into its length and increment, and returns where its ';' ends; nullptr for any other line,
-// which the general reading takes, and for a line too near the end of the code to have room for
-// the longest form after it. Most lines of long code have this form; with that room ahead no
-// byte is tested against the end, and the line is read without searching or trimming.
-const char* ReadGeneratedSegment(const char* p, const char* end, std::int64_t& units,
-                                 std::int64_t& increment) {
-  if (end - p < kGeneratedLineRoom || std::memcmp(p, "  SEG ", 6) != 0) {
+// Returns how many of the word's bytes, from the first, are decimal digits; 8 when all are.
+int LeadingDigits(std::uint64_t word) {
+  // The top bit of byte - '0' is set below '0', that of byte + 0x46 above '9'. A digit neither
+  // borrows from nor carries into the next byte, so up to the first byte that is not a digit
+  // each byte is tested on its own.
+  const std::uint64_t marks =
+      ((word - kEveryByte * 0x30) | (word + kEveryByte * 0x46)) & (kEveryByte * 0x80);
+  return marks == 0 ? 8 : __builtin_ctzll(marks) >> 3;
+}
+
+// Returns the offset of the first line feed among the bytes 16 to 31 after p, or 0 when there is
+// none: a generated segment line is 19 to 30 bytes long with its line end. The search does not
+// wait for the reading of the line, so the reading of one line overlaps that of the next.
+std::ptrdiff_t LineFeedOffset(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const auto feeds =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+  return feeds == 0 ? 0 : 16 + __builtin_ctz(feeds);
+#else
+  // The lowest top bit of (x - 1) & ~x marks the first zero byte of x exactly.
+  for (std::ptrdiff_t at = 16; at < 32; at += 8) {
+    const std::uint64_t x = LoadWord(p + at) ^ (kEveryByte * '\n');
+    const std::uint64_t zeros = (x - kEveryByte) & ~x & (kEveryByte * 0x80);
+    if (zeros != 0) {
+      return at + (__builtin_ctzll(zeros) >> 3);
+    }
+  }
+  return 0;
+#endif
+}
+
+// Returns the value of the word's first digits (1 to 8 of them, all digits): moved to the end
+// of the word behind zeros, they are summed pairwise, then by fours, then by eights.
+std::uint64_t DigitsValue(std::uint64_t word, int digits) {
+  word = (word << (8 * (8 - digits))) & (kEveryByte * 0x0F);
+  word = (word * (10 * 256 + 1)) >> 8;
+  word = ((word & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+  return ((word & 0x0000FFFF0000FFFFu) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+}
+
+// Reads a line of exactly the form the generator writes for a segment, "  SEG nU, x.xxxxx;"
+// with CR LF or LF, into its length and increment, and returns where the next line starts;
+// nullptr for any other line, which the general reading takes, so that both read every line
+// alike. The caller leaves kGeneratedLineRoom bytes at p: with that room no byte is tested
+// against the end, and the numbers are read eight bytes at a time, without searching or
+// trimming.
+const char* ReadGeneratedSegment(const char* p, std::int64_t& units, std::int64_t& increment) {
+  if constexpr (std::endian::native != std::endian::little) {
+    // The words are read with their first byte lowest; elsewhere every line goes the general
+    // way.
+    return nullptr;
+  }
+  constexpr std::uint64_t kHeadMask = 0x0000FFFFFFFFFFFFu;
+  constexpr std::uint64_t kHead = 0x20474553'2020u;  // "  SEG "
+  if ((LoadWord(p) & kHeadMask) != kHead) {
     return nullptr;
   }
   p += 6;
-  std::int64_t count = 0;
-  int digits = 0;
-  for (; digits < 5 && IsDigit(p[digits]); ++digits) {
-    count = count * 10 + (p[digits] - '0');
-  }
-  if (digits == 0 || p[digits] != 'U' || p[digits + 1] != ',' || p[digits + 2] != ' ' ||
-      count < 1 || count > kMaxUnits) {
+  const std::uint64_t countWord = LoadWord(p);
+  const int countDigits = LeadingDigits(countWord);
+  if (countDigits == 0 || countDigits > 5) {
     return nullptr;
   }
-  p += digits + 3;
+  const auto count = static_cast<std::int64_t>(DigitsValue(countWord, countDigits));
+  p += countDigits;
+  constexpr std::uint64_t kUnitComma = 0x202C55u;  // "U, "
+  if ((LoadWord(p) & 0xFFFFFFu) != kUnitComma || count < 1 || count > kMaxUnits) {
+    return nullptr;
+  }
+  p += 3;
   const bool negative = *p == '-';
   p += negative ? 1 : 0;
-  std::int64_t whole = 0;
-  digits = 0;
-  for (; digits < 6 && IsDigit(p[digits]); ++digits) {
-    whole = whole * 10 + (p[digits] - '0');
-  }
-  if (digits == 0 || p[digits] != '.' || p[digits + 6] != ';') {
+  const std::uint64_t wholeWord = LoadWord(p);
+  const int wholeDigits = LeadingDigits(wholeWord);
+  if (wholeDigits == 0 || wholeDigits > 6 || p[wholeDigits] != '.') {
     return nullptr;
   }
-  p += digits + 1;
-  std::int64_t fraction = 0;
-  for (int k = 0; k < 5; ++k) {
-    if (!IsDigit(p[k])) {
-      return nullptr;
-    }
-    fraction = fraction * 10 + (p[k] - '0');
+  const auto whole = static_cast<std::int64_t>(DigitsValue(wholeWord, wholeDigits));
+  p += wholeDigits + 1;
+  // Five decimals, the ';' and the line end, in one word.
+  const std::uint64_t tail = LoadWord(p);
+  if (LeadingDigits(tail) != 5) {
+    return nullptr;
   }
+  std::ptrdiff_t length = 0;
+  constexpr std::uint64_t kCrLf = 0x0A0D3Bu;  // ";" CR LF
+  constexpr std::uint64_t kLf = 0x0A3Bu;      // ";" LF
+  if ((tail >> 40) == kCrLf) {
+    length = 8;
+  } else if (((tail >> 40) & 0xFFFFu) == kLf) {
+    length = 7;
+  } else {
+    return nullptr;
+  }
+  const auto fraction = static_cast<std::int64_t>(DigitsValue(tail, 5));
   // The nearest 2^-16 step of the five decimals, halves away from zero, as ParseFixed does.
   const std::int64_t magnitude = whole * 65536 + (fraction * 131072 + 100000) / 200000;
   const std::int64_t value = negative ? -magnitude : magnitude;
@@ -368,7 +461,7 @@ const char* ReadGeneratedSegment(const char* p, const char* end, std::int64_t& u
   }
   units = count;
   increment = value;
-  return p + 6;
+  return p + length;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The exact replay of drive code: its breakpoints, segments and duration.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,15 +53,22 @@ struct ReplayResult {
   bool ok() const { return error.empty(); }
 };
 
+// One SEG line as the replay reads it: the breakpoint where it starts and its length in time
+// units.
+struct ReplayedSegment {
+  Breakpoint start;
+  std::int64_t units = 0;
+};
+
 // Receives the segments of a replay in the order the code gives them, so that a caller can
 // compare points as the replay reaches them instead of keeping every breakpoint.
 class SegmentObserver {
  public:
   virtual ~SegmentObserver() = default;
-  // A SEG line that starts at the breakpoint and lasts units time units; called only once its
-  // accumulated reference is known to fit.
-  virtual void OnSegment(const Breakpoint& start, std::int64_t units) = 0;
-  // The end line, at the breakpoint where the code ends.
+  // The next count SEG lines, in order; each is told only once its accumulated reference is
+  // known to fit. The lines come in runs of up to a few hundred, so that one call serves many.
+  virtual void OnSegments(const ReplayedSegment* segments, std::size_t count) = 0;
+  // The end line, at the breakpoint where the code ends, after every SEG line before it.
   virtual void OnEnd(const Breakpoint& end) = 0;
 };
 

@@ -86,27 +86,41 @@ void ComparePoint(const MotionPoints& points, std::size_t k, std::int64_t time, 
   }
 }
 
-// Keeps the peaks of the commanded profile up to date with one more segment's increment.
+// Keeps the peaks of the commanded profile up to date with one segment's increment after
+// another, and gives them to a result at the end.
 class PeakFinder {
  public:
-  void Add(const Breakpoint& start, Verification& result) {
+  void Add(const Breakpoint& start) {
     const std::int64_t increment = Magnitude(start.increment);
-    if (increment > Magnitude(result.peakIncrement.value)) {
-      result.peakIncrement = {start.increment, start.time};
+    if (increment > m_nLargestIncrement) {
+      m_nLargestIncrement = increment;
+      m_Increment = {start.increment, start.time};
     }
     if (m_bAny) {
       const std::int64_t change = start.increment - m_Previous;
-      if (Magnitude(change) > Magnitude(result.peakChange.value)) {
-        result.peakChange = {change, start.time};
+      if (Magnitude(change) > m_nLargestChange) {
+        m_nLargestChange = Magnitude(change);
+        m_Change = {change, start.time};
       }
     }
     m_Previous = start.increment;
     m_bAny = true;
   }
 
+  // Gives the peaks found to the result.
+  void Store(Verification& result) const {
+    result.peakIncrement = m_Increment;
+    result.peakChange = m_Change;
+  }
+
  private:
   std::int64_t m_Previous = 0;
   bool m_bAny = false;
+  // The peaks so far and their magnitudes.
+  Peak m_Increment;
+  Peak m_Change;
+  std::int64_t m_nLargestIncrement = 0;
+  std::int64_t m_nLargestChange = 0;
 };
 
 // Compares the points with the replay as it reads the segments. The points must be in time
@@ -121,23 +135,25 @@ class PointComparer final : public SegmentObserver {
         m_nCount(points.unitTimes.size()),
         m_nStart(points.unitTimes.empty() ? 0 : points.unitTimes.front()) {}
 
-  void OnSegment(const Breakpoint& start, std::int64_t units) override {
-    const std::int64_t end = start.time + units;
-    for (; m_Next < m_nCount; ++m_Next) {
-      const std::int64_t time = m_pTimes[m_Next] - m_nStart;
-      if (time >= end) {
-        break;
+  void OnSegments(const ReplayedSegment* segments, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      const Breakpoint& start = segments[i].start;
+      // The points before the segment's end, at most one in most code, in time units from the
+      // first point's time.
+      const std::int64_t end = start.time + segments[i].units + m_nStart;
+      for (; m_Next < m_nCount && m_pTimes[m_Next] < end; ++m_Next) {
+        const std::int64_t time = m_pTimes[m_Next] - m_nStart;
+        const std::int64_t got = time <= start.time
+                                     ? start.reference
+                                     : start.reference + (time - start.time) * start.increment;
+        if (got == m_pReferences[m_Next]) {
+          ++m_nReached;
+        } else {
+          Miss(m_Next, time, got);
+        }
       }
-      const std::int64_t got = time <= start.time
-                                   ? start.reference
-                                   : start.reference + (time - start.time) * start.increment;
-      if (got == m_pReferences[m_Next]) {
-        ++m_nReached;
-      } else {
-        Miss(m_Next, time, got);
-      }
+      m_Peaks.Add(start);
     }
-    m_Peaks.Add(start, m_Result);
   }
 
   void OnEnd(const Breakpoint& end) override {
@@ -152,8 +168,11 @@ class PointComparer final : public SegmentObserver {
     }
   }
 
-  // Adds the points reached so far to the result.
-  void Finish() { m_Result.reached += m_nReached; }
+  // Adds the points reached so far and the peaks to the result.
+  void Finish() {
+    m_Result.reached += m_nReached;
+    m_Peaks.Store(m_Result);
+  }
 
  private:
   // Counts point k, at time, as missed with the replayed reference got.
@@ -215,8 +234,9 @@ Verification VerifyReplay(const MotionPoints& points, const Replay& replay) {
   // The last breakpoint marks the end and commands nothing.
   PeakFinder peaks;
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
-    peaks.Add(breaks[i], result);
+    peaks.Add(breaks[i]);
   }
+  peaks.Store(result);
   return result;
 }
 
