@@ -2,9 +2,13 @@
 // and the reading of increments back to 16.16.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "framework/fixed_text.h"
 #include "workbench/replay.h"
 
 namespace contour::workbench {
@@ -187,35 +191,150 @@ INSTANTIATE_TEST_SUITE_P(
                     "an event line after the MODE line"}),
     [](const testing::TestParamInfo<RefusedCode>& c) { return std::string(c.param.name); });
 
+// Joins lines into code, each indented as the generator does and ended with lineEnd.
+std::string CodeWith(const std::vector<std::string>& lines, const std::string& lineEnd) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += "  " + line + lineEnd;
+  }
+  return text;
+}
+
+// Replays code held in a buffer of exactly its size, so that a reading past its end is a fault
+// that the address checker sees.
+ReplayResult ReplayExactly(const std::string& code) {
+  const std::vector<char> bytes(code.begin(), code.end());
+  return ReplayCode(std::string_view(bytes.data(), bytes.size()));
+}
+
+// Expects two replays to agree in every respect that a report shows.
+void ExpectSameReplay(const ReplayResult& fast, const ReplayResult& general,
+                      const std::string& context) {
+  EXPECT_EQ(fast.error, general.error) << context;
+  EXPECT_EQ(fast.line, general.line) << context;
+  EXPECT_EQ(fast.replay.breakpoints, general.replay.breakpoints) << context;
+  EXPECT_EQ(fast.replay.segments, general.replay.segments) << context;
+  EXPECT_EQ(fast.replay.duration, general.replay.duration) << context;
+}
+
 class GeneratedLineCases : public testing::TestWithParam<const char*> {};
 
 // Lines in the generator's own form are read by a fast path; the same line with a comment after
-// it goes the general way. Both must read the same segment, or refuse it with the same words.
+// it goes the general way. Both must read the same segment, or refuse it with the same words,
+// with either line end.
 TEST_P(GeneratedLineCases, ReadTheSameAsTheGeneralReading) {
-  auto replay = [](const std::string& line) {
-    // The line comes after the first segment and its execute line, where the fast path reads,
-    // and well before the end of the code.
-    return ReplayCode(Code({"MODE PC;", "SEG 1U, 0.00000;", "UPD;", line, "SEG 1U, 0.00000;",
-                            "SEG 1U, 0.00000;", "SEG 1U, 0.00000;", "SEG 0, 0.0;"}));
-  };
-  const ReplayResult fast = replay(GetParam());
-  const ReplayResult general = replay(std::string(GetParam()) + " //");
-  EXPECT_EQ(fast.error, general.error);
-  EXPECT_EQ(fast.line, general.line);
-  EXPECT_EQ(fast.replay.breakpoints, general.replay.breakpoints);
-  EXPECT_EQ(fast.replay.duration, general.replay.duration);
+  for (const std::string lineEnd : {"\r\n", "\n"}) {
+    auto replay = [&lineEnd](const std::string& line) {
+      // The line comes after the first segment and its execute line, where the fast path reads,
+      // and well before the end of the code.
+      return ReplayExactly(
+          CodeWith({"MODE PC;", "SEG 1U, 0.00000;", "UPD;", line, "SEG 1U, 0.00000;",
+                    "SEG 1U, 0.00000;", "SEG 1U, 0.00000;", "SEG 0, 0.0;"},
+                   lineEnd));
+    };
+    ExpectSameReplay(replay(GetParam()), replay(std::string(GetParam()) + " //"),
+                     std::string(GetParam()) + (lineEnd == "\n" ? " LF" : " CR LF"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, GeneratedLineCases,
-    testing::Values("SEG 1U, 0.00000;", "SEG 65535U, -0.00002;", "SEG 65536U, 1.00000;",
-                    "SEG 0U, 1.00000;", "SEG 123456U, 1.00000;", "SEG 7U, 32767.99998;",
-                    "SEG 7U, 32767.99999;", "SEG 7U, -32768.00000;", "SEG 7U, -32768.00001;",
-                    "SEG 7U, 32768.00000;", "SEG 7U, 123456.00000;", "SEG 7U, 1234567.00000;",
-                    "SEG 7U, -0.00000;", "SEG 7U, 0.00001;", "SEG 7U, -0.00001;",
-                    "SEG 7U, 0.99999;", "SEG 7U, 1.2345;", "SEG 7U, 1.234567;", "SEG 7U, .50000;",
-                    "SEG 7U, 1.00000", "SEG 7U, 1.0000x;", "SEG 7, 1.00000;", "SEG U, 1.00000;",
-                    "SEG 7U,1.00000;", "SEG 07U, 001.50000;"));
+    testing::Values(
+        "SEG 1U, 0.00000;", "SEG 65535U, -0.00002;", "SEG 65536U, 1.00000;", "SEG 0U, 1.00000;",
+        "SEG 123456U, 1.00000;", "SEG 7U, 32767.99998;", "SEG 7U, 32767.99999;",
+        "SEG 7U, -32768.00000;", "SEG 7U, -32768.00001;", "SEG 7U, 32768.00000;",
+        "SEG 7U, 123456.00000;", "SEG 7U, 1234567.00000;", "SEG 7U, -0.00000;", "SEG 7U, 0.00001;",
+        "SEG 7U, -0.00001;", "SEG 7U, 0.99999;", "SEG 7U, 1.2345;", "SEG 7U, 1.234567;",
+        "SEG 7U, .50000;", "SEG 7U, 1.00000", "SEG 7U, 1.0000x;", "SEG 7, 1.00000;",
+        "SEG U, 1.00000;", "SEG 7U,1.00000;", "SEG 07U, 001.50000;",
+        // Spaces and tabs where the generator writes none, or more than it writes.
+        " SEG 7U, 1.00000;", "SEG  7U, 1.00000;", "SEG 7U,  1.00000;", "SEG 7U , 1.00000;",
+        "SEG 7U, 1.00000 ;", "SEG 7U, 1.00000; ", "SEG\t7U, 1.00000;", "SEG 7U,\t1.00000;",
+        "SEG 7U, - 1.00000;",
+        // Signs the generator never writes.
+        "SEG 7U, +1.00000;", "SEG +7U, 1.00000;", "SEG -7U, 1.00000;", "SEG 7U, --1.00000;",
+        "SEG 7U, -+1.00000;",
+        // Leading zeros and numbers longer than the generator's.
+        "SEG 00007U, 0000001.00000;", "SEG 000007U, 1.00000;", "SEG 0000000007U, 1.00000;",
+        "SEG 00000000007U, 1.00000;", "SEG 99999999U, 1.00000;", "SEG 999999999U, 1.00000;",
+        "SEG 7U, 0000000000001.00000;", "SEG 7U, 9999999.00000;", "SEG 7U, 1.000000;",
+        "SEG 7U, 1.0000000000;", "SEG 7U, 1.00000000000000000009;",
+        // Bytes next to the digits and to the marks of the form.
+        "SEG 7U, 1.0000/;", "SEG 7U, 1.0000:;", "SEG 7U, 1.0000\xb5;", "SEG 7\xb0U, 1.00000;",
+        "SEG 7U, 1,00000;", "SEG 7U 1.00000;", "seg 7U, 1.00000;", "SEG 7u, 1.00000;",
+        "SEG 7U, 1.00000;;", "SEG 7U, 1.00000;x", "SEG 7U, 1.00000;\rx", "SEG 7U, 1.00000\r;",
+        "SEG 7U, 1.\n00000;"));
+
+// Writes a segment line of the generator's form.
+std::string GeneratedLine(std::int64_t units, std::int64_t increment) {
+  std::string line = "SEG " + std::to_string(units) + "U, ";
+  AppendFixed5(line, increment);
+  return line + ";";
+}
+
+// Long code of the generator's form, with lengths and increments over their whole ranges, reads
+// the same whether its lines take the fast path or, each with a comment, the general one.
+TEST(GeneratedCode, ReadsAsTheGeneralReadingAcrossTheRanges) {
+  std::mt19937_64 random(11);
+  std::uniform_int_distribution<std::int64_t> anyUnits(1, 65535);
+  std::uniform_int_distribution<std::int64_t> anyIncrement(INT32_MIN, INT32_MAX);
+  std::uniform_int_distribution<std::int64_t> smallIncrement(-70000, 70000);
+  std::vector<std::string> lines = {"MODE PC;", GeneratedLine(1, 0), "UPD;"};
+  const std::int64_t edges[] = {0,      1,      -1,        65535,     -65536,        32768,
+                                -32768, 99999,  INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1,
+                                655359, -655361};
+  for (const std::int64_t edge : edges) {
+    lines.push_back(GeneratedLine(1, edge));
+    lines.push_back(GeneratedLine(65535, edge));
+  }
+  for (int k = 0; k < 4000; ++k) {
+    const std::int64_t units = k % 3 == 0 ? 1 : anyUnits(random);
+    lines.push_back(
+        GeneratedLine(units, k % 2 == 0 ? anyIncrement(random) : smallIncrement(random)));
+  }
+  lines.push_back("SEG 0, 0.0;");
+  std::vector<std::string> commented = lines;
+  for (std::string& line : commented) {
+    line += " //";
+  }
+  for (const std::string lineEnd : {"\r\n", "\n"}) {
+    const ReplayResult fast = ReplayExactly(CodeWith(lines, lineEnd));
+    ASSERT_TRUE(fast.ok()) << fast.error;
+    ExpectSameReplay(fast, ReplayExactly(CodeWith(commented, lineEnd)), "line end " + lineEnd);
+  }
+}
+
+// Code cut at any byte of its last lines reads as the general reading reads the same cut: the
+// fast path never looks past the end, and a line cut short is refused as the general reading
+// refuses it.
+TEST(GeneratedCode, CutAnywhereNearTheEndReadsAsTheGeneralReading) {
+  std::vector<std::string> lines = {"MODE PC;", GeneratedLine(1, 0), "UPD;"};
+  for (int k = 0; k < 6; ++k) {
+    lines.push_back(GeneratedLine(1 + 997 * k, (k % 2 == 0 ? 1 : -1) * 123456789 / (k + 1)));
+  }
+  lines.push_back("SEG 0, 0.0;");
+  for (const std::string lineEnd : {"\r\n", "\n"}) {
+    const std::string plain = CodeWith(lines, lineEnd);
+    for (std::size_t cut = plain.size() - 120; cut <= plain.size(); ++cut) {
+      // The same lines with a comment each, up to the line the cut falls in, which is cut at
+      // the same place within it.
+      std::string general;
+      std::size_t start = 0;
+      for (const std::string& line : lines) {
+        const std::string text = "  " + line + lineEnd;
+        if (start + text.size() <= cut) {
+          general += "  " + line + " //" + lineEnd;
+        } else {
+          general += text.substr(0, cut - start);
+          break;
+        }
+        start += text.size();
+      }
+      ExpectSameReplay(ReplayExactly(plain.substr(0, cut)), ReplayExactly(general),
+                       "cut at " + std::to_string(cut) + " of " + std::to_string(plain.size()));
+    }
+  }
+}
 
 // A decimal text and the nearest 16.16 value, or -1 with ok false for text that is refused.
 struct FixedText {
