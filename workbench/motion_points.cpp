@@ -1,6 +1,9 @@
 // A motion read, checked, converted and translated with the module's own record and rules.
 #include "workbench/motion_points.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "codegen/rule_code.h"
 #include "framework/large_buffer.h"
 #include "host/array_parameter.h"
@@ -21,6 +24,36 @@ double ToIU(const CQX_ArrayParameter& parameter) {
   }
   return units[static_cast<std::size_t>(index)].m_dToIU;
 }
+
+// A forward iterator over the values convert(0), convert(1), ... of a list, so that a vector is
+// assigned them in room it reserves and fills once, with no zeroing first nor a test of its room
+// at every value.
+template <typename Convert>
+class Converted {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = std::int64_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const std::int64_t*;
+  using reference = std::int64_t;
+
+  Converted(const Convert& convert, int at) : m_pConvert(&convert), m_nAt(at) {}
+  std::int64_t operator*() const { return (*m_pConvert)(m_nAt); }
+  Converted& operator++() {
+    ++m_nAt;
+    return *this;
+  }
+  Converted operator++(int) {
+    Converted before = *this;
+    ++m_nAt;
+    return before;
+  }
+  bool operator==(const Converted& other) const { return m_nAt == other.m_nAt; }
+
+ private:
+  const Convert* m_pConvert;
+  int m_nAt;
+};
 
 }  // namespace
 
@@ -66,26 +99,26 @@ LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues,
   points.fixed = data.m_Reference.GetType() == VT_FIXED;
   const int count = std::min(data.m_Time.GetValuesCount(), data.m_Reference.GetValuesCount());
   const auto size = static_cast<std::size_t>(count);
-  // The converted lists are filled in room that nothing initialises first.
-  ReserveLarge(points.unitTimes, size);
-  ReserveLarge(points.fixedReferences, size);
+  const contour::InternalValues times(data.m_Time);
+  const contour::InternalValues references(data.m_Reference);
   if (keepValues) {
     points.timesIU.resize(size);
     points.referencesIU.resize(size);
-  }
-  const contour::InternalValues times(data.m_Time);
-  const contour::InternalValues references(data.m_Reference);
-  for (int k = 0; k < count; ++k) {
-    const double time = times[k];
-    const double reference = references[k];
-    const auto at = static_cast<std::size_t>(k);
-    if (keepValues) {
-      points.timesIU[at] = time;
-      points.referencesIU[at] = reference;
+    for (int k = 0; k < count; ++k) {
+      points.timesIU[static_cast<std::size_t>(k)] = times[k];
+      points.referencesIU[static_cast<std::size_t>(k)] = references[k];
     }
-    points.unitTimes.push_back(TimeToUnits(time));
-    points.fixedReferences.push_back(ReferenceToFixed(reference, points.fixed));
   }
+  // The converted lists are written once each, into room that nothing initialises first.
+  ReserveLarge(points.unitTimes, size);
+  ReserveLarge(points.fixedReferences, size);
+  const auto unitTime = [&times](int k) -> std::int64_t { return TimeToUnits(times[k]); };
+  points.unitTimes.assign(Converted(unitTime, 0), Converted(unitTime, count));
+  const bool fixed = points.fixed;
+  const auto fixedReference = [&references, fixed](int k) {
+    return ReferenceToFixed(references[k], fixed);
+  };
+  points.fixedReferences.assign(Converted(fixedReference, 0), Converted(fixedReference, count));
   int index = 0;
   if (translate && rule == codegen::SegmentRule::kDefault) {
     CString code;

@@ -52,8 +52,6 @@ bool ParseCount(std::string_view text, std::int64_t& count) {
 
 // Reads one segment line of the generator's own form; see its definition.
 const char* ReadGeneratedSegment(const char* p, std::int64_t& units, std::int64_t& increment);
-// Finds the line feed of a generated segment line; see its definition.
-std::ptrdiff_t LineFeedOffset(const char* p);
 
 // The bytes ahead that the reading of a generated segment line may look at: its longest form
 // takes 28 bytes up to its ';', and the reading loads eight bytes at a time.
@@ -69,15 +67,33 @@ class CodeReader {
  public:
   CodeReader(SegmentObserver* observer, bool keepBreakpoints)
       : m_pObserver(observer), m_bKeepBreakpoints(keepBreakpoints) {}
-  ReplayResult Read(std::string_view code);
+  // Reads the code; the replay counts its SEG lines also when a line is refused.
+  ReplayResult Read(std::string_view code) {
+    ReadLines(code);
+    m_Result.replay.segments = m_Tally.segments;
+    return std::move(m_Result);
+  }
 
  private:
+  void ReadLines(std::string_view code);
   bool Refuse(std::int64_t line, std::string message);
   bool Statement(std::int64_t line, std::string_view body);
   bool Mode(std::int64_t line, std::string_view name);
   bool Segment(std::int64_t line, std::string_view operands);
-  [[gnu::always_inline]] inline bool AddSegment(std::int64_t line, std::int64_t units,
-                                                std::int64_t increment);
+  // What the replay has accumulated: the time and reference where the next SEG line starts,
+  // the SEG lines read and those held back for the observer.
+  struct Tally {
+    std::int64_t time = 0;
+    std::int64_t reference = 0;
+    std::int64_t segments = 0;
+    std::size_t batched = 0;
+  };
+  bool AddSegment(std::int64_t line, std::int64_t units, std::int64_t increment);
+  // Adds one SEG line to a tally: its breakpoint, the segment for the observer and what it
+  // accumulates. The run of generated lines passes a copy of the tally, which stays in
+  // registers.
+  [[gnu::always_inline]] inline bool Advance(Tally& tally, std::int64_t line, std::int64_t units,
+                                             std::int64_t increment);
   // Takes the segment lines of the generator's form that follow one another from position on,
   // without searching for their ends, counting them in line; returns where the first line that
   // is not of that form starts (position itself when there is none), and stops at a refusal.
@@ -89,12 +105,10 @@ class CodeReader {
   bool m_bKeepBreakpoints = true;
   ReplayResult m_Result;
   Stage m_Stage = Stage::kEvent;
-  std::int64_t m_Time = 0;
-  std::int64_t m_Reference = 0;
+  Tally m_Tally;
   bool m_bExecuteLineDue = false;
-  // The segments read and not yet told to the observer.
+  // The segments read and not yet told to the observer, m_Tally.batched of them.
   ReplayedSegment m_Batch[kSegmentBatch];
-  std::size_t m_nBatched = 0;
 };
 
 bool CodeReader::Refuse(std::int64_t line, std::string message) {
@@ -103,7 +117,7 @@ bool CodeReader::Refuse(std::int64_t line, std::string message) {
   return false;
 }
 
-ReplayResult CodeReader::Read(std::string_view code) {
+void CodeReader::ReadLines(std::string_view code) {
   if (m_bKeepBreakpoints) {
     // One breakpoint a line at most: counting the lines first spares the copies of a growing
     // list.
@@ -116,7 +130,7 @@ ReplayResult CodeReader::Read(std::string_view code) {
     if (m_Stage == Stage::kSegments && !m_bExecuteLineDue) {
       position = GeneratedSegments(code, position, line);
       if (!m_Result.error.empty()) {
-        return m_Result;
+        return;
       }
       if (position >= code.size()) {
         break;
@@ -138,16 +152,16 @@ ReplayResult CodeReader::Read(std::string_view code) {
       continue;
     }
     if (!Statement(line, body)) {
-      return m_Result;
+      return;
     }
   }
   Flush();
   if (m_Stage != Stage::kEnded) {
     Refuse(line + 1, "the code ends without the end line \"SEG 0, 0.0;\"");
-    return m_Result;
+    return;
   }
-  m_Result.replay.duration = m_Time;
-  return m_Result;
+  m_Result.replay.duration = m_Tally.time;
+  return;
 }
 
 std::size_t CodeReader::GeneratedSegments(std::string_view code, std::size_t position,
@@ -158,29 +172,29 @@ std::size_t CodeReader::GeneratedSegments(std::string_view code, std::size_t pos
   const char* p = code.data() + position;
   // The last place where a line has the room ahead that its reading may look at.
   const char* last = code.data() + code.size() - kGeneratedLineRoom;
+  Tally tally = m_Tally;
   while (p <= last) {
     std::int64_t units = 0;
     std::int64_t increment = 0;
-    // The next line starts after the line feed that a search finds; a line of the generator's
-    // form ends there too.
-    const char* next = p + LineFeedOffset(p) + 1;
-    if (ReadGeneratedSegment(p, units, increment) != next) {
+    const char* next = ReadGeneratedSegment(p, units, increment);
+    if (next == nullptr) {
       break;
     }
     ++line;
-    if (!AddSegment(line, units, increment)) {
+    if (!Advance(tally, line, units, increment)) {
       break;
     }
     p = next;
   }
+  m_Tally = tally;
   return static_cast<std::size_t>(p - code.data());
 }
 
 void CodeReader::Flush() {
-  if (m_pObserver != nullptr && m_nBatched > 0) {
-    m_pObserver->OnSegments(m_Batch, m_nBatched);
+  if (m_pObserver != nullptr && m_Tally.batched > 0) {
+    m_pObserver->OnSegments(m_Batch, m_Tally.batched);
   }
-  m_nBatched = 0;
+  m_Tally.batched = 0;
 }
 
 bool CodeReader::Statement(std::int64_t line, std::string_view body) {
@@ -237,7 +251,7 @@ bool CodeReader::Statement(std::int64_t line, std::string_view body) {
     }
     m_Result.replay.hasInitialReference = true;
     m_Result.replay.initialReference = reference;
-    m_Reference = reference;
+    m_Tally.reference = reference;
     return true;
   }
   if (StartsWith(statement, "SEG ")) {
@@ -295,7 +309,7 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
     if (m_Stage == Stage::kMode) {
       return Refuse(line, "the end line comes before any SEG line");
     }
-    const Breakpoint end{m_Time, m_Reference, 0};
+    const Breakpoint end{m_Tally.time, m_Tally.reference, 0};
     if (m_bKeepBreakpoints) {
       replay.breakpoints.push_back(end);
     }
@@ -323,27 +337,35 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
   return AddSegment(line, units, increment);
 }
 
-inline bool CodeReader::AddSegment(std::int64_t line, std::int64_t units, std::int64_t increment) {
-  Replay& replay = m_Result.replay;
-  const Breakpoint start{m_Time, m_Reference, increment};
-  if (m_bKeepBreakpoints) {
-    replay.breakpoints.push_back(start);
+bool CodeReader::AddSegment(std::int64_t line, std::int64_t units, std::int64_t increment) {
+  if (!Advance(m_Tally, line, units, increment)) {
+    return false;
   }
-  if (__builtin_add_overflow(m_Reference, units * increment, &m_Reference)) {
-    return Refuse(line, "the reference overflows the 64-bit 16.16 range");
-  }
-  if (m_pObserver != nullptr) {
-    m_Batch[m_nBatched] = {start, units};
-    if (++m_nBatched == kSegmentBatch) {
-      Flush();
-    }
-  }
-  m_Time += units;
-  ++replay.segments;
   if (m_Stage == Stage::kMode) {
     m_bExecuteLineDue = true;
   }
   m_Stage = Stage::kSegments;
+  return true;
+}
+
+inline bool CodeReader::Advance(Tally& tally, std::int64_t line, std::int64_t units,
+                                std::int64_t increment) {
+  const Breakpoint start{tally.time, tally.reference, increment};
+  if (m_bKeepBreakpoints) {
+    m_Result.replay.breakpoints.push_back(start);
+  }
+  if (__builtin_add_overflow(tally.reference, units * increment, &tally.reference)) {
+    return Refuse(line, "the reference overflows the 64-bit 16.16 range");
+  }
+  if (m_pObserver != nullptr) {
+    m_Batch[tally.batched] = {start, units};
+    if (++tally.batched == kSegmentBatch) {
+      m_pObserver->OnSegments(m_Batch, kSegmentBatch);
+      tally.batched = 0;
+    }
+  }
+  tally.time += units;
+  ++tally.segments;
   return true;
 }
 
@@ -356,37 +378,56 @@ std::uint64_t LoadWord(const char* p) {
   return word;
 }
 
-// Returns how many of the word's bytes, from the first, are decimal digits; 8 when all are.
-int LeadingDigits(std::uint64_t word) {
-  // The top bit of byte - '0' is set below '0', that of byte + 0x46 above '9'. A digit neither
-  // borrows from nor carries into the next byte, so up to the first byte that is not a digit
-  // each byte is tested on its own.
-  const std::uint64_t marks =
-      ((word - kEveryByte * 0x30) | (word + kEveryByte * 0x46)) & (kEveryByte * 0x80);
-  return marks == 0 ? 8 : __builtin_ctzll(marks) >> 3;
+// Which of the 32 bytes at p are decimal digits, and which are line feeds: bit k stands for
+// byte k.
+struct ByteMasks {
+  std::uint32_t digits = 0;
+  std::uint32_t feeds = 0;
+};
+
+#if defined(__SSE2__)
+ByteMasks Classify(const char* p) {
+  ByteMasks masks;
+  for (int half = 0; half < 2; ++half) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * half));
+    // A byte is a digit when, less '0', it is at most 9 as an unsigned number.
+    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+    const __m128i feeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
+    masks.digits |= static_cast<std::uint32_t>(_mm_movemask_epi8(digits)) << (16 * half);
+    masks.feeds |= static_cast<std::uint32_t>(_mm_movemask_epi8(feeds)) << (16 * half);
+  }
+  return masks;
+}
+#else
+// Returns the top bit of each byte of the word that is zero.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+  // Adding 0x7F to the low seven bits carries into the top bit unless they are all zero, and
+  // no byte carries into the next.
+  constexpr std::uint64_t kLow = kEveryByte * 0x7F;
+  return ~(((word & kLow) + kLow) | word) & (kEveryByte * 0x80);
 }
 
-// Returns the offset of the first line feed among the bytes 16 to 31 after p, or 0 when there is
-// none: a generated segment line is 19 to 30 bytes long with its line end. The search does not
-// wait for the reading of the line, so the reading of one line overlaps that of the next.
-std::ptrdiff_t LineFeedOffset(const char* p) {
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-  const auto feeds =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-  return feeds == 0 ? 0 : 16 + __builtin_ctz(feeds);
-#else
-  // The lowest top bit of (x - 1) & ~x marks the first zero byte of x exactly.
-  for (std::ptrdiff_t at = 16; at < 32; at += 8) {
-    const std::uint64_t x = LoadWord(p + at) ^ (kEveryByte * '\n');
-    const std::uint64_t zeros = (x - kEveryByte) & ~x & (kEveryByte * 0x80);
-    if (zeros != 0) {
-      return at + (__builtin_ctzll(zeros) >> 3);
-    }
-  }
-  return 0;
-#endif
+// Gathers the top bits of the word's bytes into eight bits, byte k's into bit k.
+std::uint32_t TopBits(std::uint64_t marks) {
+  return static_cast<std::uint32_t>(((marks >> 7) * 0x0102040810204080u) >> 56);
 }
+
+ByteMasks Classify(const char* p) {
+  ByteMasks masks;
+  for (int k = 0; k < 4; ++k) {
+    const std::uint64_t word = LoadWord(p + 8 * k);
+    // A byte is a digit when its high half is 3 and its low half stays below 16 with 6 added;
+    // neither test carries into the next byte.
+    const std::uint64_t high = (word & (kEveryByte * 0xF0)) ^ (kEveryByte * 0x30);
+    const std::uint64_t low =
+        ((word & (kEveryByte * 0x0F)) + kEveryByte * 0x06) & (kEveryByte * 0x10);
+    masks.digits |= TopBits(ZeroBytes(high | low)) << (8 * k);
+    masks.feeds |= TopBits(ZeroBytes(word ^ (kEveryByte * '\n'))) << (8 * k);
+  }
+  return masks;
+}
+#endif
 
 // Returns the value of the word's first digits (1 to 8 of them, all digits): moved to the end
 // of the word behind zeros, they are summed pairwise, then by fours, then by eights.
@@ -397,12 +438,19 @@ std::uint64_t DigitsValue(std::uint64_t word, int digits) {
   return ((word & 0x0000FFFF0000FFFFu) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
 }
 
+// Returns whether the bits first to last - 1 of mask are all set.
+bool AllSet(std::uint32_t mask, int first, int last) {
+  const std::uint32_t wanted = ((std::uint32_t{1} << (last - first)) - 1) << first;
+  return (mask & wanted) == wanted;
+}
+
 // Reads a line of exactly the form the generator writes for a segment, "  SEG nU, x.xxxxx;"
 // with CR LF or LF, into its length and increment, and returns where the next line starts;
 // nullptr for any other line, which the general reading takes, so that both read every line
-// alike. The caller leaves kGeneratedLineRoom bytes at p: with that room no byte is tested
-// against the end, and the numbers are read eight bytes at a time, without searching or
-// trimming.
+// alike. The caller leaves kGeneratedLineRoom bytes at p, so no byte is tested against the
+// end. The line is found from its line feed backward: which bytes are digits and where the line
+// feed is are known for all 32 bytes at once, so the places of the marks follow without a
+// search, and each number is read eight bytes at a time.
 const char* ReadGeneratedSegment(const char* p, std::int64_t& units, std::int64_t& increment) {
   if constexpr (std::endian::native != std::endian::little) {
     // The words are read with their first byte lowest; elsewhere every line goes the general
@@ -411,57 +459,46 @@ const char* ReadGeneratedSegment(const char* p, std::int64_t& units, std::int64_
   }
   constexpr std::uint64_t kHeadMask = 0x0000FFFFFFFFFFFFu;
   constexpr std::uint64_t kHead = 0x20474553'2020u;  // "  SEG "
-  if ((LoadWord(p) & kHeadMask) != kHead) {
+  const ByteMasks masks = Classify(p);
+  // The shortest line, "  SEG 1U, 0.00000;" and LF, has its line feed at byte 18.
+  if ((LoadWord(p) & kHeadMask) != kHead || (masks.feeds & 0x3FFFFu) != 0 || masks.feeds == 0) {
     return nullptr;
   }
-  p += 6;
-  const std::uint64_t countWord = LoadWord(p);
-  const int countDigits = LeadingDigits(countWord);
-  if (countDigits == 0 || countDigits > 5) {
+  const int feed = __builtin_ctz(masks.feeds);
+  // The ';' before CR LF or LF, five decimals before it and the '.' before them.
+  const int semicolon = feed - (p[feed - 1] == '\r' ? 2 : 1);
+  const int dot = semicolon - 6;
+  if (p[semicolon] != ';' || p[dot] != '.' || !AllSet(masks.digits, semicolon - 5, semicolon)) {
     return nullptr;
   }
-  const auto count = static_cast<std::int64_t>(DigitsValue(countWord, countDigits));
-  p += countDigits;
-  constexpr std::uint64_t kUnitComma = 0x202C55u;  // "U, "
-  if ((LoadWord(p) & 0xFFFFFFu) != kUnitComma || count < 1 || count > kMaxUnits) {
+  // The whole digits before the '.', then a '-' or not, "U, " and the count's digits after
+  // "  SEG ".
+  const int wholeDigits = __builtin_clz(~(masks.digits << (32 - dot)));
+  int sign = dot - wholeDigits - 1;
+  const bool negative = p[sign] == '-';
+  sign -= negative ? 1 : 0;
+  const int unit = sign - 2;
+  const int countDigits = unit - 6;
+  constexpr std::uint32_t kUnitComma = 0x202C55u;  // "U, "
+  if (wholeDigits == 0 || wholeDigits > 6 || countDigits < 1 || countDigits > 5 ||
+      (static_cast<std::uint32_t>(LoadWord(p + unit)) & 0xFFFFFFu) != kUnitComma ||
+      !AllSet(masks.digits, 6, unit)) {
     return nullptr;
   }
-  p += 3;
-  const bool negative = *p == '-';
-  p += negative ? 1 : 0;
-  const std::uint64_t wholeWord = LoadWord(p);
-  const int wholeDigits = LeadingDigits(wholeWord);
-  if (wholeDigits == 0 || wholeDigits > 6 || p[wholeDigits] != '.') {
-    return nullptr;
-  }
-  const auto whole = static_cast<std::int64_t>(DigitsValue(wholeWord, wholeDigits));
-  p += wholeDigits + 1;
-  // Five decimals, the ';' and the line end, in one word.
-  const std::uint64_t tail = LoadWord(p);
-  if (LeadingDigits(tail) != 5) {
-    return nullptr;
-  }
-  std::ptrdiff_t length = 0;
-  constexpr std::uint64_t kCrLf = 0x0A0D3Bu;  // ";" CR LF
-  constexpr std::uint64_t kLf = 0x0A3Bu;      // ";" LF
-  if ((tail >> 40) == kCrLf) {
-    length = 8;
-  } else if (((tail >> 40) & 0xFFFFu) == kLf) {
-    length = 7;
-  } else {
-    return nullptr;
-  }
-  const auto fraction = static_cast<std::int64_t>(DigitsValue(tail, 5));
+  const auto count = static_cast<std::int64_t>(DigitsValue(LoadWord(p + 6), countDigits));
+  const auto whole =
+      static_cast<std::int64_t>(DigitsValue(LoadWord(p + dot - wholeDigits), wholeDigits));
+  const auto fraction = static_cast<std::int64_t>(DigitsValue(LoadWord(p + semicolon - 5), 5));
   // The nearest 2^-16 step of the five decimals, halves away from zero, as ParseFixed does.
   const std::int64_t magnitude = whole * 65536 + (fraction * 131072 + 100000) / 200000;
   const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value < std::numeric_limits<std::int32_t>::min() ||
+  if (count < 1 || count > kMaxUnits || value < std::numeric_limits<std::int32_t>::min() ||
       value > std::numeric_limits<std::int32_t>::max()) {
     return nullptr;
   }
   units = count;
   increment = value;
-  return p + length;
+  return p + feed + 1;
 }
 
 }  // namespace
