@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "framework/excerpt.h"
+
 namespace contour::workbench {
 
 namespace {
@@ -214,14 +216,14 @@ CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_
   }
   if (!ParseNumber(fields[0], dialect.decimalComma, time)) {
     if (cause != nullptr) {
-      *cause = "the time \"" + std::string(fields[0]) + "\" in column " +
+      *cause = "the time \"" + Excerpt(fields[0]) + "\" in column " +
                std::to_string(timeColumn + 1) + " is not a number";
     }
     return CsvLine::kBad;
   }
   if (!ParseNumber(fields[1], dialect.decimalComma, reference)) {
     if (cause != nullptr) {
-      *cause = "the reference \"" + std::string(fields[1]) + "\" in column " +
+      *cause = "the reference \"" + Excerpt(fields[1]) + "\" in column " +
                std::to_string(referenceColumn + 1) + " is not a number";
     }
     return CsvLine::kBad;

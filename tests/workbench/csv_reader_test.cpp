@@ -184,6 +184,11 @@ TEST(CsvReader, BadLineCausesNameTheFieldAndColumn) {
   EXPECT_EQ(ReadCsvLine("1,5", {Delimiter::kSpace, true}, 0, 1, t, r, &cause), CsvLine::kBad);
   EXPECT_EQ(cause, "expected at least 2 fields separated by spaces, found 1");
   EXPECT_EQ(ReadCsvLine("  ", comma, 0, 1, t, r, &cause), CsvLine::kEmpty);
+  // A field is quoted as an excerpt: control bytes escaped, a long one cut.
+  EXPECT_EQ(ReadCsvLine("\x1d\x7f,2", comma, 0, 1, t, r, &cause), CsvLine::kBad);
+  EXPECT_EQ(cause, "the time \"\\x1d\\x7f\" in column 1 is not a number");
+  EXPECT_EQ(ReadCsvLine("1," + std::string(100, 'y'), comma, 0, 1, t, r, &cause), CsvLine::kBad);
+  EXPECT_EQ(cause, "the reference \"" + std::string(40, 'y') + "...\" in column 2 is not a number");
 }
 
 // A comma between two numbers is a delimiter, never a decimal mark: "0,5" is two fields.
