@@ -1,0 +1,68 @@
+// Any text as drive code: a refusal that names a line of the text, or a replay whose
+// breakpoints follow one another by whole SEG lengths, end at the duration, and are what an
+// observer is told; never a crash or undefined behaviour.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "invariants.h"
+#include "workbench/replay.h"
+
+namespace wb = contour::workbench;
+
+namespace {
+
+// Keeps what a replay tells an observer, as breakpoints: each segment's start, then the end.
+class Recorder : public wb::SegmentObserver {
+ public:
+  void OnSegments(const wb::ReplayedSegment* segments, std::size_t count) override {
+    FUZZ_REQUIRE(!m_bEnded);
+    for (std::size_t i = 0; i < count; ++i) {
+      FUZZ_REQUIRE(segments[i].units >= 1 && segments[i].units <= 65535);
+      m_Told.push_back(segments[i].start);
+    }
+  }
+  void OnEnd(const wb::Breakpoint& end) override {
+    FUZZ_REQUIRE(!m_bEnded);
+    m_bEnded = true;
+    m_Told.push_back(end);
+  }
+
+  std::vector<wb::Breakpoint> m_Told;
+  bool m_bEnded = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string code(reinterpret_cast<const char*>(data), size);
+  Recorder recorder;
+  const wb::ReplayResult told = wb::ReplayCode(code, &recorder, false);
+  const wb::ReplayResult kept = wb::ReplayCode(code);
+  FUZZ_REQUIRE(told.error == kept.error && told.line == kept.line);
+  if (!kept.ok()) {
+    FUZZ_REQUIRE(kept.line >= 0 && kept.line <= static_cast<std::int64_t>(size) + 1);
+    return 0;
+  }
+  const wb::Replay& replay = kept.replay;
+  FUZZ_REQUIRE(told.replay.breakpoints.empty());
+  FUZZ_REQUIRE(told.replay.segments == replay.segments);
+  FUZZ_REQUIRE(told.replay.duration == replay.duration);
+  FUZZ_REQUIRE(recorder.m_bEnded);
+  FUZZ_REQUIRE(recorder.m_Told == replay.breakpoints);
+  FUZZ_REQUIRE(replay.breakpoints.size() == static_cast<std::size_t>(replay.segments) + 1);
+  FUZZ_REQUIRE(replay.breakpoints.back().time == replay.duration);
+  FUZZ_REQUIRE(replay.breakpoints.back().increment == 0);
+  FUZZ_REQUIRE(replay.breakpoints.front().time == 0);
+  for (std::size_t i = 1; i < replay.breakpoints.size(); ++i) {
+    const wb::Breakpoint& before = replay.breakpoints[i - 1];
+    const wb::Breakpoint& after = replay.breakpoints[i];
+    const std::int64_t units = after.time - before.time;
+    FUZZ_REQUIRE(units >= 1 && units <= 65535);
+    // Each breakpoint's reference is the last one's plus its increment for every unit.
+    FUZZ_REQUIRE(after.reference == before.reference + before.increment * units);
+    FUZZ_REQUIRE(wb::ReferenceAt(replay, after.time) == after.reference);
+  }
+  return 0;
+}

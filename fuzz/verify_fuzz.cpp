@@ -1,0 +1,58 @@
+// Any parameter text, translated under each segment rule: a motion that the reading and the
+// point check accept gives code whose exact replay reaches every point, and the one-pass
+// verification agrees with a replay compared afterwards. This is the promise the module makes,
+// tested on lists nobody wrote by hand.
+
+#include <cstdint>
+#include <string>
+
+#include "host/setup.h"
+#include "invariants.h"
+#include "workbench/motion_points.h"
+#include "workbench/replay.h"
+#include "workbench/verify.h"
+
+namespace wb = contour::workbench;
+
+namespace {
+
+bool SamePeak(const wb::Peak& a, const wb::Peak& b) {
+  return a.value == b.value && a.time == b.time;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static CQX_Setup setup;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  for (const auto rule :
+       {contour::codegen::SegmentRule::kDefault, contour::codegen::SegmentRule::kTwoRate}) {
+    const wb::LoadedMotion motion = wb::LoadMotion(setup, text, true, false, rule);
+    if (!motion.ok()) {
+      FUZZ_REQUIRE(motion.code.empty());
+      continue;
+    }
+    const wb::VerifiedCode verified = wb::VerifyCode(motion.points, motion.code, true);
+    FUZZ_REQUIRE(verified.replayed.ok());
+    const wb::Verification& one = verified.verification;
+    FUZZ_REQUIRE(one.ok());
+    FUZZ_REQUIRE(one.points == motion.points.unitTimes.size());
+    FUZZ_REQUIRE(one.reached == one.points);
+    FUZZ_REQUIRE(verified.replayed.replay.duration == motion.points.unitTimes.back());
+
+    // The replay compared afterwards finds the same, and a replay without breakpoints differs
+    // from one with them only by the breakpoints.
+    const wb::ReplayResult replayed = wb::ReplayCode(motion.code);
+    FUZZ_REQUIRE(replayed.ok());
+    FUZZ_REQUIRE(replayed.replay.breakpoints == verified.replayed.replay.breakpoints);
+    const wb::Verification two = wb::VerifyReplay(motion.points, replayed.replay);
+    FUZZ_REQUIRE(two.ok() && two.reached == one.reached);
+    FUZZ_REQUIRE(SamePeak(two.peakIncrement, one.peakIncrement));
+    FUZZ_REQUIRE(SamePeak(two.peakChange, one.peakChange));
+    const wb::VerifiedCode bare = wb::VerifyCode(motion.points, motion.code, false);
+    FUZZ_REQUIRE(bare.replayed.replay.breakpoints.empty());
+    FUZZ_REQUIRE(bare.replayed.replay.segments == replayed.replay.segments);
+    FUZZ_REQUIRE(bare.verification.ok() && bare.verification.reached == one.reached);
+  }
+  return 0;
+}
