@@ -14,18 +14,6 @@
 
 namespace wb = contour::workbench;
 
-namespace {
-
-// A message shows no control byte raw and quotes only a short excerpt of the file.
-void RequireShownText(const std::string& text) {
-  FUZZ_REQUIRE(!text.empty() && text.size() < 400);
-  for (const char c : text) {
-    FUZZ_REQUIRE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {
     return 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "editor/editor_dlg.h"
 
@@ -24,4 +25,12 @@ inline void RequireEditorInvariants(const CEditorDlg& dialog) {
   FUZZ_REQUIRE(dialog.m_Data.m_Reference.GetValuesCount() == count);
   FUZZ_REQUIRE(dialog.m_Data.m_Time.GetValue(0) == 0.0);
   FUZZ_REQUIRE(dialog.m_nCurPoint >= 0 && dialog.m_nCurPoint < count);
+}
+
+// A message shows no control byte raw and quotes only a short excerpt of the input.
+inline void RequireShownText(const std::string& text) {
+  FUZZ_REQUIRE(!text.empty() && text.size() < 400);
+  for (const char c : text) {
+    FUZZ_REQUIRE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  }
 }

@@ -1,6 +1,6 @@
-// Any text as drive code: a refusal that names a line of the text, or a replay whose
-// breakpoints follow one another by whole SEG lengths, end at the duration, and are what an
-// observer is told; never a crash or undefined behaviour.
+// Any text as drive code: a refusal that names a line of the text in a short message with no
+// control byte raw, or a replay whose breakpoints follow one another by whole SEG lengths, end
+// at the duration, and are what an observer is told; never a crash or undefined behaviour.
 
 #include <cstdint>
 #include <string>
@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const wb::ReplayResult kept = wb::ReplayCode(code);
   FUZZ_REQUIRE(told.error == kept.error && told.line == kept.line);
   if (!kept.ok()) {
+    RequireShownText(kept.error);
     FUZZ_REQUIRE(kept.line >= 0 && kept.line <= static_cast<std::int64_t>(size) + 1);
     return 0;
   }

@@ -28,11 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const CSetupError& error) {
     const std::string message = error.what();
     FUZZ_REQUIRE(message.rfind("setup.json: ", 0) == 0);
-    // A message quotes only a short excerpt of what it refuses, with no control byte raw.
-    FUZZ_REQUIRE(message.size() < 400);
-    for (const char c : message) {
-      FUZZ_REQUIRE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
-    }
+    RequireShownText(message);
   }
   return 0;
 }

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "framework/excerpt.h"
+
 namespace contour::workbench {
 
 namespace {
@@ -202,7 +204,7 @@ bool CodeReader::Statement(std::int64_t line, std::string_view body) {
     return Refuse(line, "a line after the end line");
   }
   if (body.back() != ';') {
-    return Refuse(line, "not a code line (no closing ';'): " + std::string(body));
+    return Refuse(line, "not a code line (no closing ';'): " + Excerpt(body));
   }
   const std::string_view statement = Trim(body.substr(0, body.size() - 1));
   if (m_bExecuteLineDue) {
@@ -247,7 +249,7 @@ bool CodeReader::Statement(std::int64_t line, std::string_view body) {
     value = Trim(value.substr(1));
     std::int64_t reference = 0;
     if (!ParseFixed(value, reference)) {
-      return Refuse(line, "the initial reference \"" + std::string(value) + "\" is not a number");
+      return Refuse(line, "the initial reference \"" + Excerpt(value) + "\" is not a number");
     }
     m_Result.replay.hasInitialReference = true;
     m_Result.replay.initialReference = reference;
@@ -257,7 +259,7 @@ bool CodeReader::Statement(std::int64_t line, std::string_view body) {
   if (StartsWith(statement, "SEG ")) {
     return Segment(line, Trim(statement.substr(4)));
   }
-  return Refuse(line, "not a code line: " + std::string(body));
+  return Refuse(line, "not a code line: " + Excerpt(body));
 }
 
 bool CodeReader::Mode(std::int64_t line, std::string_view name) {
@@ -274,7 +276,7 @@ bool CodeReader::Mode(std::int64_t line, std::string_view name) {
   } else if (name == "VC") {
     mode = ReplayMode::kVoltage;
   } else {
-    return Refuse(line, "an unknown mode \"" + std::string(name) + "\"");
+    return Refuse(line, "an unknown mode \"" + Excerpt(name) + "\"");
   }
   m_Result.replay.mode = mode;
   m_Stage = Stage::kMode;
@@ -297,12 +299,12 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
   }
   std::int64_t units = 0;
   if (!ParseCount(length, units)) {
-    return Refuse(line, "the SEG length \"" + std::string(Trim(operands.substr(0, comma))) +
+    return Refuse(line, "the SEG length \"" + Excerpt(Trim(operands.substr(0, comma))) +
                             "\" is not a whole number");
   }
   std::int64_t increment = 0;
   if (!ParseFixed(incrementText, increment)) {
-    return Refuse(line, "the SEG increment \"" + std::string(incrementText) + "\" is not a number");
+    return Refuse(line, "the SEG increment \"" + Excerpt(incrementText) + "\" is not a number");
   }
   Replay& replay = m_Result.replay;
   if (units == 0 && !withUnit && increment == 0) {
@@ -321,12 +323,12 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
     return true;
   }
   if (units < 1 || units > kMaxUnits || !withUnit) {
-    return Refuse(line, "the SEG length " + std::string(Trim(operands.substr(0, comma))) +
+    return Refuse(line, "the SEG length " + Excerpt(Trim(operands.substr(0, comma))) +
                             " is outside 1U..65535U");
   }
   if (increment < std::numeric_limits<std::int32_t>::min() ||
       increment > std::numeric_limits<std::int32_t>::max()) {
-    return Refuse(line, "the SEG increment " + std::string(incrementText) +
+    return Refuse(line, "the SEG increment " + Excerpt(incrementText) +
                             " is beyond the signed 32-bit 16.16 range");
   }
   const ReplayMode mode = replay.mode;

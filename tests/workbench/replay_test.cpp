@@ -89,7 +89,7 @@ struct RefusedCode {
   const char* name;
   std::vector<std::string> lines;
   std::int64_t line;
-  const char* error;
+  std::string error;
 };
 
 class ReplayRefuses : public testing::TestWithParam<RefusedCode> {};
@@ -185,6 +185,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"MODE VC;", "REF0 = x;", "SEG 3U, 1.00000;", "UPD;", "SEG 0, 0.0;"},
                     2,
                     "the initial reference \"x\" is not a number"},
+        RefusedCode{"ControlBytesQuotedEscaped",
+                    {"MODE PC;", "SEG 3U, 1\x1b[2J;", "UPD;", "SEG 0, 0.0;"},
+                    2,
+                    "the SEG increment \"1\\x1b[2J\" is not a number"},
+        RefusedCode{"LongLineQuotedInPart",
+                    {"MODE PC;", "SEG 3U, 1.00000;", "UPD;", "GOTO " + std::string(100, '9') + ";",
+                     "SEG 0, 0.0;"},
+                    4,
+                    "not a code line: GOTO " + std::string(35, '9') + "..."},
         RefusedCode{"EventLineAfterMode",
                     {"MODE PC;", "!MC;", "SEG 3U, 1.00000;", "UPD;", "SEG 0, 0.0;"},
                     2,
