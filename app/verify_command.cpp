@@ -1,6 +1,7 @@
 // The verify command: replays drive code as the drive executes it and proves that every point of
 // the motion is reached exactly.
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "app/rule_translate.h"
 #include "app/workbench_commands.h"
 #include "app/workbench_io.h"
+#include "framework/atomic_file.h"
 #include "framework/fixed_text.h"
 #include "host/setup.h"
 #include "workbench/motion_points.h"
@@ -26,6 +28,10 @@ namespace {
 
 // The most misses that the text report lists; the JSON report lists all.
 constexpr std::size_t kMissesListed = 20;
+
+// The size of the pieces in which a code file is read: small enough to stay in the processor's
+// cache while it is replayed.
+constexpr std::size_t kCodePieceBytes = std::size_t{256} << 10;
 
 struct VerifyOptions {
   std::string setup = "default";
@@ -117,28 +123,43 @@ int RunVerify(const VerifyOptions& o) {
   if (!loaded.readError.empty()) {
     return contour::ReportError(EXIT_JOB_FAILED, motionName, loaded.readError);
   }
-  std::string givenCode;
   std::string codeName = o.rule == "default" ? "the code translate makes"
                                              : "the code translate --rule " + o.rule + " makes";
   if (given) {
     codeName = o.codePath;
-    error = ReadTextInput(o.codePath, givenCode);
-    if (!error.empty()) {
-      return contour::ReportError(EXIT_USAGE, codeName, error);
-    }
   } else if (!loaded.checkError.empty()) {
     return contour::ReportError(EXIT_JOB_FAILED, motionName,
                                 "translate refuses the motion at point " +
                                     std::to_string(loaded.checkIndex) + ": " + loaded.checkError);
   }
-  // The code made here is replayed where it lies, not copied.
-  const std::string_view code = given ? std::string_view(givenCode) : loaded.code;
-
   const workbench::MotionPoints& m = loaded.points;
   std::ostringstream out;
   // The points are compared as the replay reads the code; the breakpoints are kept only for the
   // breakpoint file.
-  const workbench::VerifiedCode verified = workbench::VerifyCode(m, code, !o.csvPath.empty());
+  const bool keepBreakpoints = !o.csvPath.empty();
+  workbench::VerifiedCode verified;
+  if (!given) {
+    // The code made here is replayed where it lies, not copied.
+    verified = workbench::VerifyCode(m, loaded.code, keepBreakpoints);
+  } else if (o.codePath == "-") {
+    std::string givenCode;
+    error = ReadTextInput(o.codePath, givenCode);
+    if (!error.empty()) {
+      return contour::ReportError(EXIT_USAGE, codeName, error);
+    }
+    verified = workbench::VerifyCode(m, givenCode, keepBreakpoints);
+  } else {
+    // A code file is replayed as it is read, a piece at a time into the same room, so that the
+    // code is never held whole; a file that cannot be read is refused with the words of the
+    // whole-file reading, before anything is reported.
+    const workbench::CodeSource read = [&o](const std::function<void(std::string_view)>& onPiece) {
+      return ReadFileInPieces(o.codePath, kCodePieceBytes, onPiece);
+    };
+    verified = workbench::VerifyCodeInPieces(m, read, keepBreakpoints, error);
+    if (!error.empty()) {
+      return contour::ReportError(EXIT_USAGE, codeName, error);
+    }
+  }
   const workbench::ReplayResult& replayed = verified.replayed;
   if (!replayed.ok()) {
     if (o.json) {

@@ -450,6 +450,51 @@ std::string ReadWholeFile(const std::string& path, std::string& data, std::size_
   }
 }
 
+std::string ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
+                             const std::function<void(std::string_view)>& onPiece,
+                             std::size_t maxBytes) {
+  // The same opening and refusals as ReadFileInto for a file that need not be regular.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return Failure(path, "read", errno);
+  }
+  struct stat info {};
+  const bool known = fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
+    close(fd);
+    return Failure(path, "read", EISDIR);
+  }
+  if (known && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    close(fd);
+    return TooLargeMessage("\"" + path + "\"", maxBytes);
+  }
+  // The room is made without being initialised; each read overwrites what it hands over.
+  std::string room;
+  room.resize_and_overwrite(std::max<std::size_t>(pieceBytes, 1),
+                            [](char*, std::size_t size) { return size; });
+  std::size_t total = 0;
+  for (;;) {
+    const ssize_t got = ReadRetrying(fd, room.data(), room.size());
+    if (got < 0) {
+      const int error = errno;
+      close(fd);
+      return Failure(path, "read", error);
+    }
+    if (got == 0) {
+      break;
+    }
+    total += static_cast<std::size_t>(got);
+    if (total > maxBytes) {
+      close(fd);
+      return TooLargeMessage("\"" + path + "\"", maxBytes);
+    }
+    onPiece(std::string_view(room.data(), static_cast<std::size_t>(got)));
+  }
+  close(fd);
+  return {};
+}
+
 std::string ReadStandardInput(std::string& data, std::size_t maxBytes) {
   // Standard input redirected from a regular file tells its size, less what was read of it
   // already; a pipe or a terminal does not.

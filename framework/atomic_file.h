@@ -1,6 +1,7 @@
 // Whole-or-nothing writes of files, and whole-file reads held to a size limit.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,16 @@ FRAMEWORK_API ReadFailure ReadFileInto(const std::string& path, std::string& dat
 // string on success, else a message that names the path and the cause.
 FRAMEWORK_API std::string ReadWholeFile(const std::string& path, std::string& data,
                                         std::size_t maxBytes = kMaxInputBytes);
+
+// Reads the file at path to its end a piece at a time, into room of pieceBytes (at least 1) that
+// is used again for every piece, and hands each piece to onPiece in order; more than maxBytes in
+// all is refused. Returns what ReadWholeFile returns for the same file, in the same words: an
+// empty string, or the message that names the path and the cause. A file whose size is known to
+// be too large is refused before any piece; one that fails while it is read is refused after
+// the pieces before the failure, which the caller then gives up.
+FRAMEWORK_API std::string ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
+                                           const std::function<void(std::string_view)>& onPiece,
+                                           std::size_t maxBytes = kMaxInputBytes);
 
 // Reads standard input to its end into data, refusing more than maxBytes. Returns an empty
 // string on success, else "cannot read standard input: CAUSE" or the message of TooLargeMessage.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,8 +56,8 @@ bool ParseCount(std::string_view text, std::int64_t& count) {
 // Reads one segment line of the generator's own form; see its definition.
 const char* ReadGeneratedSegment(const char* p, std::int64_t& units, std::int64_t& increment);
 
-// The bytes ahead that the reading of a generated segment line may look at: its longest form
-// takes 28 bytes up to its ';', and the reading loads eight bytes at a time.
+// The bytes ahead that the reading of a generated segment line looks at: its longest form takes
+// 30 bytes with CR LF, and the reading looks at 32 bytes at once.
 constexpr std::ptrdiff_t kGeneratedLineRoom = 32;
 
 // The most segments told to the observer in one call.
@@ -69,15 +70,40 @@ class CodeReader {
  public:
   CodeReader(SegmentObserver* observer, bool keepBreakpoints)
       : m_pObserver(observer), m_bKeepBreakpoints(keepBreakpoints) {}
-  // Reads the code; the replay counts its SEG lines also when a line is refused.
+  // Reads the whole code; the replay counts its SEG lines also when a line is refused.
   ReplayResult Read(std::string_view code) {
-    ReadLines(code);
-    m_Result.replay.segments = m_Tally.segments;
-    return std::move(m_Result);
+    if (m_bKeepBreakpoints) {
+      // One breakpoint a line at most: counting the lines first spares the copies of a growing
+      // list.
+      m_Result.replay.breakpoints.reserve(
+          static_cast<std::size_t>(std::count(code.begin(), code.end(), '\n')) + 2);
+    }
+    if (Lines(code)) {
+      End();
+    }
+    return Result();
+  }
+
+  // Reads the lines that a piece of the code completes and keeps the rest for the next piece.
+  void ReadPiece(std::string_view piece);
+  // Reads what is left after the last piece and returns the replay, as Read returns it.
+  ReplayResult FinishPieces() {
+    if (!m_bStopped && (m_Carry.empty() || Lines(m_Carry))) {
+      End();
+    }
+    return Result();
   }
 
  private:
-  void ReadLines(std::string_view code);
+  // Reads the lines of text, of which only the last may lack its line end, counting them from
+  // where the code stands; false when a line is refused.
+  bool Lines(std::string_view text);
+  // Checks the end of the code once every line is read.
+  void End();
+  ReplayResult Result() {
+    m_Result.replay.segments = m_Tally.segments;
+    return std::move(m_Result);
+  }
   bool Refuse(std::int64_t line, std::string message);
   bool Statement(std::int64_t line, std::string_view body);
   bool Mode(std::int64_t line, std::string_view name);
@@ -111,6 +137,12 @@ class CodeReader {
   bool m_bExecuteLineDue = false;
   // The segments read and not yet told to the observer, m_Tally.batched of them.
   ReplayedSegment m_Batch[kSegmentBatch];
+  // The lines read so far.
+  std::int64_t m_nLine = 0;
+  // Read piece by piece: the start of a line that the next piece completes, and whether a line
+  // was refused, after which the pieces are not read.
+  std::string m_Carry;
+  bool m_bStopped = false;
 };
 
 bool CodeReader::Refuse(std::int64_t line, std::string message) {
@@ -119,20 +151,14 @@ bool CodeReader::Refuse(std::int64_t line, std::string message) {
   return false;
 }
 
-void CodeReader::ReadLines(std::string_view code) {
-  if (m_bKeepBreakpoints) {
-    // One breakpoint a line at most: counting the lines first spares the copies of a growing
-    // list.
-    m_Result.replay.breakpoints.reserve(
-        static_cast<std::size_t>(std::count(code.begin(), code.end(), '\n')) + 2);
-  }
-  std::int64_t line = 0;
+bool CodeReader::Lines(std::string_view code) {
+  std::int64_t& line = m_nLine;
   std::size_t position = 0;
   while (position < code.size()) {
     if (m_Stage == Stage::kSegments && !m_bExecuteLineDue) {
       position = GeneratedSegments(code, position, line);
       if (!m_Result.error.empty()) {
-        return;
+        return false;
       }
       if (position >= code.size()) {
         break;
@@ -154,16 +180,50 @@ void CodeReader::ReadLines(std::string_view code) {
       continue;
     }
     if (!Statement(line, body)) {
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+void CodeReader::End() {
   Flush();
   if (m_Stage != Stage::kEnded) {
-    Refuse(line + 1, "the code ends without the end line \"SEG 0, 0.0;\"");
+    Refuse(m_nLine + 1, "the code ends without the end line \"SEG 0, 0.0;\"");
     return;
   }
   m_Result.replay.duration = m_Tally.time;
-  return;
+}
+
+void CodeReader::ReadPiece(std::string_view piece) {
+  if (m_bStopped) {
+    return;
+  }
+  if (!m_Carry.empty()) {
+    // The line begun in the pieces before ends in this one, or not yet.
+    const std::size_t feed = piece.find('\n');
+    if (feed == std::string_view::npos) {
+      m_Carry.append(piece);
+      return;
+    }
+    m_Carry.append(piece.substr(0, feed + 1));
+    piece.remove_prefix(feed + 1);
+    if (!Lines(m_Carry)) {
+      m_bStopped = true;
+      return;
+    }
+    m_Carry.clear();
+  }
+  const std::size_t last = piece.rfind('\n');
+  if (last == std::string_view::npos) {
+    m_Carry.assign(piece);
+    return;
+  }
+  if (!Lines(piece.substr(0, last + 1))) {
+    m_bStopped = true;
+    return;
+  }
+  m_Carry.assign(piece.substr(last + 1));
 }
 
 std::size_t CodeReader::GeneratedSegments(std::string_view code, std::size_t position,
@@ -380,57 +440,6 @@ std::uint64_t LoadWord(const char* p) {
   return word;
 }
 
-// Which of the 32 bytes at p are decimal digits, and which are line feeds: bit k stands for
-// byte k.
-struct ByteMasks {
-  std::uint32_t digits = 0;
-  std::uint32_t feeds = 0;
-};
-
-#if defined(__SSE2__)
-ByteMasks Classify(const char* p) {
-  ByteMasks masks;
-  for (int half = 0; half < 2; ++half) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * half));
-    // A byte is a digit when, less '0', it is at most 9 as an unsigned number.
-    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-    const __m128i feeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
-    masks.digits |= static_cast<std::uint32_t>(_mm_movemask_epi8(digits)) << (16 * half);
-    masks.feeds |= static_cast<std::uint32_t>(_mm_movemask_epi8(feeds)) << (16 * half);
-  }
-  return masks;
-}
-#else
-// Returns the top bit of each byte of the word that is zero.
-std::uint64_t ZeroBytes(std::uint64_t word) {
-  // Adding 0x7F to the low seven bits carries into the top bit unless they are all zero, and
-  // no byte carries into the next.
-  constexpr std::uint64_t kLow = kEveryByte * 0x7F;
-  return ~(((word & kLow) + kLow) | word) & (kEveryByte * 0x80);
-}
-
-// Gathers the top bits of the word's bytes into eight bits, byte k's into bit k.
-std::uint32_t TopBits(std::uint64_t marks) {
-  return static_cast<std::uint32_t>(((marks >> 7) * 0x0102040810204080u) >> 56);
-}
-
-ByteMasks Classify(const char* p) {
-  ByteMasks masks;
-  for (int k = 0; k < 4; ++k) {
-    const std::uint64_t word = LoadWord(p + 8 * k);
-    // A byte is a digit when its high half is 3 and its low half stays below 16 with 6 added;
-    // neither test carries into the next byte.
-    const std::uint64_t high = (word & (kEveryByte * 0xF0)) ^ (kEveryByte * 0x30);
-    const std::uint64_t low =
-        ((word & (kEveryByte * 0x0F)) + kEveryByte * 0x06) & (kEveryByte * 0x10);
-    masks.digits |= TopBits(ZeroBytes(high | low)) << (8 * k);
-    masks.feeds |= TopBits(ZeroBytes(word ^ (kEveryByte * '\n'))) << (8 * k);
-  }
-  return masks;
-}
-#endif
-
 // Returns the value of the word's first digits (1 to 8 of them, all digits): moved to the end
 // of the word behind zeros, they are summed pairwise, then by fours, then by eights.
 std::uint64_t DigitsValue(std::uint64_t word, int digits) {
@@ -440,60 +449,135 @@ std::uint64_t DigitsValue(std::uint64_t word, int digits) {
   return ((word & 0x0000FFFF0000FFFFu) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
 }
 
-// Returns whether the bits first to last - 1 of mask are all set.
-bool AllSet(std::uint32_t mask, int first, int last) {
-  const std::uint32_t wanted = ((std::uint32_t{1} << (last - first)) - 1) << first;
-  return (mask & wanted) == wanted;
+// The forms of a generated segment line: the count of 1 to 5 digits, a sign or not, the whole
+// part of 1 to 6 digits and CR LF or LF.
+constexpr int kMostCountDigits = 5;
+constexpr int kMostWholeDigits = 6;
+constexpr int kLineForms = kMostCountDigits * 2 * kMostWholeDigits * 2;
+
+// Returns the number of a line's form.
+constexpr int LineForm(int countDigits, bool negative, int wholeDigits, bool crlf) {
+  return (((countDigits - 1) * 2 + (negative ? 1 : 0)) * kMostWholeDigits + wholeDigits - 1) * 2 +
+         (crlf ? 1 : 0);
 }
+
+// The bytes of each form of a generated segment line with every digit written '0', padded to
+// 32 bytes: a line of the form is the template once its digits are written '0'.
+struct LineTemplates {
+  alignas(16) char bytes[kLineForms][32] = {};
+};
+
+constexpr LineTemplates MakeLineTemplates() {
+  LineTemplates templates;
+  for (int count = 1; count <= kMostCountDigits; ++count) {
+    for (int sign = 0; sign < 2; ++sign) {
+      for (int whole = 1; whole <= kMostWholeDigits; ++whole) {
+        for (int crlf = 0; crlf < 2; ++crlf) {
+          char* out = templates.bytes[LineForm(count, sign == 1, whole, crlf == 1)];
+          int at = 0;
+          const auto put = [&](const char* text) {
+            for (; *text != '\0'; ++text) {
+              out[at++] = *text;
+            }
+          };
+          const auto zeros = [&](int digits) {
+            for (int k = 0; k < digits; ++k) {
+              out[at++] = '0';
+            }
+          };
+          put("  SEG ");
+          zeros(count);
+          put(sign == 1 ? "U, -" : "U, ");
+          zeros(whole);
+          put(".");
+          zeros(5);
+          put(crlf == 1 ? ";\r\n" : ";\n");
+        }
+      }
+    }
+  }
+  return templates;
+}
+
+constexpr LineTemplates kLineTemplates = MakeLineTemplates();
 
 // Reads a line of exactly the form the generator writes for a segment, "  SEG nU, x.xxxxx;"
 // with CR LF or LF, into its length and increment, and returns where the next line starts;
 // nullptr for any other line, which the general reading takes, so that both read every line
-// alike. The caller leaves kGeneratedLineRoom bytes at p, so no byte is tested against the
-// end. The line is found from its line feed backward: which bytes are digits and where the line
-// feed is are known for all 32 bytes at once, so the places of the marks follow without a
-// search, and each number is read eight bytes at a time.
+// alike. The caller leaves kGeneratedLineRoom bytes at p, so no byte is tested against the end.
+//
+// The reading waits for no byte it reads: which of the 32 bytes are digits and where the line
+// feed is are known at once, and from them where each mark and number must be. The line is then
+// compared whole with the template of its form, its digits written '0', and each number is read
+// eight bytes at a time. Without the SSE2 instructions every line goes the general way.
 const char* ReadGeneratedSegment(const char* p, std::int64_t& units, std::int64_t& increment) {
-  if constexpr (std::endian::native != std::endian::little) {
-    // The words are read with their first byte lowest; elsewhere every line goes the general
-    // way.
+#if defined(__SSE2__)
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  // A byte is a digit when, less '0', it is at most 9 as an unsigned number.
+  const auto digitsOf = [](__m128i bytes) {
+    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  };
+  const __m128i lowDigits = digitsOf(low);
+  const __m128i highDigits = digitsOf(high);
+  const auto digits = static_cast<std::uint32_t>(_mm_movemask_epi8(lowDigits)) |
+                      (static_cast<std::uint32_t>(_mm_movemask_epi8(highDigits)) << 16);
+  const auto feeds =
+      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_set1_epi8('\n'))));
+  // The shortest line, "  SEG 1U, 0.00000;" and LF, has its line feed at byte 18; no line of the
+  // form has one in the first 16 bytes.
+  if (feeds == 0) {
     return nullptr;
   }
-  constexpr std::uint64_t kHeadMask = 0x0000FFFFFFFFFFFFu;
-  constexpr std::uint64_t kHead = 0x20474553'2020u;  // "  SEG "
-  const ByteMasks masks = Classify(p);
-  // The shortest line, "  SEG 1U, 0.00000;" and LF, has its line feed at byte 18.
-  if ((LoadWord(p) & kHeadMask) != kHead || (masks.feeds & 0x3FFFFu) != 0 || masks.feeds == 0) {
+  const int feed = 16 + __builtin_ctz(feeds);
+  if (feed < 18) {
     return nullptr;
   }
-  const int feed = __builtin_ctz(masks.feeds);
-  // The ';' before CR LF or LF, five decimals before it and the '.' before them.
-  const int semicolon = feed - (p[feed - 1] == '\r' ? 2 : 1);
-  const int dot = semicolon - 6;
-  if (p[semicolon] != ';' || p[dot] != '.' || !AllSet(masks.digits, semicolon - 5, semicolon)) {
+  // The last digit before the line feed ends the five decimals, before ';' and CR LF or LF; the
+  // whole digits end at the '.' before them, and the count's digits start after "  SEG ".
+  const std::uint32_t beforeFeed = digits & ((std::uint32_t{1} << feed) - 1);
+  if (beforeFeed == 0) {
     return nullptr;
   }
-  // The whole digits before the '.', then a '-' or not, "U, " and the count's digits after
-  // "  SEG ".
-  const int wholeDigits = __builtin_clz(~(masks.digits << (32 - dot)));
-  int sign = dot - wholeDigits - 1;
-  const bool negative = p[sign] == '-';
-  sign -= negative ? 1 : 0;
-  const int unit = sign - 2;
-  const int countDigits = unit - 6;
-  constexpr std::uint32_t kUnitComma = 0x202C55u;  // "U, "
-  if (wholeDigits == 0 || wholeDigits > 6 || countDigits < 1 || countDigits > 5 ||
-      (static_cast<std::uint32_t>(LoadWord(p + unit)) & 0xFFFFFFu) != kUnitComma ||
-      !AllSet(masks.digits, 6, unit)) {
+  const int lastDigit = 31 - __builtin_clz(beforeFeed);
+  const int ending = feed - lastDigit - 2;
+  const int dot = lastDigit - 5;
+  // The '.' of the shortest line is byte 10.
+  if (dot < 10) {
+    return nullptr;
+  }
+  const int wholeDigits = __builtin_clz(~(digits << (32 - dot)));
+  const int countDigits = __builtin_ctz(~(digits >> 6));
+  const int sign = dot - wholeDigits - (9 + countDigits);
+  if ((ending != 0 && ending != 1) || wholeDigits < 1 || wholeDigits > kMostWholeDigits ||
+      countDigits < 1 || countDigits > kMostCountDigits || (sign != 0 && sign != 1)) {
+    return nullptr;
+  }
+  // Every byte up to the line feed must be the template's once the digits are written '0'.
+  const char* form =
+      kLineTemplates.bytes[LineForm(countDigits, sign == 1, wholeDigits, ending == 1)];
+  const auto zeroed = [](__m128i bytes, __m128i isDigit) {
+    return _mm_or_si128(_mm_andnot_si128(isDigit, bytes),
+                        _mm_and_si128(isDigit, _mm_set1_epi8('0')));
+  };
+  const __m128i lowSame = _mm_cmpeq_epi8(zeroed(low, lowDigits),
+                                         _mm_load_si128(reinterpret_cast<const __m128i*>(form)));
+  const __m128i highSame = _mm_cmpeq_epi8(
+      zeroed(high, highDigits), _mm_load_si128(reinterpret_cast<const __m128i*>(form + 16)));
+  const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(lowSame)) |
+                    (static_cast<std::uint32_t>(_mm_movemask_epi8(highSame)) << 16);
+  const std::uint32_t line = feed == 31 ? ~std::uint32_t{0} : (std::uint32_t{2} << feed) - 1;
+  if ((same & line) != line) {
     return nullptr;
   }
   const auto count = static_cast<std::int64_t>(DigitsValue(LoadWord(p + 6), countDigits));
   const auto whole =
       static_cast<std::int64_t>(DigitsValue(LoadWord(p + dot - wholeDigits), wholeDigits));
-  const auto fraction = static_cast<std::int64_t>(DigitsValue(LoadWord(p + semicolon - 5), 5));
+  const auto fraction = static_cast<std::int64_t>(DigitsValue(LoadWord(p + dot + 1), 5));
   // The nearest 2^-16 step of the five decimals, halves away from zero, as ParseFixed does.
   const std::int64_t magnitude = whole * 65536 + (fraction * 131072 + 100000) / 200000;
-  const std::int64_t value = negative ? -magnitude : magnitude;
+  const std::int64_t value = sign == 1 ? -magnitude : magnitude;
   if (count < 1 || count > kMaxUnits || value < std::numeric_limits<std::int32_t>::min() ||
       value > std::numeric_limits<std::int32_t>::max()) {
     return nullptr;
@@ -501,6 +585,12 @@ const char* ReadGeneratedSegment(const char* p, std::int64_t& units, std::int64_
   units = count;
   increment = value;
   return p + feed + 1;
+#else
+  (void)p;
+  (void)units;
+  (void)increment;
+  return nullptr;
+#endif
 }
 
 }  // namespace
@@ -510,8 +600,27 @@ ReplayResult ReplayCode(std::string_view code) {
 }
 
 ReplayResult ReplayCode(std::string_view code, SegmentObserver* observer, bool keepBreakpoints) {
-  CodeReader reader(observer, keepBreakpoints);
-  return reader.Read(code);
+  // The reader holds its batch of segments, several kilobytes, so it lives on the heap.
+  const auto reader = std::make_unique<CodeReader>(observer, keepBreakpoints);
+  return reader->Read(code);
+}
+
+class PieceReplay::Reader : public CodeReader {
+ public:
+  using CodeReader::CodeReader;
+};
+
+PieceReplay::PieceReplay(SegmentObserver* observer, bool keepBreakpoints)
+    : m_pReader(std::make_unique<Reader>(observer, keepBreakpoints)) {}
+
+PieceReplay::~PieceReplay() = default;
+
+void PieceReplay::Read(std::string_view piece) {
+  m_pReader->ReadPiece(piece);
+}
+
+ReplayResult PieceReplay::Finish() {
+  return m_pReader->FinishPieces();
 }
 
 std::int64_t ReferenceAt(const Replay& replay, std::int64_t time) {

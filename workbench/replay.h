@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,27 @@ ReplayResult ReplayCode(std::string_view code);
 // the breakpoints are kept only when keepBreakpoints is set, else Replay::breakpoints stays empty
 // and the replay is otherwise the same.
 ReplayResult ReplayCode(std::string_view code, SegmentObserver* observer, bool keepBreakpoints);
+
+// Reads drive code handed over piece by piece, as ReplayCode reads it whole: a piece may end
+// anywhere, inside a line or between its CR and LF, and gives the same replay.
+class PieceReplay {
+ public:
+  // Tells every segment to the observer (when it is not null); keeps the breakpoints when
+  // keepBreakpoints is set.
+  PieceReplay(SegmentObserver* observer, bool keepBreakpoints);
+  ~PieceReplay();
+  PieceReplay(const PieceReplay&) = delete;
+  PieceReplay& operator=(const PieceReplay&) = delete;
+
+  // Reads the lines that the piece completes; after a refused line the pieces are not read.
+  void Read(std::string_view piece);
+  // Reads the last line when the code does not end with a line end, and returns the replay.
+  ReplayResult Finish();
+
+ private:
+  class Reader;
+  std::unique_ptr<Reader> m_pReader;
+};
 
 // Returns the replayed reference at a time in units from the start: the breakpoint's reference
 // plus the increments of the units since. Times past the end give the last reference.

@@ -240,30 +240,64 @@ Verification VerifyReplay(const MotionPoints& points, const Replay& replay) {
   return result;
 }
 
-VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool keepBreakpoints) {
-  VerifiedCode out;
-  if (!InTimeOrder(points.unitTimes)) {
-    // A list out of time order (given code does not need the point check) is compared against
-    // the kept breakpoints.
-    out.replayed = ReplayCode(code);
-    if (out.replayed.ok()) {
-      out.verification = VerifyReplay(points, out.replayed.replay);
-    }
-    if (!keepBreakpoints) {
-      std::vector<Breakpoint>().swap(out.replayed.replay.breakpoints);
-    }
-    return out;
-  }
-  Verification& result = out.verification;
-  PointComparer comparer(points, result);
-  out.replayed = ReplayCode(code, &comparer, keepBreakpoints);
+namespace {
+
+// Counts what the comparer found into a verification of well-formed code, or empties it for
+// code that was refused.
+void FinishVerification(const MotionPoints& points, PointComparer& comparer, VerifiedCode& out) {
   comparer.Finish();
   if (!out.replayed.ok()) {
     out.verification = Verification();
-    return out;
+    return;
   }
-  result.points = points.unitTimes.size();
-  AddCodeFaults(points, out.replayed.replay, result);
+  out.verification.points = points.unitTimes.size();
+  AddCodeFaults(points, out.replayed.replay, out.verification);
+}
+
+// Replays code and compares the points against its kept breakpoints, for a list out of time
+// order (given code does not need the point check).
+VerifiedCode VerifyUnordered(const MotionPoints& points, std::string_view code,
+                             bool keepBreakpoints) {
+  VerifiedCode out;
+  out.replayed = ReplayCode(code);
+  if (out.replayed.ok()) {
+    out.verification = VerifyReplay(points, out.replayed.replay);
+  }
+  if (!keepBreakpoints) {
+    std::vector<Breakpoint>().swap(out.replayed.replay.breakpoints);
+  }
+  return out;
+}
+
+}  // namespace
+
+VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool keepBreakpoints) {
+  if (!InTimeOrder(points.unitTimes)) {
+    return VerifyUnordered(points, code, keepBreakpoints);
+  }
+  VerifiedCode out;
+  PointComparer comparer(points, out.verification);
+  out.replayed = ReplayCode(code, &comparer, keepBreakpoints);
+  FinishVerification(points, comparer, out);
+  return out;
+}
+
+VerifiedCode VerifyCodeInPieces(const MotionPoints& points, const CodeSource& read,
+                                bool keepBreakpoints, std::string& readError) {
+  if (!InTimeOrder(points.unitTimes)) {
+    std::string code;
+    readError = read([&code](std::string_view piece) { code.append(piece); });
+    return readError.empty() ? VerifyUnordered(points, code, keepBreakpoints) : VerifiedCode();
+  }
+  VerifiedCode out;
+  PointComparer comparer(points, out.verification);
+  PieceReplay replay(&comparer, keepBreakpoints);
+  readError = read([&replay](std::string_view piece) { replay.Read(piece); });
+  if (!readError.empty()) {
+    return VerifiedCode();
+  }
+  out.replayed = replay.Finish();
+  FinishVerification(points, comparer, out);
   return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,5 +65,15 @@ struct VerifiedCode {
 // what VerifyReplay(points, ReplayCode(code).replay) gives. The breakpoints are kept in the
 // replay only when keepBreakpoints is set (for the breakpoint file or a picture).
 VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool keepBreakpoints);
+
+// Hands drive code to onPiece a piece at a time, in order, and returns an empty string, or the
+// message of the failure that stopped the reading.
+using CodeSource = std::function<std::string(const std::function<void(std::string_view)>& onPiece)>;
+
+// Does what VerifyCode does for code that read hands over piece by piece, so that long code is
+// never held whole. When the reading fails, its message is in readError and nothing is
+// verified.
+VerifiedCode VerifyCodeInPieces(const MotionPoints& points, const CodeSource& read,
+                                bool keepBreakpoints, std::string& readError);
 
 }  // namespace contour::workbench
