@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "framework/atomic_file.h"
 
@@ -83,6 +84,67 @@ INSTANTIATE_TEST_SUITE_P(
                  contour::ReadFailure::kNotRegular, EISDIR},
         ReadCase{"fifo_when_only_regular", "fifo", true, 1024, contour::ReadFailure::kNotRegular,
                  0}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// One read in pieces: what the path names, the limit and the size of the pieces. Whatever the
+// entry, the read in pieces must say what the whole-file read says, and hand over the same bytes.
+struct PiecesCase {
+  const char* name;
+  const char* entry;  // "file", "folder" or "missing"
+  std::size_t maxBytes;
+  std::size_t pieceBytes;
+};
+
+class ReadFileInPiecesTest : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(ReadFileInPiecesTest, SaysWhatTheWholeReadSaysAndHandsOverTheSameBytes) {
+  const PiecesCase& c = GetParam();
+  char folder[] = "/tmp/pieces-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/entry";
+  const std::string entry = c.entry;
+  std::string content;
+  for (int k = 0; k < 3000; ++k) {
+    content += "  SEG " + std::to_string(k) + "U, 1.00000;\r\n";
+  }
+  if (entry == "file") {
+    ASSERT_EQ(contour::WriteFileAtomically(path, content), "");
+  } else if (entry == "folder") {
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  }
+  std::string whole;
+  const std::string wholeMessage = contour::ReadWholeFile(path, whole, c.maxBytes);
+  std::string joined;
+  std::size_t pieces = 0;
+  bool oversized = false;
+  const std::string message = contour::ReadFileInPieces(
+      path, c.pieceBytes,
+      [&](std::string_view piece) {
+        joined.append(piece);
+        ++pieces;
+        oversized = oversized || piece.size() > c.pieceBytes;
+      },
+      c.maxBytes);
+  EXPECT_EQ(message, wholeMessage);
+  EXPECT_FALSE(oversized);
+  if (wholeMessage.empty()) {
+    EXPECT_EQ(joined, content);
+    EXPECT_GE(pieces, content.size() / c.pieceBytes);
+  } else {
+    // A file known to be too large, a folder or a missing file is refused before any piece.
+    EXPECT_EQ(pieces, 0u);
+  }
+  std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ReadFileInPiecesTest,
+    ::testing::Values(PiecesCase{"file_in_one_piece", "file", 1 << 20, 1 << 20},
+                      PiecesCase{"file_in_pieces_that_cut_lines", "file", 1 << 20, 4093},
+                      PiecesCase{"file_a_byte_at_a_time", "file", 1 << 20, 1},
+                      PiecesCase{"file_over_the_limit", "file", 1000, 64},
+                      PiecesCase{"missing_file", "missing", 1 << 20, 64},
+                      PiecesCase{"folder", "folder", 1 << 20, 64}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

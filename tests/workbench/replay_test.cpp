@@ -281,9 +281,9 @@ std::string GeneratedLine(std::int64_t units, std::int64_t increment) {
   return line + ";";
 }
 
-// Long code of the generator's form, with lengths and increments over their whole ranges, reads
-// the same whether its lines take the fast path or, each with a comment, the general one.
-TEST(GeneratedCode, ReadsAsTheGeneralReadingAcrossTheRanges) {
+// Segment lines of the generator's form after its head, with lengths and increments over their
+// whole ranges and at their edges, without the end line.
+std::vector<std::string> GeneratedLines(int count) {
   std::mt19937_64 random(11);
   std::uniform_int_distribution<std::int64_t> anyUnits(1, 65535);
   std::uniform_int_distribution<std::int64_t> anyIncrement(INT32_MIN, INT32_MAX);
@@ -296,11 +296,18 @@ TEST(GeneratedCode, ReadsAsTheGeneralReadingAcrossTheRanges) {
     lines.push_back(GeneratedLine(1, edge));
     lines.push_back(GeneratedLine(65535, edge));
   }
-  for (int k = 0; k < 4000; ++k) {
+  for (int k = 0; k < count; ++k) {
     const std::int64_t units = k % 3 == 0 ? 1 : anyUnits(random);
     lines.push_back(
         GeneratedLine(units, k % 2 == 0 ? anyIncrement(random) : smallIncrement(random)));
   }
+  return lines;
+}
+
+// Long code of the generator's form, with lengths and increments over their whole ranges, reads
+// the same whether its lines take the fast path or, each with a comment, the general one.
+TEST(GeneratedCode, ReadsAsTheGeneralReadingAcrossTheRanges) {
+  std::vector<std::string> lines = GeneratedLines(4000);
   lines.push_back("SEG 0, 0.0;");
   std::vector<std::string> commented = lines;
   for (std::string& line : commented) {
@@ -341,6 +348,39 @@ TEST(GeneratedCode, CutAnywhereNearTheEndReadsAsTheGeneralReading) {
       }
       ExpectSameReplay(ReplayExactly(plain.substr(0, cut)), ReplayExactly(general),
                        "cut at " + std::to_string(cut) + " of " + std::to_string(plain.size()));
+    }
+  }
+}
+
+// Code handed over in pieces reads as the whole code reads, wherever the pieces end: inside a
+// line, between CR and LF, in a run of generated lines, before a refused line or a last line
+// without its line end.
+TEST(PieceReplay, ReadsAsTheWholeCodeWhereverThePiecesEnd) {
+  std::vector<std::string> generated = GeneratedLines(300);
+  generated.push_back("SEG 0, 0.0; //End of contouring");
+  std::vector<std::string> refused = GeneratedLines(200);
+  refused.insert(refused.begin() + 150, "SEG 7U 1.00000;");
+  refused.push_back("SEG 0, 0.0;");
+  const std::vector<std::string> torque = {
+      "!MC;", "MODE TC;", "REF0 = 0.25000;", "SEG 3U, 1.00000;", "UPD!;", "SEG 0, 0.0;"};
+  std::vector<std::string> unended = GeneratedLines(100);
+  const std::string codes[] = {
+      CodeWith(generated, "\r\n"), CodeWith(generated, "\n"), CodeWith(refused, "\r\n"),
+      CodeWith(torque, "\r\n"), CodeWith(unended, "\r\n"),
+      // The end line without its line end.
+      CodeWith({torque.begin(), torque.end() - 1}, "\r\n") + "  SEG 0, 0.0;"};
+  for (const std::string& code : codes) {
+    const ReplayResult whole = ReplayCode(code);
+    for (const std::size_t size : {1, 2, 3, 7, 31, 32, 33, 64, 1000, 100000}) {
+      PieceReplay replay(nullptr, true);
+      for (std::size_t at = 0; at < code.size(); at += size) {
+        // Each piece lies in room of its own size, as the reading of a file hands it over.
+        const std::string piece = code.substr(at, size);
+        const std::vector<char> bytes(piece.begin(), piece.end());
+        replay.Read(std::string_view(bytes.data(), bytes.size()));
+      }
+      ExpectSameReplay(replay.Finish(), whole,
+                       "pieces of " + std::to_string(size) + " of " + code.substr(0, 20));
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/setup.h"
@@ -43,35 +44,67 @@ void ExpectOnePassAgrees(const MotionPoints& points, const std::string& code) {
   const ReplayResult replayed = ReplayCode(code);
   for (const bool keep : {true, false}) {
     SCOPED_TRACE(keep ? "breakpoints kept" : "breakpoints not kept");
-    const VerifiedCode verified = VerifyCode(points, code, keep);
-    ASSERT_EQ(verified.replayed.ok(), replayed.ok());
-    EXPECT_EQ(verified.replayed.error, replayed.error);
-    EXPECT_EQ(verified.replayed.line, replayed.line);
-    if (!replayed.ok()) {
-      continue;
+    // The same code read whole, and handed over in pieces that cut its lines.
+    std::string readError = "unset";
+    const VerifiedCode pieced = VerifyCodeInPieces(
+        points,
+        [&code](const std::function<void(std::string_view)>& onPiece) {
+          for (std::size_t at = 0; at < code.size(); at += 5) {
+            onPiece(std::string_view(code).substr(at, 5));
+          }
+          return std::string();
+        },
+        keep, readError);
+    EXPECT_EQ(readError, "");
+    for (const VerifiedCode& verified : {VerifyCode(points, code, keep), pieced}) {
+      ASSERT_EQ(verified.replayed.ok(), replayed.ok());
+      EXPECT_EQ(verified.replayed.error, replayed.error);
+      EXPECT_EQ(verified.replayed.line, replayed.line);
+      if (!replayed.ok()) {
+        continue;
+      }
+      const Replay& a = verified.replayed.replay;
+      const Replay& b = replayed.replay;
+      EXPECT_EQ(a.breakpoints, keep ? b.breakpoints : std::vector<Breakpoint>());
+      EXPECT_EQ(a.segments, b.segments);
+      EXPECT_EQ(a.duration, b.duration);
+      const Verification want = VerifyReplay(points, b);
+      const Verification& got = verified.verification;
+      EXPECT_EQ(got.points, want.points);
+      EXPECT_EQ(got.reached, want.reached);
+      ASSERT_EQ(got.missed.size(), want.missed.size());
+      for (std::size_t i = 0; i < want.missed.size(); ++i) {
+        EXPECT_EQ(got.missed[i].point, want.missed[i].point);
+        EXPECT_EQ(got.missed[i].time, want.missed[i].time);
+        EXPECT_EQ(got.missed[i].want, want.missed[i].want);
+        EXPECT_EQ(got.missed[i].got, want.missed[i].got);
+      }
+      EXPECT_EQ(got.faults, want.faults);
+      EXPECT_EQ(got.peakIncrement.value, want.peakIncrement.value);
+      EXPECT_EQ(got.peakIncrement.time, want.peakIncrement.time);
+      EXPECT_EQ(got.peakChange.value, want.peakChange.value);
+      EXPECT_EQ(got.peakChange.time, want.peakChange.time);
     }
-    const Replay& a = verified.replayed.replay;
-    const Replay& b = replayed.replay;
-    EXPECT_EQ(a.breakpoints, keep ? b.breakpoints : std::vector<Breakpoint>());
-    EXPECT_EQ(a.segments, b.segments);
-    EXPECT_EQ(a.duration, b.duration);
-    const Verification want = VerifyReplay(points, b);
-    const Verification& got = verified.verification;
-    EXPECT_EQ(got.points, want.points);
-    EXPECT_EQ(got.reached, want.reached);
-    ASSERT_EQ(got.missed.size(), want.missed.size());
-    for (std::size_t i = 0; i < want.missed.size(); ++i) {
-      EXPECT_EQ(got.missed[i].point, want.missed[i].point);
-      EXPECT_EQ(got.missed[i].time, want.missed[i].time);
-      EXPECT_EQ(got.missed[i].want, want.missed[i].want);
-      EXPECT_EQ(got.missed[i].got, want.missed[i].got);
-    }
-    EXPECT_EQ(got.faults, want.faults);
-    EXPECT_EQ(got.peakIncrement.value, want.peakIncrement.value);
-    EXPECT_EQ(got.peakIncrement.time, want.peakIncrement.time);
-    EXPECT_EQ(got.peakChange.value, want.peakChange.value);
-    EXPECT_EQ(got.peakChange.time, want.peakChange.time);
   }
+}
+
+// A reading that fails is told back, and nothing of what it handed over before is verified.
+TEST(VerifyCodeInPieces, AFailedReadingVerifiesNothing) {
+  CQX_Setup setup = CQX_Setup::Load("default");
+  const LoadedMotion loaded = LoadMotion(setup, kMotion);
+  ASSERT_TRUE(loaded.ok()) << loaded.readError << loaded.checkError;
+  std::string readError;
+  const VerifiedCode verified = VerifyCodeInPieces(
+      loaded.points,
+      [&loaded](const std::function<void(std::string_view)>& onPiece) {
+        onPiece(std::string_view(loaded.code).substr(0, 40));
+        return std::string("cannot read \"code\": Input/output error");
+      },
+      false, readError);
+  EXPECT_EQ(readError, "cannot read \"code\": Input/output error");
+  EXPECT_TRUE(verified.replayed.ok());
+  EXPECT_EQ(verified.replayed.replay.segments, 0);
+  EXPECT_EQ(verified.verification.reached, 0u);
 }
 
 class VerifyFixture : public testing::Test {
