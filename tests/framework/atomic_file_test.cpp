@@ -43,22 +43,28 @@ struct ReadCase {
   int error;
 };
 
+// Makes the entry "entry" in a new folder: a file holding content, a folder, a FIFO, or nothing
+// for "missing". Returns its path, or an empty string when it cannot be made.
+std::string MakeEntry(char* folder, const std::string& entry, const std::string& content) {
+  if (mkdtemp(folder) == nullptr) {
+    return {};
+  }
+  const std::string path = std::string(folder) + "/entry";
+  const bool made = entry == "file"     ? contour::WriteFileAtomically(path, content).empty()
+                    : entry == "folder" ? mkdir(path.c_str(), 0700) == 0
+                    : entry == "fifo"   ? mkfifo(path.c_str(), 0600) == 0
+                                        : true;
+  return made ? path : std::string();
+}
+
 class ReadFileIntoTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadFileIntoTest, ReadsWholeOrSaysWhatItRanInto) {
   const ReadCase& c = GetParam();
   char folder[] = "/tmp/read-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/entry";
-  const std::string entry = c.entry;
-  if (entry == "file") {
-    ASSERT_EQ(contour::WriteFileAtomically(path, "0 1\n2 3\n"), "");
-  } else if (entry == "folder") {
-    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-  } else if (entry == "fifo") {
-    // Opening a FIFO for reading waits for a writer, so the reader must not wait on it.
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  }
+  // Opening a FIFO for reading waits for a writer, so the reader must not wait on it.
+  const std::string path = MakeEntry(folder, c.entry, "0 1\n2 3\n");
+  ASSERT_FALSE(path.empty());
   std::string data = "kept";
   int error = -1;
   EXPECT_EQ(contour::ReadFileInto(path, data, c.maxBytes, c.regularOnly, error), c.expected);
@@ -99,19 +105,13 @@ class ReadFileInPiecesTest : public ::testing::TestWithParam<PiecesCase> {};
 
 TEST_P(ReadFileInPiecesTest, SaysWhatTheWholeReadSaysAndHandsOverTheSameBytes) {
   const PiecesCase& c = GetParam();
-  char folder[] = "/tmp/pieces-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/entry";
-  const std::string entry = c.entry;
   std::string content;
   for (int k = 0; k < 3000; ++k) {
     content += "  SEG " + std::to_string(k) + "U, 1.00000;\r\n";
   }
-  if (entry == "file") {
-    ASSERT_EQ(contour::WriteFileAtomically(path, content), "");
-  } else if (entry == "folder") {
-    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-  }
+  char folder[] = "/tmp/pieces-XXXXXX";
+  const std::string path = MakeEntry(folder, c.entry, content);
+  ASSERT_FALSE(path.empty());
   std::string whole;
   const std::string wholeMessage = contour::ReadWholeFile(path, whole, c.maxBytes);
   std::string joined;
