@@ -135,7 +135,7 @@ CString ReadIntegerEntry(ParameterLines& lines, const char* key, int& value, int
 
 std::string MalformedKeyMessage(const char* key, const ParameterEntry& entry, bool hasUnit) {
   std::string message = "Entry \"" + std::string(key) + "\": the key \"" +
-                        std::string(entry.m_Name) + "\" has a \"[\" that no \"]\" closes";
+                        contour::Excerpt(entry.m_Name) + "\" has a \"[\" that no \"]\" closes";
   if (hasUnit) {
     message += "; write it as " + std::string(key) + "[unit]";
   }
