@@ -21,6 +21,12 @@ class ImportChecker : public contour::CHeadlessBackend {
  public:
   using contour::CHeadlessBackend::CHeadlessBackend;
 
+  // A message about the file quotes it only in short excerpts with no control byte raw.
+  int MessageBox(CWnd* owner, const CString& text, UINT type) override {
+    RequireShownLines(text.View());
+    return contour::CHeadlessBackend::MessageBox(owner, text, type);
+  }
+
  protected:
   void OnActionApplied(CDialog& dialog) override {
     auto& editor = dynamic_cast<CEditorDlg&>(dialog);

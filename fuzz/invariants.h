@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "editor/editor_dlg.h"
 
@@ -32,5 +33,20 @@ inline void RequireShownText(const std::string& text) {
   FUZZ_REQUIRE(!text.empty() && text.size() < 400);
   for (const char c : text) {
     FUZZ_REQUIRE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  }
+}
+
+// Each line of a message of several lines (ended by CR LF or LF) is a shown text.
+inline void RequireShownLines(std::string_view text) {
+  while (!text.empty()) {
+    auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    if (!line.empty()) {
+      RequireShownText(std::string(line));
+    }
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
 }

@@ -1,8 +1,9 @@
 // Any parameter text through the translation entry point on the default setup: result 1 with
 // code that passes the point check and consists of drive code lines only, or result 0 with a
-// message; never a crash, undefined behaviour or a leak.
+// message of short lines and no control byte; never a crash, undefined behaviour or a leak.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "host/motion.h"
@@ -35,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_REQUIRE(result == 0 || result == 1);
   FUZZ_REQUIRE(!code.IsEmpty());
   if (result == 0) {
+    // Each line of the message is short and shows no byte of the text raw that a terminal
+    // would take for a command.
+    RequireShownLines(code.View());
     return 0;
   }
   CInternalData record(setup, motion);
