@@ -1,6 +1,7 @@
 // Any text as drive code: a refusal that names a line of the text in a short message with no
 // control byte raw, or a replay whose breakpoints follow one another by whole SEG lengths, end
-// at the duration, and are what an observer is told; never a crash or undefined behaviour.
+// at the duration, and are what an observer is told; the same replay or refusal when every line
+// is read the general way; never a crash or undefined behaviour.
 
 #include <cstdint>
 #include <string>
@@ -33,6 +34,34 @@ class Recorder : public wb::SegmentObserver {
   bool m_bEnded = false;
 };
 
+// Returns the code with " //" written at the end of every line's text, before its CR when it
+// has one: the same statements, but no line in the generator's own form, so every line is read
+// the general way.
+std::string Commented(const std::string& code) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < code.size()) {
+    std::size_t end = code.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) {
+      end = code.size();
+    }
+    std::size_t text = end;
+    if (text > start && code[text - 1] == '\r') {
+      --text;
+    }
+    out.append(code, start, text - start);
+    out += " //";
+    out.append(code, text, end - text);
+    if (last) {
+      break;
+    }
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,6 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const wb::ReplayResult told = wb::ReplayCode(code, &recorder, false);
   const wb::ReplayResult kept = wb::ReplayCode(code);
   FUZZ_REQUIRE(told.error == kept.error && told.line == kept.line);
+  // The fast reading of generated lines reads as the general reading, which the same code with a
+  // comment on every line takes throughout.
+  const wb::ReplayResult general = wb::ReplayCode(Commented(code));
+  FUZZ_REQUIRE(general.error == kept.error && general.line == kept.line);
+  FUZZ_REQUIRE(general.replay.breakpoints == kept.replay.breakpoints);
+  FUZZ_REQUIRE(general.replay.segments == kept.replay.segments);
   if (!kept.ok()) {
     RequireShownText(kept.error);
     FUZZ_REQUIRE(kept.line >= 0 && kept.line <= static_cast<std::int64_t>(size) + 1);
