@@ -1,13 +1,14 @@
 // Any parameter text, translated under each segment rule: a motion that the reading and the
 // point check accept gives code whose exact replay reaches every point, and the one-pass
-// verification agrees with a replay compared afterwards. This is the promise the module makes,
-// tested on lists nobody wrote by hand.
+// verification agrees with a replay compared afterwards; the full check's first fault is the
+// point check's. This is the promise the module makes, tested on lists nobody wrote by hand.
 
 #include <cstdint>
 #include <string>
 
 #include "host/setup.h"
 #include "invariants.h"
+#include "workbench/check.h"
 #include "workbench/motion_points.h"
 #include "workbench/replay.h"
 #include "workbench/verify.h"
@@ -25,6 +26,22 @@ bool SamePeak(const wb::Peak& a, const wb::Peak& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static CQX_Setup setup;
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // `contour check` goes on after a fault, but its first fault is the one that translate
+  // refuses the motion for, at the same point, and it finds none where translate finds none.
+  {
+    const wb::LoadedMotion motion = wb::LoadMotion(setup, text, false);
+    const wb::CheckReport report = wb::CheckMotion(setup, text);
+    if (!motion.readError.empty()) {
+      FUZZ_REQUIRE(!report.faults.empty() && !report.faults[0].hasPoint);
+      FUZZ_REQUIRE(report.faults[0].message == motion.readError);
+    } else if (!motion.checkError.empty()) {
+      FUZZ_REQUIRE(!report.faults.empty() && report.faults[0].hasPoint);
+      FUZZ_REQUIRE(report.faults[0].message == motion.checkError);
+      FUZZ_REQUIRE(report.faults[0].point == static_cast<std::size_t>(motion.checkIndex));
+    } else {
+      FUZZ_REQUIRE(report.faults.empty());
+    }
+  }
   for (const auto rule :
        {contour::codegen::SegmentRule::kDefault, contour::codegen::SegmentRule::kTwoRate}) {
     const wb::LoadedMotion motion = wb::LoadMotion(setup, text, true, false, rule);
