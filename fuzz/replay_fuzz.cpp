@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "invariants.h"
@@ -76,6 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_REQUIRE(general.error == kept.error && general.line == kept.line);
   FUZZ_REQUIRE(general.replay.breakpoints == kept.replay.breakpoints);
   FUZZ_REQUIRE(general.replay.segments == kept.replay.segments);
+  // Handed over in pieces that end anywhere, inside a line or between its CR and LF, the code
+  // reads as it does whole.
+  const std::size_t piece = size == 0 ? 1 : 1 + data[size - 1] % 61;
+  wb::PieceReplay pieces(nullptr, true);
+  for (std::size_t at = 0; at < size; at += piece) {
+    pieces.Read(std::string_view(code).substr(at, piece));
+  }
+  const wb::ReplayResult read = pieces.Finish();
+  FUZZ_REQUIRE(read.error == kept.error && read.line == kept.line);
+  FUZZ_REQUIRE(read.replay.breakpoints == kept.replay.breakpoints);
+  FUZZ_REQUIRE(read.replay.segments == kept.replay.segments);
+  FUZZ_REQUIRE(read.replay.duration == kept.replay.duration);
   if (!kept.ok()) {
     RequireShownText(kept.error);
     FUZZ_REQUIRE(kept.line >= 0 && kept.line <= static_cast<std::int64_t>(size) + 1);

@@ -4,7 +4,9 @@
 // point check's. This is the promise the module makes, tested on lists nobody wrote by hand.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "host/setup.h"
 #include "invariants.h"
@@ -70,6 +72,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(bare.replayed.replay.breakpoints.empty());
     FUZZ_REQUIRE(bare.replayed.replay.segments == replayed.replay.segments);
     FUZZ_REQUIRE(bare.verification.ok() && bare.verification.reached == one.reached);
+    // The code handed over in pieces, as a code file is read, verifies the same.
+    const std::size_t piece = 1 + size % 53;
+    const wb::CodeSource source = [&](const std::function<void(std::string_view)>& onPiece) {
+      for (std::size_t at = 0; at < motion.code.size(); at += piece) {
+        onPiece(std::string_view(motion.code).substr(at, piece));
+      }
+      return std::string();
+    };
+    std::string readError;
+    const wb::VerifiedCode inPieces =
+        wb::VerifyCodeInPieces(motion.points, source, true, readError);
+    FUZZ_REQUIRE(readError.empty() && inPieces.replayed.ok());
+    FUZZ_REQUIRE(inPieces.replayed.replay.breakpoints == replayed.replay.breakpoints);
+    FUZZ_REQUIRE(inPieces.verification.ok() && inPieces.verification.reached == one.reached);
+    FUZZ_REQUIRE(SamePeak(inPieces.verification.peakIncrement, one.peakIncrement));
+    FUZZ_REQUIRE(SamePeak(inPieces.verification.peakChange, one.peakChange));
   }
   return 0;
 }
