@@ -10,7 +10,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-targets=(translate import_line import_file setup scenario verify replay import_csv simplify repair)
+targets=(translate import_line import_file setup scenario verify replay import_csv simplify repair setup_motion)
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/corpus" "$work/$target/findings"
