@@ -51,11 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   FUZZ_REQUIRE(record.CheckPoints(index).IsEmpty());
-  // A repair may split one long step into tens of thousands of points; writing those out is
-  // slow in the instrumented build and tells nothing that a shorter list does not.
-  if (record.m_Time.GetValuesCount() > 2048) {
-    return 0;
-  }
   CString written;
   record.WriteParameters(written);
   CQX_Motion again;
