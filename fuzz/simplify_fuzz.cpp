@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "codegen/rule_code.h"
-#include "framework/fixed_text.h"
 #include "host/motion.h"
 #include "host/setup.h"
 #include "invariants.h"
 #include "model/internal_data.h"
-#include "workbench/replay.h"
+#include "tests/support/replayed_deviation.h"
 #include "workbench/simplify.h"
 
 namespace wb = contour::workbench;
@@ -26,52 +24,11 @@ namespace {
 // The most points drawn from one input, so that the exact search stays quick.
 constexpr std::size_t kMaxPoints = 120;
 
-// Returns the parameter text of the points at indices, as `contour simplify` writes them.
-std::string MotionText(const wb::FixedTrajectory& trajectory, bool whole,
-                       const std::vector<std::size_t>& indices) {
-  std::string times;
-  std::string references;
-  for (const std::size_t k : indices) {
-    times += times.empty() ? "" : " ";
-    references += references.empty() ? "" : " ";
-    contour::AppendInteger(times, trajectory.times[k]);
-    contour::AppendShortest(references, static_cast<double>(trajectory.references[k]) / 65536.0);
-  }
-  return std::string(whole ? "Type=0\r\n" : "Type=1\r\n") + "StartPoint=1\r\nATIME[IU]=" + times +
-         "\r\n" + (whole ? "TPOS[IU]=" : "TSPD[IU]=") + references + "\r\nExecute=0\r\n";
-}
-
 // Reads the text into data; true when the reading and the point check pass.
 bool ReadAndCheck(const std::string& text, CInternalData& data) {
   CString errors;
   int index = 0;
   return data.ReadParameters(CString(text), errors) == 1 && data.CheckPoints(index).IsEmpty();
-}
-
-// Returns the largest distance between the replay of the kept points' code, made by the module
-// as translate makes it, and any point's reference at its time, or -1 when the code misses a
-// kept point. The kept points must pass the point check.
-std::int64_t ReplayedDeviation(const wb::FixedTrajectory& trajectory, bool whole,
-                               const std::vector<std::size_t>& kept, SegmentRule rule) {
-  static CQX_Setup setup;
-  CQX_Motion motion;
-  CInternalData data(setup, motion);
-  FUZZ_REQUIRE(ReadAndCheck(MotionText(trajectory, whole, kept), data));
-  const wb::ReplayResult result =
-      wb::ReplayCode(contour::codegen::GenerateCodeByRule(data, rule).Str());
-  FUZZ_REQUIRE(result.ok());
-  for (const std::size_t k : kept) {
-    if (wb::ReferenceAt(result.replay, trajectory.times[k]) != trajectory.references[k]) {
-      return -1;
-    }
-  }
-  std::int64_t largest = 0;
-  for (std::size_t i = 0; i < trajectory.times.size(); ++i) {
-    const std::int64_t at = wb::ReferenceAt(result.replay, trajectory.times[i]);
-    largest = std::max(largest, at > trajectory.references[i] ? at - trajectory.references[i]
-                                                              : trajectory.references[i] - at);
-  }
-  return largest;
 }
 
 }  // namespace
@@ -117,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CQX_Setup setup;
     CQX_Motion motion;
     CInternalData record(setup, motion);
-    if (!ReadAndCheck(MotionText(trajectory, whole, every), record)) {
+    if (!ReadAndCheck(contour::testing::KeptPointsText(trajectory, whole, every), record)) {
       return 0;
     }
   }
@@ -136,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    result.kept.back() == last);
       FUZZ_REQUIRE(std::is_sorted(result.kept.begin(), result.kept.end()));
       FUZZ_REQUIRE(std::adjacent_find(result.kept.begin(), result.kept.end()) == result.kept.end());
-      const std::int64_t deviation = ReplayedDeviation(trajectory, whole, result.kept, rule);
+      const std::int64_t deviation =
+          contour::testing::ReplayedDeviation(trajectory, whole, result.kept, rule);
       FUZZ_REQUIRE(deviation >= 0);
       FUZZ_REQUIRE(deviation <= result.tolerance && result.tolerance <= tolerance);
       FUZZ_REQUIRE(deviation == result.largestDeviation);

@@ -6,12 +6,8 @@
 #include <random>
 #include <string>
 
-#include "codegen/rule_code.h"
-#include "framework/fixed_text.h"
-#include "host/motion.h"
-#include "host/setup.h"
-#include "model/internal_data.h"
-#include "workbench/replay.h"
+#include "codegen/segment_lines.h"
+#include "tests/support/replayed_deviation.h"
 #include "workbench/simplify.h"
 
 namespace contour::workbench {
@@ -68,49 +64,11 @@ const std::vector<Shape>& Shapes() {
   return shapes;
 }
 
-// Writes the kept points as a motion, generates their code by the rule, replays it with the
-// replay of drive code, and returns the largest distance from any point's reference at its
-// time; -1 when a kept point is missed or the code does not replay.
+// The replayed deviation of the kept points of a shape; -1 when a kept point is missed or the
+// code does not replay.
 std::int64_t ReplayedDeviation(const Shape& shape, const std::vector<std::size_t>& kept,
                                SegmentRule rule) {
-  std::string times;
-  std::string references;
-  for (const std::size_t k : kept) {
-    if (!times.empty()) {
-      times += ' ';
-      references += ' ';
-    }
-    AppendInteger(times, shape.trajectory.times[k]);
-    AppendShortest(references, static_cast<double>(shape.trajectory.references[k]) / 65536.0);
-  }
-  const std::string text = std::string(shape.whole ? "Type=0\r\n" : "Type=1\r\n") +
-                           "StartPoint=1\r\nATIME[IU]=" + times + "\r\n" +
-                           (shape.whole ? "TPOS[IU]=" : "TSPD[IU]=") + references +
-                           "\r\nExecute=0\r\n";
-  CQX_Setup setup;
-  CQX_Motion motion;
-  CInternalData data(setup, motion);
-  CString errors;
-  int index = 0;
-  if (data.ReadParameters(CString(text), errors) != 1 || !data.CheckPoints(index).IsEmpty()) {
-    return -1;
-  }
-  const ReplayResult result = ReplayCode(codegen::GenerateCodeByRule(data, rule).Str());
-  if (!result.ok()) {
-    return -1;
-  }
-  const auto& t = shape.trajectory.times;
-  const auto& y = shape.trajectory.references;
-  for (const std::size_t k : kept) {
-    if (ReferenceAt(result.replay, t[k]) != y[k]) {
-      return -1;
-    }
-  }
-  std::int64_t largest = 0;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    largest = std::max(largest, std::abs(ReferenceAt(result.replay, t[i]) - y[i]));
-  }
-  return largest;
+  return contour::testing::ReplayedDeviation(shape.trajectory, shape.whole, kept, rule);
 }
 
 struct ShapeCase {
@@ -120,7 +78,7 @@ struct ShapeCase {
   std::size_t fewest;
 };
 
-class SimplifyShapes : public testing::TestWithParam<ShapeCase> {};
+class SimplifyShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(SimplifyShapes, MeetsTheBoundAtEveryPointWithTheFewestPoints) {
   const ShapeCase& c = GetParam();
@@ -173,13 +131,13 @@ TEST_P(SimplifyShapes, MeetsTheBoundAtEveryPointWithTheFewestPoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Trajectories, SimplifyShapes,
-    testing::Values(
+    ::testing::Values(
         ShapeCase{0, SegmentRule::kDefault, 48}, ShapeCase{0, SegmentRule::kTwoRate, 48},
         ShapeCase{1, SegmentRule::kDefault, 62}, ShapeCase{1, SegmentRule::kTwoRate, 62},
         ShapeCase{2, SegmentRule::kDefault, 3403}, ShapeCase{2, SegmentRule::kTwoRate, 3403},
         ShapeCase{3, SegmentRule::kDefault, 88}, ShapeCase{3, SegmentRule::kTwoRate, 88},
         ShapeCase{4, SegmentRule::kDefault, 308}, ShapeCase{4, SegmentRule::kTwoRate, 308}),
-    [](const testing::TestParamInfo<ShapeCase>& p) {
+    [](const ::testing::TestParamInfo<ShapeCase>& p) {
       return std::string(Shapes()[p.param.shape].name) + "_" + RuleName(p.param.rule);
     });
 
@@ -316,7 +274,7 @@ struct RefusalCase {
   std::string error;
 };
 
-class SimplifyRefusals : public testing::TestWithParam<RefusalCase> {};
+class SimplifyRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(SimplifyRefusals, NameThePointOrTheValue) {
   const RefusalCase& c = GetParam();
@@ -328,7 +286,7 @@ TEST_P(SimplifyRefusals, NameThePointOrTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, SimplifyRefusals,
-    testing::Values(
+    ::testing::Values(
         RefusalCase{"one_point",
                     {{0}, {0}},
                     0,
@@ -356,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "at least 4 points are needed, since no step may be longer than 65535 units; "
                     "2 asked for"}),
-    [](const testing::TestParamInfo<RefusalCase>& p) { return p.param.name; });
+    [](const ::testing::TestParamInfo<RefusalCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace contour::workbench
