@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_status.h"
 #include "app/report.h"
+#include "codegen/segment_lines.h"
 #include "contour_version.h"
 #include "host/setup.h"
 
-namespace contour {
+namespace contour::app {
 
 namespace {
 
@@ -32,16 +34,6 @@ std::string BuiltInSetupList() {
   return names;
 }
 
-// Returns the command of that name, or null when there is none.
-const CLI::App* FindCommand(const CLI::App& app, const std::string& name) {
-  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
-    if (command->get_name() == name) {
-      return command;
-    }
-  }
-  return nullptr;
-}
-
 // Returns the innermost command that was being read when parsing stopped (app itself at the
 // top level) and appends the names of the commands on the way to path.
 const CLI::App* DeepestCommandParsed(const CLI::App& app, std::string& path) {
@@ -54,18 +46,26 @@ const CLI::App* DeepestCommandParsed(const CLI::App& app, std::string& path) {
   return &app;
 }
 
-// The message for a word that is not a command of parent, which path names.
-std::string UnknownCommand(const CLI::App& parent, const std::string& path,
-                           const std::string& word) {
-  const std::string of = path == "contour" ? "" : " of " + path.substr(8);
-  return "unknown command \"" + word + "\"; the commands" + of + " are: " + CommandList(parent);
-}
-
 int UsageError(const std::string& message, const std::string& helpCommand) {
   return ReportError(EXIT_USAGE, "", message + "; see \"" + helpCommand + "\"");
 }
 
 }  // namespace
+
+const CLI::App* FindCommand(const CLI::App& app, const std::string& name) {
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    if (command->get_name() == name) {
+      return command;
+    }
+  }
+  return nullptr;
+}
+
+std::string UnknownCommand(const CLI::App& parent, const std::string& path,
+                           const std::string& word) {
+  const std::string of = path == "contour" ? "" : " of " + path.substr(8);
+  return "unknown command \"" + word + "\"; the commands" + of + " are: " + CommandList(parent);
+}
 
 void SetUpCommandLine(CLI::App& app) {
   app.get_formatter()->label("REQUIRED", "");
@@ -92,16 +92,33 @@ CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& 
   return command;
 }
 
-void AddCommonOptions(CLI::App& command, CommonOptions& options) {
+void AddSetupOption(CLI::App& command, std::string& setup) {
   command
-      .add_option("--setup", options.m_strSetup,
+      .add_option("--setup", setup,
                   "The drive setup: a built-in one (" + BuiltInSetupList() +
                       ") or a file, named with a / or ending in .json; without it, default")
       ->type_name("SETUP");
+}
+
+void AddModuleOption(CLI::App& command, std::string& module) {
   command
-      .add_option("--module", options.m_strModule,
+      .add_option("--module", module,
                   "The contouring module to load (default: the one installed with this program)")
       ->type_name("MODULE");
+}
+
+void AddRuleOption(CLI::App& command, std::string& rule) {
+  command
+      .add_option("--rule", rule,
+                  "The segment rule: default, or two-rate (never reverses inside a segment)")
+      ->type_name("RULE");
+}
+
+int ParseRule(const std::string& text, codegen::SegmentRule& rule) {
+  if (!codegen::ParseSegmentRule(text, rule)) {
+    return ReportError(EXIT_USAGE, "--rule " + text, "the segment rule is default or two-rate");
+  }
+  return EXIT_DONE;
 }
 
 CLI::Option* AddArgument(CLI::App& command, const std::string& name, std::string& value,
@@ -119,15 +136,6 @@ void AddRewriteArguments(CLI::App& command, std::string& output, std::string& mo
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
-  // "help [COMMAND...]" prints what --help prints, for the program or for one command, which
-  // may be a command of a command ("help setup show").
-  std::vector<std::string> helpTopic;
-  CLI::App* help = AddCommand(app, "help", "Print the help of the program or of one command",
-                              "contour help translate",
-                              "  0 the help was printed\n"
-                              "  2 no such command");
-  help->add_option("COMMAND", helpTopic, "The command to explain")->type_name("");
-
   // A first word that is not an option must name a command; say so before anything else, since
   // the parser would otherwise only report that a command is missing.
   if (argc > 1 && argv[1][0] != '-' && FindCommand(app, argv[1]) == nullptr) {
@@ -174,29 +182,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
     }
     return UsageError(error.what(), helpCommand);
   }
-  if (help->parsed()) {
-    // The topic and the words that lead to it, and the words that lead to its parent.
-    const CLI::App* topic = &app;
-    std::string path = app.get_name();
-    std::string parentPath;
-    for (const std::string& word : helpTopic) {
-      const CLI::App* inner = FindCommand(*topic, word);
-      if (inner == nullptr) {
-        return ReportError(EXIT_USAGE, "", UnknownCommand(*topic, path, word));
-      }
-      parentPath = path;
-      path += " " + word;
-      topic = inner;
-    }
-    if (topic == &app) {
-      // The program's own help, not that of "help", which is the command that was chosen.
-      std::cout << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
-    } else {
-      std::cout << topic->help(parentPath);
-    }
-    return EXIT_DONE;
-  }
   return std::nullopt;
 }
 
-}  // namespace contour
+}  // namespace contour::app

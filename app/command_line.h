@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "app/commands.h"
+#include "codegen/segment_lines.h"
 
-namespace contour {
+namespace contour::app {
 
 // Makes app the host program's top level: argument names instead of types in help, commands
-// listed as commands, --version, and the command "help [COMMAND]".
+// listed as commands, and --version.
 void SetUpCommandLine(CLI::App& app);
 
 // Adds a command with its one-line description; its help ends with an example of its use and
@@ -18,8 +18,15 @@ void SetUpCommandLine(CLI::App& app);
 CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description,
                      const std::string& example, const std::string& exitCodes);
 
-// Adds --setup SETUP and --module MODULE to a command.
-void AddCommonOptions(CLI::App& command, CommonOptions& options);
+// Adds --setup SETUP to a command: a built-in setup or a file, "default" when it is not given.
+void AddSetupOption(CLI::App& command, std::string& setup);
+
+// Adds --module MODULE to a command that loads the module: its file, empty for the one installed
+// with the program.
+void AddModuleOption(CLI::App& command, std::string& module);
+
+// Adds --rule RULE (default or two-rate) to a command.
+void AddRuleOption(CLI::App& command, std::string& rule);
 
 // Adds a positional argument shown in help by its name alone, e.g. FILE.
 CLI::Option* AddArgument(CLI::App& command, const std::string& name, std::string& value,
@@ -29,9 +36,21 @@ CLI::Option* AddArgument(CLI::App& command, const std::string& name, std::string
 // (simplify, repair), after its own options.
 void AddRewriteArguments(CLI::App& command, std::string& output, std::string& motion);
 
-// Parses the command line. Returns nothing when a command is to run; otherwise the exit code
-// after the help, the version or a usage error has been written: help and version on standard
-// output with 0, a usage error on standard error with 2.
-std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
+// Returns the command of app of that name, or null when there is none.
+[[nodiscard]] const CLI::App* FindCommand(const CLI::App& app, const std::string& name);
 
-}  // namespace contour
+// Returns the message for a word that is not a command of parent, which path names ("contour",
+// "contour setup").
+[[nodiscard]] std::string UnknownCommand(const CLI::App& parent, const std::string& path,
+                                         const std::string& word);
+
+// Reads the value of --rule into rule; returns EXIT_DONE, or EXIT_USAGE after the usage error
+// has been reported.
+[[nodiscard]] int ParseRule(const std::string& text, codegen::SegmentRule& rule);
+
+// Parses the command line, whose commands have all been added. Returns nothing when a command is
+// to run; otherwise the exit code after the help, the version or a usage error has been written:
+// help and version on standard output with 0, a usage error on standard error with 2.
+[[nodiscard]] std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
+
+}  // namespace contour::app

@@ -1,46 +1,45 @@
-// The host program's commands, the options they share and its exit codes.
+// The commands of the host program, each added to the command line by its own entry.
 #pragma once
 
-#include <string>
+#include <functional>
 
-namespace contour {
+namespace CLI {
+class App;
+}
 
-// Exit codes of the host program.
-enum ExitCode {
-  EXIT_DONE = 0,
-  EXIT_JOB_FAILED = 1,
-  EXIT_USAGE = 2,
-};
+namespace contour::app {
 
-// What every command takes: the module's file name and the setup, a file or a built-in name.
-struct CommonOptions {
-  std::string m_strModule;
-  std::string m_strSetup = "default";
-};
+// What runs the command that the command line chose and returns its exit status. Each entry
+// below declares its command's options and sets this, when its command is the one parsed, to its
+// run function.
+using CommandRun = std::function<int()>;
 
-// Prints the module's identity and whether it is offered for the setup, as lines of text or as
-// one JSON object; writes the module icon to iconPath when that is not empty.
-int RunInfo(const CommonOptions& options, const std::string& iconPath, bool json);
+// An entry that adds one command to the program.
+using AddCommandFn = void (*)(CLI::App& program, CommandRun& run);
 
-// Translates the motion in inputPath ("-" for standard input) into drive code, written to
-// outputPath or to standard output when that is empty.
-int RunTranslate(const CommonOptions& options, const std::string& inputPath,
-                 const std::string& outputPath);
+// Adds `contour info`: the module's identity and whether the setup offers contouring.
+void AddInfoCommand(CLI::App& program, CommandRun& run);
+// Adds `contour translate`: a motion to drive code.
+void AddTranslateCommand(CLI::App& program, CommandRun& run);
+// Adds `contour defaults`: the parameter text of a new motion.
+void AddDefaultsCommand(CLI::App& program, CommandRun& run);
+// Adds `contour edit`: the editor, in a window or playing a script.
+void AddEditCommand(CLI::App& program, CommandRun& run);
+// Adds `contour import`: a CSV file to the parameter text of a contouring motion.
+void AddImportCommand(CLI::App& program, CommandRun& run);
+// Adds `contour check`: every fault and warning of a motion's points.
+void AddCheckCommand(CLI::App& program, CommandRun& run);
+// Adds `contour verify`: the replay of drive code against the motion's points.
+void AddVerifyCommand(CLI::App& program, CommandRun& run);
+// Adds `contour plot`: a picture of a motion and the replay of its code.
+void AddPlotCommand(CLI::App& program, CommandRun& run);
+// Adds `contour simplify`: the fewest points within a tolerance.
+void AddSimplifyCommand(CLI::App& program, CommandRun& run);
+// Adds `contour repair`: long steps split, points in one time unit merged.
+void AddRepairCommand(CLI::App& program, CommandRun& run);
+// Adds `contour setup show`: what a drive setup holds.
+void AddSetupCommand(CLI::App& program, CommandRun& run);
+// Adds `contour help [COMMAND]`: the help of the program or of one command.
+void AddHelpCommand(CLI::App& program, CommandRun& run);
 
-// Writes the default parameter text of a new motion to outputPath or to standard output.
-int RunDefaults(const CommonOptions& options, const std::string& outputPath);
-
-// Runs the editor on the motion in filePath (a missing file starts from the defaults). Headless,
-// the headless backend plays the user actions of the script at scriptPath; otherwise the editor
-// opens in a window, through the Qt backend loaded from beside the program, and without a display
-// the exit code is 2. The dialog's result decides: on OK the file is rewritten whole and the exit
-// code is 0, otherwise it is left alone and the exit code is 1.
-int RunEdit(const CommonOptions& options, bool headless, const std::string& scriptPath,
-            const std::string& filePath);
-
-// Prints what the setup named by setupArgument holds (a built-in name or a file, as --setup
-// takes it): whether it is a motion controller, its options, its scaling, and its variables
-// with their types, limits and units; as lines of text or as one JSON object.
-int RunSetupShow(const std::string& setupArgument, bool json);
-
-}  // namespace contour
+}  // namespace contour::app

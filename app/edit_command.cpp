@@ -7,21 +7,35 @@
 #include <iostream>
 #include <memory>
 
+#include <CLI/CLI.hpp>
+
+#include "app/command_line.h"
 #include "app/commands.h"
+#include "app/exit_status.h"
+#include "app/io.h"
 #include "app/loaded_module.h"
 #include "app/report.h"
 #include "app/standard_output.h"
 #include "framework/atomic_file.h"
 #include "framework/display.h"
+#include "framework/file_read.h"
 #include "framework/headless_backend.h"
 #include "framework/qt/qt_backend.h"
 #include "host/motion.h"
 #include "host/parameter_text.h"
 #include "host/setup.h"
 
-namespace contour {
+namespace contour::app {
 
 namespace {
+
+struct EditOptions {
+  std::string setup = "default";
+  std::string module;
+  bool headless = false;
+  std::string scriptPath;
+  std::string filePath;
+};
 
 // Reports a failure that concerns no one input on standard error and returns the exit code.
 int Fail(int code, const std::string& message) {
@@ -101,11 +115,11 @@ class WindowBackend {
   std::unique_ptr<IUiBackend> m_pBackend;
 };
 
-}  // namespace
-
-int RunEdit(const CommonOptions& options, bool headless, const std::string& scriptPath,
-            const std::string& filePath) {
-  CQX_Setup setup = CQX_Setup::Load(options.m_strSetup);
+int RunEdit(const EditOptions& o) {
+  const bool headless = o.headless;
+  const std::string& scriptPath = o.scriptPath;
+  const std::string& filePath = o.filePath;
+  CQX_Setup setup = CQX_Setup::Load(o.setup);
   if (headless && scriptPath.empty()) {
     return Fail(EXIT_USAGE, "--headless needs --script SCRIPT: the user actions to play");
   }
@@ -123,13 +137,13 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
   const bool scripted = !scriptPath.empty();
   if (scripted) {
     std::string scriptText;
-    error = ReadWholeFile(scriptPath, scriptText);
+    error = ReadInput(scriptPath, scriptText);
     if (!error.empty()) {
       return Fail(EXIT_USAGE, error);
     }
     error = ParseScript(scriptText, actions);
     if (!error.empty()) {
-      return contour::ReportError(EXIT_USAGE, scriptPath, error);
+      return ReportError(EXIT_USAGE, scriptPath, error);
     }
     for (const ScriptAction& action : actions) {
       if (headless && NeedsWindow(action)) {
@@ -141,7 +155,7 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
     }
   }
 
-  LoadedModule module(options.m_strModule.empty() ? DefaultModulePath() : options.m_strModule);
+  LoadedModule module(ModuleFile(o.module));
   CQX_Motion motion;
   CString parameters;
   struct stat info {};
@@ -154,14 +168,14 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
       error = LineEndProblem(parameters.View());
     }
     if (!error.empty()) {
-      return contour::ReportError(EXIT_USAGE, filePath, error);
+      return ReportError(EXIT_USAGE, filePath, error);
     }
   }
 
   int result = 0;
   std::string transcriptError;
   if (headless) {
-    contour::StandardOutputBuffer buffer;
+    StandardOutputBuffer buffer;
     std::ostream transcript(&buffer);
     CHeadlessBackend backend(std::move(actions), transcript);
     {
@@ -199,4 +213,27 @@ int RunEdit(const CommonOptions& options, bool headless, const std::string& scri
   return result == 1 && writeError.empty() ? EXIT_DONE : EXIT_JOB_FAILED;
 }
 
-}  // namespace contour
+}  // namespace
+
+void AddEditCommand(CLI::App& program, CommandRun& run) {
+  auto o = std::make_shared<EditOptions>();
+  CLI::App* command = AddCommand(
+      program, "edit", "Edit a motion in the editor", "contour edit examples/speed-profile.motion",
+      "  0 OK: the file was written\n"
+      "  1 Cancel, or the file could not be written\n"
+      "  2 a usage error, no display, or an input, script or setup that cannot be read");
+  AddSetupOption(*command, o->setup);
+  AddModuleOption(*command, o->module);
+  command->add_flag("--headless", o->headless,
+                    "Run the editor without a window, playing --script (else it opens a window)");
+  command
+      ->add_option("--script", o->scriptPath,
+                   "The user actions to play, one a line, in the window or with --headless")
+      ->type_name("SCRIPT");
+  AddArgument(*command, "FILE", o->filePath,
+              "The motion's parameter text; a missing file starts anew")
+      ->required();
+  command->callback([o, &run] { run = [o] { return RunEdit(*o); }; });
+}
+
+}  // namespace contour::app

@@ -2,20 +2,21 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/commands.h"
-#include "app/motion_record.h"
-#include "app/repair_command.h"
+#include "app/exit_status.h"
+#include "app/io.h"
+#include "app/motion_input.h"
+#include "app/record_changes.h"
 #include "app/report.h"
-#include "app/rule_translate.h"
-#include "app/simplify_command.h"
-#include "app/workbench_commands.h"
-#include "app/workbench_io.h"
+#include "app/text_reports.h"
+#include "framework/cstring.h"
 #include "host/setup.h"
 #include "workbench/import.h"
+#include "workbench/motion_record.h"
+#include "workbench/type_names.h"
 
 namespace contour::app {
 
@@ -67,53 +68,24 @@ bool ParseColumns(const std::string& text, std::size_t& first, std::size_t& seco
          first != second;
 }
 
-std::string Plural(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-// Puts a one-character delimiter in quotes, so that "," and ";" read in a sentence.
-std::string Quoted(const std::string& name) {
-  return name.size() == 1 ? "'" + name + "'" : name;
-}
-
 int RunImport(const ImportCommandOptions& o) {
   workbench::ImportOptions options;
-  static const char* const kTypes[] = {"position", "speed", "torque", "voltage"};
-  options.type = -1;
-  for (int k = 0; k < 4; ++k) {
-    if (o.type == kTypes[k]) {
-      options.type = k;
-    }
-  }
-  if (options.type < 0) {
-    return contour::ReportError(
-        EXIT_USAGE, "", "--type \"" + o.type + "\" is not one of position, speed, torque, voltage");
+  if (!workbench::ContouringTypeFromKey(o.type, options.type)) {
+    return ReportError(EXIT_USAGE, "",
+                       "--type \"" + o.type + "\" is not one of position, speed, torque, voltage");
   }
   if (!ParseColumns(o.columns, options.csv.timeColumn, options.csv.referenceColumn)) {
-    return contour::ReportError(
-        EXIT_USAGE, "",
-        "--columns \"" + o.columns +
-            "\" is not two different column numbers from 1 to 64, such as 1,2");
+    return ReportError(EXIT_USAGE, "",
+                       "--columns \"" + o.columns +
+                           "\" is not two different column numbers from 1 to 64, such as 1,2");
   }
-  using workbench::Delimiter;
-  if (o.delimiter == "auto") {
-    options.csv.delimiter = Delimiter::kAuto;
-  } else if (o.delimiter == ",") {
-    options.csv.delimiter = Delimiter::kComma;
-  } else if (o.delimiter == ";") {
-    options.csv.delimiter = Delimiter::kSemicolon;
-  } else if (o.delimiter == "tab") {
-    options.csv.delimiter = Delimiter::kTab;
-  } else if (o.delimiter == "space") {
-    options.csv.delimiter = Delimiter::kSpace;
-  } else {
-    return contour::ReportError(
-        EXIT_USAGE, "", "--delimiter \"" + o.delimiter + "\" is not one of , ; tab space auto");
+  if (!DelimiterFromName(o.delimiter, options.csv.delimiter)) {
+    return ReportError(EXIT_USAGE, "",
+                       "--delimiter \"" + o.delimiter + "\" is not one of , ; tab space auto");
   }
   if (o.decimalComma) {
     if (options.csv.delimiter == Delimiter::kComma) {
-      return contour::ReportError(EXIT_USAGE, "",
-                                  "--decimal-comma cannot go with the delimiter ','");
+      return ReportError(EXIT_USAGE, "", "--decimal-comma cannot go with the delimiter ','");
     }
     options.csv.decimalComma = 1;
   }
@@ -125,78 +97,68 @@ int RunImport(const ImportCommandOptions& o) {
   options.execute = o.execute;
 
   if (const int code =
-          contour::RefuseOutputOntoInput(EXIT_JOB_FAILED, o.inputPath, o.outputPath, "the motion");
+          RefuseOutputOntoInput(EXIT_JOB_FAILED, o.inputPath, o.outputPath, "the motion");
       code != EXIT_DONE) {
     return code;
   }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   const std::string name = o.inputPath;
   std::string text;
-  std::string error = ReadTextInput(o.inputPath, text);
+  std::string error = ReadInput(o.inputPath, text);
   if (!error.empty()) {
-    return contour::ReportError(EXIT_USAGE, name, error);
+    return ReportError(EXIT_USAGE, name, error);
   }
   const workbench::ImportResult result = workbench::ImportCsv(setup, text, options);
   auto where = [&name](std::size_t line) {
     return line == 0 ? name : name + ":" + std::to_string(line);
   };
   for (const workbench::ImportMessage& warning : result.warnings) {
-    contour::ReportWarning(where(warning.line), warning.text);
+    ReportWarning(where(warning.line), warning.text);
   }
   if (!result.ok()) {
     for (std::size_t i = 0; i < result.faults.size() && i < kLinesListed; ++i) {
-      contour::ReportError(EXIT_JOB_FAILED, where(result.faults[i].line), result.faults[i].text);
+      ReportError(EXIT_JOB_FAILED, where(result.faults[i].line), result.faults[i].text);
     }
     if (result.faults.size() > kLinesListed) {
-      contour::ReportError(
+      ReportError(
           EXIT_JOB_FAILED, name,
           Plural(result.faults.size() - kLinesListed, "more line refused", "more lines refused"));
     }
-    return contour::ReportError(EXIT_JOB_FAILED, name, "nothing written");
+    return ReportError(EXIT_JOB_FAILED, name, "nothing written");
   }
   // The repair and the simplification work on the motion as the module reads it back.
   std::string parameters = result.parameters;
   std::string report;
   const bool simplify = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
   if (o.repair || simplify) {
-    MotionRecord record(o.setup);
+    workbench::MotionRecord record(o.setup);
     CString errors;
     if (record.data.ReadParameters(CString(parameters), errors) != 1) {
-      return contour::ReportError(EXIT_JOB_FAILED, name, errors.View());
+      return ReportError(EXIT_JOB_FAILED, name, errors.View());
     }
     if (o.repair) {
-      if (const int code = RepairRecord(name, record.data, report); code != EXIT_DONE) {
+      if (const int code = RepairChange(name, record.data, report); code != EXIT_DONE) {
         return code;
       }
     }
     if (simplify) {
       SimplifyArguments arguments;
-      arguments.m_dTolerance = o.tolerance;
-      arguments.m_strRule = o.rule;
-      if (const int code = SimplifyRecord(name, record.data, arguments, report);
+      arguments.tolerance = o.tolerance;
+      arguments.rule = o.rule;
+      if (const int code = SimplifyChange(name, record.data, arguments, report);
           code != EXIT_DONE) {
         return code;
       }
     }
     parameters = ParameterText(record.data);
   }
-  error = WriteTextOutput(o.outputPath.empty() ? "-" : o.outputPath, parameters);
+  error = WriteOutput(o.outputPath, parameters);
   if (!error.empty()) {
-    return contour::ReportError(EXIT_JOB_FAILED, o.outputPath, error);
+    return ReportError(EXIT_JOB_FAILED, o.outputPath, error);
   }
-  std::ostringstream summary;
-  summary << Plural(result.points, "point", "points") << " written (" << result.timeUnit << ", "
-          << result.referenceUnit << ") from " << Plural(result.linesRead, "line", "lines")
-          << " read, delimiter " << Quoted(workbench::DelimiterName(result.dialect.delimiter))
-          << (result.dialect.decimalComma ? ", a comma read as the decimal mark" : "") << "; "
-          << Plural(result.headerLines, "header line", "header lines") << " and "
-          << Plural(result.skipped, "bad line", "bad lines") << " skipped; rounding changed "
-          << "times by at most " << Readable(result.largestTimeChange) << ' ' << result.timeUnit
-          << " and references by at most " << Readable(result.largestReferenceChange) << ' '
-          << result.referenceUnit;
-  contour::Report(std::cerr, name, summary.str());
+  Report(std::cerr, name, ImportSummary(result));
   if (!report.empty()) {
-    contour::Report(std::cerr, name, report);
+    Report(std::cerr, name, report);
   }
   return EXIT_DONE;
 }
@@ -205,7 +167,7 @@ int RunImport(const ImportCommandOptions& o) {
 
 void AddImportCommand(CLI::App& program, CommandRun& run) {
   auto o = std::make_shared<ImportCommandOptions>();
-  CLI::App* command = contour::AddCommand(
+  CLI::App* command = AddCommand(
       program, "import", "Turn a CSV file of a trajectory into the parameter text of a motion",
       "contour import --type position --time-unit s --ref-unit deg -o move.motion move.csv",
       "  0 written\n"
@@ -267,8 +229,7 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
                    "Write the parameter text to this file, whole or not at all (default: "
                    "standard output)")
       ->type_name("OUT");
-  contour::AddArgument(*command, "CSV", o->inputPath, "The CSV file; - for standard input")
-      ->required();
+  AddArgument(*command, "CSV", o->inputPath, "The CSV file; - for standard input")->required();
   command->callback([o, &run] { run = [o] { return RunImport(*o); }; });
 }
 

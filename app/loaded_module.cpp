@@ -142,4 +142,8 @@ std::string DefaultModulePath() {
   return folder + "/" + CONTOUR_MODULE_FOLDER_FROM_PROGRAM + "/" + kModuleFileName;
 }
 
+std::string ModuleFile(const std::string& moduleOption) {
+  return moduleOption.empty() ? DefaultModulePath() : moduleOption;
+}
+
 }  // namespace contour

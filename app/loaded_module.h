@@ -33,6 +33,15 @@ class LoadedModule {
   void* m_pHandle = nullptr;
 };
 
+// What `contour info` tells of a module: its entry points' answers for a setup and its version.
+struct ModuleIdentity {
+  std::string className;
+  std::string name;
+  int order = 0;
+  int enabled = 0;
+  std::string version;
+};
+
 // A module that cannot be loaded or lacks an entry point; the message names the file.
 class ModuleError : public std::runtime_error {
  public:
@@ -41,6 +50,10 @@ class ModuleError : public std::runtime_error {
 
 // Returns the file name of the module that belongs to the running program: beside it when it
 // is there (the build tree), else in the private library folder of the program's prefix.
-std::string DefaultModulePath();
+[[nodiscard]] std::string DefaultModulePath();
+
+// Returns the file of the module that a command loads: the one its --module option names, or
+// the default one when the option is empty.
+[[nodiscard]] std::string ModuleFile(const std::string& moduleOption);
 
 }  // namespace contour

@@ -13,7 +13,7 @@
 #include <limits>
 #include <system_error>
 
-#include "framework/atomic_file.h"
+#include "framework/file_read.h"
 
 namespace contour {
 

@@ -1,5 +1,5 @@
 // The plot command: a report figure of a motion and the replay of its drive code.
-#include "app/plot_command.h"
+#include <CLI/CLI.hpp>
 
 #include <dlfcn.h>
 
@@ -10,10 +10,12 @@
 #include <stdexcept>
 
 #include "app/command_line.h"
+#include "app/commands.h"
+#include "app/exit_status.h"
+#include "app/io.h"
 #include "app/loaded_module.h"
-#include "app/motion_record.h"
+#include "app/module_translation.h"
 #include "app/report.h"
-#include "app/rule_translate.h"
 #include "framework/atomic_file.h"
 #include "host/setup.h"
 #include "workbench/motion_points.h"
@@ -21,18 +23,27 @@
 #include "workbench/plot/qt/report_renderer.h"
 #include "workbench/replay.h"
 
-namespace contour {
+namespace contour::app {
 
 namespace {
 
-using contour::workbench::FigureFormat;
+// What `contour plot` is given on its command line.
+struct PlotOptions {
+  std::string setup = "default";
+  std::string module;
+  std::string code;
+  std::string output;
+  std::string size = "1200x800";
+  std::string motion;
+  std::string rule = "default";
+};
+
+using workbench::FigureFormat;
 
 // The smallest and largest picture side, in pixels: below it the labels crowd out the panes,
 // above it the picture would take hundreds of megabytes to draw.
 constexpr int kMinSide = 200;
 constexpr int kMaxSide = 8000;
-
-using contour::ReportError;
 
 // Returns whether name ends in suffix, whatever the case of its letters.
 bool EndsWith(const std::string& name, const std::string& suffix) {
@@ -73,8 +84,8 @@ std::string BaseName(const std::string& path) {
 }
 
 // Returns the contouring type that a mode line drives, or -1 for none.
-int TypeOfMode(contour::workbench::ReplayMode mode) {
-  using contour::workbench::ReplayMode;
+int TypeOfMode(workbench::ReplayMode mode) {
+  using workbench::ReplayMode;
   switch (mode) {
     case ReplayMode::kPosition:
       return 0;
@@ -125,7 +136,7 @@ class DrawingLibrary {
   }
 
   // Draws figure into bytes; returns an empty string, or the message to show.
-  std::string Render(const contour::workbench::ReportFigure& figure, std::string& bytes) {
+  std::string Render(const workbench::ReportFigure& figure, std::string& bytes) {
     char error[512] = {};
     if (m_Render(&figure, &bytes, error, static_cast<int>(sizeof error)) != 1) {
       return error[0] != '\0' ? std::string(error) : "the figure cannot be drawn";
@@ -145,38 +156,8 @@ std::string DrawingLibraryPath() {
   return module.substr(0, module.rfind('/') + 1) + CONTOUR_PLOT_LIBRARY_FILE;
 }
 
-}  // namespace
-
-CLI::App* AddPlotCommand(CLI::App& app, CommonOptions& options, PlotArguments& arguments) {
-  CLI::App* plot = contour::AddCommand(
-      app, "plot", "Draw a motion and the replay of its code to a PNG, SVG or PDF picture",
-      "contour plot -o triangle.png examples/position-triangle.motion",
-      "  0 drawn and written\n"
-      "  1 the motion or the code was refused, or the picture could not be drawn or written\n"
-      "  2 a usage error, or an input or setup that cannot be read");
-  contour::AddCommonOptions(*plot, options);
-  // The figure comes from the workbench's own reading and code, not from a loaded module.
-  plot->remove_option(plot->get_option("--module"));
-  plot->add_option("--code", arguments.m_strCode,
-                   "Replay this file of drive code (- for standard input) instead of the code "
-                   "that translate makes")
-      ->type_name("CODE");
-  plot->add_option("-o,--output", arguments.m_strOutput,
-                   "The picture to write, whole or not at all: a .png, .svg or .pdf file")
-      ->type_name("OUT")
-      ->required();
-  plot->add_option("--size", arguments.m_strSize,
-                   "The picture's width and height, WxH, in pixels (points for SVG and PDF), "
-                   "each from 200 to 8000; default 1200x800")
-      ->type_name("WxH");
-  AddRuleOption(*plot, arguments.m_strRule);
-  contour::AddArgument(*plot, "MOTION", arguments.m_strMotion, "The motion's parameter text")
-      ->required();
-  return plot;
-}
-
-int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
-  const std::string& output = arguments.m_strOutput;
+int RunPlot(const PlotOptions& o) {
+  const std::string& output = o.output;
   FigureFormat format = FigureFormat::Png;
   if (EndsWith(output, ".png")) {
     format = FigureFormat::Png;
@@ -189,8 +170,8 @@ int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
   }
   int width = 0;
   int height = 0;
-  if (!ParseSize(arguments.m_strSize, width, height)) {
-    return ReportError(EXIT_USAGE, "--size " + arguments.m_strSize,
+  if (!ParseSize(o.size, width, height)) {
+    return ReportError(EXIT_USAGE, "--size " + o.size,
                        "give the width and height as WxH, each from " + std::to_string(kMinSide) +
                            " to " + std::to_string(kMaxSide));
   }
@@ -200,59 +181,59 @@ int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
   if (!error.empty()) {
     return ReportError(EXIT_USAGE, output, error);
   }
-  const std::string& motionPath = arguments.m_strMotion;
-  // Drawing over an input would lose it. The motion is always read from a file, so a motion
-  // named "-" is a file of that name, not standard input as the check would take it; only the
-  // code can be standard input.
-  for (const std::string& input :
-       {motionPath == "-" ? std::string() : motionPath, arguments.m_strCode}) {
+  if (o.motion == "-" && o.code == "-") {
+    return ReportError(EXIT_USAGE, "", "the motion and the code cannot both be standard input");
+  }
+  // Drawing over an input would lose it.
+  for (const std::string& input : {o.motion, o.code}) {
     if (input.empty()) {
       continue;
     }
-    if (const int code = contour::RefuseOutputOntoInput(EXIT_USAGE, input, output, "the picture");
+    if (const int code = RefuseOutputOntoInput(EXIT_USAGE, input, output, "the picture");
         code != EXIT_DONE) {
       return code;
     }
   }
 
-  CQX_Setup setup = CQX_Setup::Load(options.m_strSetup);
+  CQX_Setup setup = CQX_Setup::Load(o.setup);
   std::string text;
-  error = ReadWholeFile(motionPath, text);
+  error = ReadInput(o.motion, text);
   if (!error.empty()) {
-    return ReportError(EXIT_USAGE, motionPath, error);
+    return ReportError(EXIT_USAGE, o.motion, error);
   }
   codegen::SegmentRule rule = codegen::SegmentRule::kDefault;
-  if (!codegen::ParseSegmentRule(arguments.m_strRule, rule)) {
-    return ReportError(EXIT_USAGE, "--rule " + arguments.m_strRule,
-                       "the segment rule is default or two-rate");
+  if (const int code = ParseRule(o.rule, rule); code != EXIT_DONE) {
+    return code;
   }
-  const contour::workbench::LoadedMotion motion =
-      contour::workbench::LoadMotion(setup, text, true, true, rule);
+  const bool given = !o.code.empty();
+  const workbench::LoadedMotion motion = TranslateForReplay(
+      setup, std::move(text),
+      {.module = o.module, .rule = rule, .translate = !given, .keepValues = true});
   if (!motion.readError.empty()) {
-    return ReportError(EXIT_JOB_FAILED, motionPath, motion.readError);
+    return ReportError(EXIT_JOB_FAILED, o.motion, motion.readError);
   }
 
   std::string code = motion.code;
-  std::string codeName = motionPath;
-  if (!arguments.m_strCode.empty()) {
-    codeName = arguments.m_strCode;
-    error = codeName == "-" ? ReadStandardInput(code) : ReadWholeFile(codeName, code);
+  std::string codeName = o.motion;
+  if (given) {
+    codeName = o.code;
+    error = ReadInput(codeName, code);
     if (!error.empty()) {
       return ReportError(EXIT_USAGE, codeName, error);
     }
   } else if (!motion.checkError.empty()) {
     // Without code of its own, a motion that fails the point check has nothing to replay.
-    return ReportError(EXIT_JOB_FAILED, motionPath,
+    return ReportError(EXIT_JOB_FAILED, o.motion,
                        "point " + std::to_string(motion.checkIndex) + ": " + motion.checkError);
   }
 
-  const contour::workbench::ReplayResult replay = contour::workbench::ReplayCode(code);
+  const workbench::ReplayResult replay = workbench::ReplayCode(code);
   if (!replay.ok()) {
     return ReportError(EXIT_JOB_FAILED,
                        codeName + (replay.line > 0 ? ":" + std::to_string(replay.line) : ""),
                        replay.error);
   }
-  const contour::workbench::MotionPoints& points = motion.points;
+  const workbench::MotionPoints& points = motion.points;
   const int mode = TypeOfMode(replay.replay.mode);
   if (mode != points.type) {
     return ReportError(EXIT_JOB_FAILED, codeName,
@@ -260,8 +241,8 @@ int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
                            " contouring, the motion is " + TypeName(points.type));
   }
 
-  contour::workbench::FigureSource source;
-  source.m_strFileName = BaseName(motionPath);
+  workbench::FigureSource source;
+  source.m_strFileName = BaseName(o.motion);
   source.m_nType = points.type;
   source.m_strTimeUnit = points.timeUnit;
   source.m_strReferenceUnit = points.referenceUnit;
@@ -271,8 +252,8 @@ int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
   source.m_PointReferences = points.references;
   source.m_nTimeOrigin = points.unitTimes.empty() ? 0 : points.unitTimes.front();
   source.m_Breakpoints = replay.replay.breakpoints;
-  const contour::workbench::ReportFigure figure =
-      contour::workbench::BuildReportFigure(source, width, height, format);
+  const workbench::ReportFigure figure =
+      workbench::BuildReportFigure(source, width, height, format);
 
   // The figure is drawn offscreen whatever the environment says: plotting needs no display.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -286,11 +267,41 @@ int RunPlot(const CommonOptions& options, const PlotArguments& arguments) {
   if (!error.empty()) {
     return ReportError(EXIT_JOB_FAILED, output, error);
   }
-  error = WriteFileAtomically(output, bytes);
+  error = WriteOutput(output, bytes);
   if (!error.empty()) {
     return ReportError(EXIT_JOB_FAILED, output, error);
   }
   return EXIT_DONE;
 }
 
-}  // namespace contour
+}  // namespace
+
+void AddPlotCommand(CLI::App& program, CommandRun& run) {
+  auto o = std::make_shared<PlotOptions>();
+  CLI::App* plot = AddCommand(
+      program, "plot", "Draw a motion and the replay of its code to a PNG, SVG or PDF picture",
+      "contour plot -o triangle.png examples/position-triangle.motion",
+      "  0 drawn and written\n"
+      "  1 the motion or the code was refused, or the picture could not be drawn or written\n"
+      "  2 a usage error, or an input or setup that cannot be read");
+  AddSetupOption(*plot, o->setup);
+  AddModuleOption(*plot, o->module);
+  plot->add_option("--code", o->code,
+                   "Replay this file of drive code (- for standard input) instead of the code "
+                   "that translate makes")
+      ->type_name("CODE");
+  plot->add_option("-o,--output", o->output,
+                   "The picture to write, whole or not at all: a .png, .svg or .pdf file")
+      ->type_name("OUT")
+      ->required();
+  plot->add_option("--size", o->size,
+                   "The picture's width and height, WxH, in pixels (points for SVG and PDF), "
+                   "each from 200 to 8000; default 1200x800")
+      ->type_name("WxH");
+  AddRuleOption(*plot, o->rule);
+  AddArgument(*plot, "MOTION", o->motion, "The motion's parameter text; - for standard input")
+      ->required();
+  plot->callback([o, &run] { run = [o] { return RunPlot(*o); }; });
+}
+
+}  // namespace contour::app

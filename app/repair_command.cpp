@@ -1,45 +1,39 @@
 // The repair command: long steps split on their straight line, points in one time unit merged.
-#include "app/repair_command.h"
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
 
 #include "app/command_line.h"
-#include "app/motion_record.h"
-#include "app/report.h"
-#include "workbench/record_repair.h"
+#include "app/commands.h"
+#include "app/motion_input.h"
+#include "app/record_changes.h"
 
-namespace contour {
+namespace contour::app {
 
 namespace {
 
-using contour::ReportError;
+struct RepairOptions {
+  std::string setup = "default";
+  std::string output;
+  std::string motion;
+};
 
 }  // namespace
 
-CLI::App* AddRepairCommand(CLI::App& app, CommonOptions& options, RepairArguments& arguments) {
-  CLI::App* command = contour::AddCommand(
-      app, "repair", "Split long steps on their line and merge points that share a time unit",
+void AddRepairCommand(CLI::App& program, CommandRun& run) {
+  auto o = std::make_shared<RepairOptions>();
+  CLI::App* command = AddCommand(
+      program, "repair", "Split long steps on their line and merge points that share a time unit",
       "contour repair -o mended.motion long-steps.motion",
       "  0 repaired (or nothing to repair) and written\n"
       "  1 something cannot be repaired (nothing is written), or the result could not be "
       "written\n"
       "  2 a usage error, or an input or setup that cannot be read");
-  contour::AddCommonOptions(*command, options);
-  command->remove_option(command->get_option("--module"));
-  contour::AddRewriteArguments(*command, arguments.m_strOutput, arguments.m_strMotion);
-  return command;
+  AddSetupOption(*command, o->setup);
+  AddRewriteArguments(*command, o->output, o->motion);
+  command->callback([o, &run] {
+    run = [o] { return RewriteMotion(o->setup, o->motion, o->output, RepairChange); };
+  });
 }
 
-int RepairRecord(const std::string& name, CInternalData& data, std::string& report) {
-  const workbench::RecordRepair repair = workbench::RepairRecord(data);
-  if (!repair.ok()) {
-    return ReportError(EXIT_JOB_FAILED, name, repair.faults + "\nnothing written");
-  }
-  report += repair.report;
-  return EXIT_DONE;
-}
-
-int RunRepair(const CommonOptions& options, const RepairArguments& arguments) {
-  return contour::RewriteMotion(options.m_strSetup, arguments.m_strMotion, arguments.m_strOutput,
-                                RepairRecord);
-}
-
-}  // namespace contour
+}  // namespace contour::app

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/atomic_file.h"
+#include "framework/file_read.h"
 #include "framework/fixed_text.h"
 
 int main(int argc, char** argv) {

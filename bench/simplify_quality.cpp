@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/atomic_file.h"
+#include "framework/file_read.h"
 #include "host/setup.h"
 #include "workbench/motion_points.h"
 #include "workbench/simplify.h"

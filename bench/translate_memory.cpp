@@ -18,8 +18,8 @@
 #include <new>
 #include <string>
 
-#include "framework/atomic_file.h"
 #include "framework/cstring.h"
+#include "framework/file_read.h"
 #include "host/motion.h"
 #include "host/setup.h"
 #include "plugin/exports.h"

@@ -1,10 +1,10 @@
 // The contouring editor dialog.
 #pragma once
 
+#include "framework/csv_reader.h"
 #include "host/edit_motion_dlg.h"
 #include "host/graph_kit.h"
 #include "model/internal_data.h"
-#include "workbench/csv_reader.h"
 
 namespace contour {
 class ValueClamp;
@@ -45,7 +45,7 @@ class CEditorDlg : public CQX_EditMotionDlg {
   struct ImportDialect {
     bool decided = false;
     bool csv = false;
-    contour::workbench::CsvDialect dialect;
+    contour::CsvDialect dialect;
     // The clamp-and-round rule of each list, prepared once for the file; null when none is.
     const contour::ValueClamp* timeClamp = nullptr;
     const contour::ValueClamp* referenceClamp = nullptr;

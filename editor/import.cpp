@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "editor/editor_dlg.h"
+#include "framework/csv_reader.h"
 #include "framework/exceptions.h"
 #include "framework/file.h"
 #include "framework/file_dialog.h"
 #include "framework/number_scan.h"
 #include "model/clamp_and_round.h"
-#include "workbench/csv_reader.h"
 
 namespace {
 
@@ -179,18 +179,18 @@ BOOL CEditorDlg::ReadImportLine(std::string& line, ImportDialect& dialect, doubl
       first.remove_prefix(3);
       mark = 3;
     }
-    contour::workbench::CsvDialect found;
-    if (contour::workbench::DetectDialect(first, 2, found)) {
+    contour::CsvDialect found;
+    if (contour::DetectDialect(first, 2, found)) {
       dialect.decided = true;
-      dialect.csv = found.delimiter == contour::workbench::Delimiter::kComma ||
-                    found.delimiter == contour::workbench::Delimiter::kSemicolon;
+      dialect.csv = found.delimiter == contour::Delimiter::kComma ||
+                    found.delimiter == contour::Delimiter::kSemicolon;
       dialect.dialect = found;
     }
     content = first;
   }
   if (dialect.csv) {
-    if (contour::workbench::ReadCsvLine(content, dialect.dialect, 0, 1, time, reference, nullptr) !=
-            contour::workbench::CsvLine::kPoint ||
+    if (contour::ReadCsvLine(content, dialect.dialect, 0, 1, time, reference, nullptr) !=
+            contour::CsvLine::kPoint ||
         time < 0) {
       return FALSE;
     }

@@ -1,7 +1,6 @@
-// Whole-or-nothing writes of files, and whole-file reads held to a size limit.
+// Whole-or-nothing writes of files, and the rule for what a write may replace.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,50 +19,5 @@ FRAMEWORK_API std::string WriteFileAtomically(const std::string& path, std::stri
 // Returns the message with which WriteFileAtomically would refuse path because of what is there
 // (a device, a FIFO, a folder, a loop of links), or an empty string when it may be written.
 FRAMEWORK_API std::string CheckReplaceable(const std::string& path);
-
-// The largest input file that the programs read whole: 256 MiB.
-inline constexpr std::size_t kMaxInputBytes = std::size_t{256} << 20;
-
-// What a whole-file read ran into, for a caller that words its own message.
-enum class ReadFailure {
-  kNone,        // The whole file was read.
-  kOpen,        // The file could not be opened; the error number says why.
-  kStatus,      // The file's status could not be read; the error number says why.
-  kFolder,      // The path names a folder.
-  kNotRegular,  // The path names something other than a regular file, and only one is taken.
-  kTooLarge,    // The file holds more than the limit.
-  kRead,        // Reading failed; the error number says why.
-};
-
-// The one reader of whole files: reads the file at path into data, refusing one larger than
-// maxBytes, a folder, and, when regularOnly, anything that is not a regular file (a FIFO would
-// wait for a writer). The bytes of a regular file are read straight into data. Returns kNone, or
-// what failed with the system's error number in error. A file that is read and fails leaves data
-// empty; one that cannot be opened or is refused leaves it as it was.
-FRAMEWORK_API ReadFailure ReadFileInto(const std::string& path, std::string& data,
-                                       std::size_t maxBytes, bool regularOnly, int& error);
-
-// Reads the whole file at path into data, refusing one larger than maxBytes. Returns an empty
-// string on success, else a message that names the path and the cause.
-FRAMEWORK_API std::string ReadWholeFile(const std::string& path, std::string& data,
-                                        std::size_t maxBytes = kMaxInputBytes);
-
-// Reads the file at path to its end a piece at a time, into room of pieceBytes (at least 1) that
-// is used again for every piece, and hands each piece to onPiece in order; more than maxBytes in
-// all is refused. Returns what ReadWholeFile returns for the same file, in the same words: an
-// empty string, or the message that names the path and the cause. A file whose size is known to
-// be too large is refused before any piece; one that fails while it is read is refused after
-// the pieces before the failure, which the caller then gives up.
-FRAMEWORK_API std::string ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
-                                           const std::function<void(std::string_view)>& onPiece,
-                                           std::size_t maxBytes = kMaxInputBytes);
-
-// Reads standard input to its end into data, refusing more than maxBytes. Returns an empty
-// string on success, else "cannot read standard input: CAUSE" or the message of TooLargeMessage.
-FRAMEWORK_API std::string ReadStandardInput(std::string& data,
-                                            std::size_t maxBytes = kMaxInputBytes);
-
-// Returns the message for an input larger than maxBytes; name says what it is.
-FRAMEWORK_API std::string TooLargeMessage(const std::string& name, std::size_t maxBytes);
 
 }  // namespace contour

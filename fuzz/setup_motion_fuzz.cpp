@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(begin + split + 1, size - split - 1);
   for (const auto rule :
        {contour::codegen::SegmentRule::kDefault, contour::codegen::SegmentRule::kTwoRate}) {
-    const wb::LoadedMotion motion = wb::LoadMotion(setup, text, true, false, rule);
+    const wb::LoadedMotion motion =
+        wb::LoadMotion(setup, text, {.keepValues = false, .rule = rule});
     if (!motion.ok()) {
       RequireShownLines(motion.readError.empty() ? motion.checkError : motion.readError);
       continue;

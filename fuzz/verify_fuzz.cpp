@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // `contour check` goes on after a fault, but its first fault is the one that translate
   // refuses the motion for, at the same point, and it finds none where translate finds none.
   {
-    const wb::LoadedMotion motion = wb::LoadMotion(setup, text, false);
+    const wb::LoadedMotion motion = wb::LoadMotion(setup, text, {.translate = false});
     const wb::CheckReport report = wb::CheckMotion(setup, text);
     if (!motion.readError.empty()) {
       FUZZ_REQUIRE(!report.faults.empty() && !report.faults[0].hasPoint);
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const auto rule :
        {contour::codegen::SegmentRule::kDefault, contour::codegen::SegmentRule::kTwoRate}) {
-    const wb::LoadedMotion motion = wb::LoadMotion(setup, text, true, false, rule);
+    const wb::LoadedMotion motion =
+        wb::LoadMotion(setup, text, {.keepValues = false, .rule = rule});
     if (!motion.ok()) {
       FUZZ_REQUIRE(motion.code.empty());
       continue;

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
-#include "framework/atomic_file.h"
 #include "framework/excerpt.h"
+#include "framework/file_read.h"
 #include "framework/fixed_text.h"
 #include "host/setup_json.h"
 

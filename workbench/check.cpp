@@ -58,7 +58,7 @@ const char* FaultKindName(CheckFaultKind kind) {
 }
 
 CheckReport CheckMotion(CQX_Setup& setup, std::string_view parameterText) {
-  return CheckLoaded(LoadMotion(setup, std::string(parameterText), false));
+  return CheckLoaded(LoadMotion(setup, std::string(parameterText), {.translate = false}));
 }
 
 CheckReport CheckLoaded(LoadedMotion loaded) {

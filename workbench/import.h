@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "workbench/csv_reader.h"
+#include "framework/csv_reader.h"
 
 class CQX_Setup;
 

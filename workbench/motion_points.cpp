@@ -4,26 +4,18 @@
 #include <cstddef>
 #include <iterator>
 
-#include "codegen/rule_code.h"
 #include "framework/large_buffer.h"
 #include "host/array_parameter.h"
 #include "host/motion.h"
 #include "host/setup.h"
 #include "model/fixed_point.h"
 #include "model/internal_data.h"
+#include "workbench/record_code.h"
+#include "workbench/record_points.h"
 
 namespace contour::workbench {
 
 namespace {
-
-double ToIU(const CQX_ArrayParameter& parameter) {
-  const auto& units = parameter.GetVariable().GetUnits();
-  const int index = parameter.GetSelectedUnitIndex();
-  if (index < 0 || static_cast<std::size_t>(index) >= units.size()) {
-    return 1.0;
-  }
-  return units[static_cast<std::size_t>(index)].m_dToIU;
-}
 
 // A forward iterator over the values convert(0), convert(1), ... of a list, so that a vector is
 // assigned them in room it reserves and fills once, with no zeroing first nor a test of its room
@@ -65,8 +57,7 @@ double MotionPoints::ReferenceInUnit(std::int64_t fixedReference) const {
   return static_cast<double>(fixedReference) / 65536.0 / referenceToIU;
 }
 
-LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool translate,
-                        bool keepValues, codegen::SegmentRule rule, bool check) {
+LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, const LoadOptions& options) {
   CQX_Motion motion;
   CInternalData data(setup, motion);
   CString errors;
@@ -82,11 +73,13 @@ LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool transl
     }
     return loaded;
   }
-  return LoadRecord(data, translate, keepValues, rule, check);
+  return LoadRecord(data, options);
 }
 
-LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues,
-                        codegen::SegmentRule rule, bool check) {
+LoadedMotion LoadRecord(CInternalData& data, const LoadOptions& options) {
+  const bool translate = options.translate;
+  const bool keepValues = options.keepValues;
+  const codegen::SegmentRule rule = options.rule;
   LoadedMotion loaded;
   MotionPoints& points = loaded.points;
   points.type = data.m_nType;
@@ -94,8 +87,8 @@ LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues,
   points.execute = data.m_nExecute;
   points.timeUnit = data.m_Time.GetSelectedUnit().Str();
   points.referenceUnit = data.m_Reference.GetSelectedUnit().Str();
-  points.timeToIU = ToIU(data.m_Time);
-  points.referenceToIU = ToIU(data.m_Reference);
+  points.timeToIU = SelectedUnitToIU(data.m_Time);
+  points.referenceToIU = SelectedUnitToIU(data.m_Reference);
   points.fixed = data.m_Reference.GetType() == VT_FIXED;
   const int count = std::min(data.m_Time.GetValuesCount(), data.m_Reference.GetValuesCount());
   const auto size = static_cast<std::size_t>(count);
@@ -120,15 +113,10 @@ LoadedMotion LoadRecord(CInternalData& data, bool translate, bool keepValues,
   };
   points.fixedReferences.assign(Converted(fixedReference, 0), Converted(fixedReference, count));
   int index = 0;
-  if (translate && rule == codegen::SegmentRule::kDefault) {
-    CString code;
-    loaded.checkError = data.CheckAndGenerateCode(index, code).Str();
-    loaded.code = std::move(code.Str());
-  } else if (translate || check) {
+  if (translate) {
+    loaded.checkError = TranslateRecord(data, rule, index, loaded.code);
+  } else if (options.check) {
     loaded.checkError = data.CheckPoints(index).Str();
-    if (translate && loaded.checkError.empty()) {
-      loaded.code = codegen::GenerateCodeByRule(data, rule).Str();
-    }
   }
   if (!loaded.checkError.empty()) {
     loaded.checkIndex = index;

@@ -55,22 +55,31 @@ struct LoadedMotion {
   bool ok() const { return readError.empty() && checkError.empty(); }
 };
 
+// What a load does besides converting the points.
+struct LoadOptions {
+  // Generate the code that translate makes, in the same pass as translate does, when the
+  // reading and the point check pass.
+  bool translate = true;
+  // Keep the values as given and in internal units (times, references, timesIU, referencesIU);
+  // without it only their converted form is kept (unitTimes, fixedReferences), which is all that
+  // a replay needs.
+  bool keepValues = true;
+  // The segment rule of the code.
+  codegen::SegmentRule rule = codegen::SegmentRule::kDefault;
+  // Run the point check. Without translate and check, checkError stays empty, for a caller that
+  // replays code of its own.
+  bool check = true;
+};
+
 // Reads parameter text with the module's own reading, runs its point check, converts the points
-// with its conversions and, when both pass and translate is set, generates its code in the same
-// pass as translate does. The points are filled whenever the reading succeeds; without
-// keepValues only their converted form is kept (unitTimes, fixedReferences), which is all that
-// a replay needs. Without translate and check the point check is skipped and checkError stays
-// empty, for a caller that replays code of its own.
-LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, bool translate = true,
-                        bool keepValues = true,
-                        codegen::SegmentRule rule = codegen::SegmentRule::kDefault,
-                        bool check = true);
+// with its conversions and generates the code as the options ask. The points are filled
+// whenever the reading succeeds.
+[[nodiscard]] LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText,
+                                      const LoadOptions& options = {});
 
 // Does what LoadMotion does after the reading, for a record that is already filled (from arrays
 // rather than text, say). With keepValues the record's values are moved into the points, which
 // leaves its lists empty.
-LoadedMotion LoadRecord(CInternalData& data, bool translate = true, bool keepValues = true,
-                        codegen::SegmentRule rule = codegen::SegmentRule::kDefault,
-                        bool check = true);
+[[nodiscard]] LoadedMotion LoadRecord(CInternalData& data, const LoadOptions& options = {});
 
 }  // namespace contour::workbench

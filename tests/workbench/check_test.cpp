@@ -45,7 +45,7 @@ TEST_P(CheckFaults, ReportsEveryFaultInOrderAndTheFirstAsThePointCheck) {
     found.emplace_back(fault.kind, fault.point);
   }
   EXPECT_EQ(found, GetParam().faults);
-  const LoadedMotion loaded = LoadMotion(setup, text, false);
+  const LoadedMotion loaded = LoadMotion(setup, text, {.translate = false});
   if (found.empty()) {
     EXPECT_EQ(loaded.checkError, "");
   } else {

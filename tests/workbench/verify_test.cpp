@@ -223,14 +223,14 @@ TEST_F(VerifyFixture, OnePassAgreesOnPointsOutOfTimeOrderAndPastTheEnd) {
       LoadMotion(setup_,
                  "Type=0\r\nStartPoint=0\r\nATIME[IU]=0 25 10 40 60\r\nTPOS[IU]=0 0 1000 7 7\r\n"
                  "Execute=0\r\n",
-                 false);
+                 {.translate = false});
   ASSERT_TRUE(unordered.readError.empty()) << unordered.readError;
   ASSERT_FALSE(unordered.checkError.empty());
   const LoadedMotion longer =
       LoadMotion(setup_,
                  "Type=0\r\nStartPoint=0\r\nATIME[IU]=0 10 25 40 60\r\nTPOS[IU]=0 1000 0 7 8\r\n"
                  "Execute=0\r\n",
-                 false);
+                 {.translate = false});
   ASSERT_TRUE(longer.ok()) << longer.readError << longer.checkError;
   ExpectOnePassAgrees(unordered.points, loaded_.code);
   ExpectOnePassAgrees(longer.points, loaded_.code);

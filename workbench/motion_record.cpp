@@ -1,5 +1,6 @@
-// Filling the module's record of a contouring motion from arrays or from parameter text.
-#include "python/motion_arrays.h"
+// The module's record of a contouring motion with its setup, filled from arrays or from text,
+// and its copies.
+#include "workbench/motion_record.h"
 
 #include <cmath>
 #include <limits>
@@ -12,15 +13,15 @@
 #include "model/contouring_type.h"
 #include "model/point_lists.h"
 
-namespace contour::python {
+namespace contour::workbench {
 
 namespace {
 
 // Binds one of the record's arrays to its variable in the unit named and takes the values;
 // returns the reading's message for an unknown unit or a value outside the limits.
-std::string FillArray(MotionHolder& holder, CQX_ArrayParameter& array, const char* name,
+std::string FillArray(MotionRecord& record, CQX_ArrayParameter& array, const char* name,
                       const std::string& unit, const double* values, std::size_t count) {
-  const CQX_Variable variable = holder.setup.VariableOrPlaceholder(name);
+  const CQX_Variable variable = record.setup.VariableOrPlaceholder(name);
   const std::string quoted = std::string("Entry \"") + name + "\"";
   int index = variable.GetDefaultUnitIndex();
   if (!unit.empty()) {
@@ -64,13 +65,26 @@ std::string BadParameter(const char* name) {
 
 }  // namespace
 
-MotionHolder::MotionHolder(const std::string& name)
+MotionRecord::MotionRecord(const std::string& name)
     : setupName(name), setup(CQX_Setup::Load(name)) {}
 
-std::string FillFromArrays(MotionHolder& holder, const PointArrays& points) {
-  CInternalData& data = holder.data;
+std::unique_ptr<MotionRecord> CopyRecord(const MotionRecord& record) {
+  auto copy = std::make_unique<MotionRecord>(record.setupName);
+  const CInternalData& from = record.data;
+  CInternalData& to = copy->data;
+  to.m_nType = from.m_nType;
+  to.m_nStartPoint = from.m_nStartPoint;
+  to.m_nExecute = from.m_nExecute;
+  to.m_Time = from.m_Time;
+  to.m_Reference = from.m_Reference;
+  to.m_Event = from.m_Event;
+  return copy;
+}
+
+std::string FillFromArrays(MotionRecord& record, const PointArrays& points) {
+  CInternalData& data = record.data;
   if (!IsContouringType(points.type) ||
-      !IsTypeAvailable(holder.setup, static_cast<ContouringType>(points.type))) {
+      !IsTypeAvailable(record.setup, static_cast<ContouringType>(points.type))) {
     return BadParameter("Type");
   }
   if (points.startPoint < 0 || points.startPoint > 1) {
@@ -88,13 +102,13 @@ std::string FillFromArrays(MotionHolder& holder, const PointArrays& points) {
   data.m_nStartPoint = points.startPoint;
   data.m_nExecute = points.execute;
   std::string message =
-      FillArray(holder, data.m_Time, "ATIME", points.timeUnit, points.times, points.timeCount);
+      FillArray(record, data.m_Time, "ATIME", points.timeUnit, points.times, points.timeCount);
   if (message.empty() && data.m_Time.GetValuesCount() < 1) {
     message = BadParameter("ATIME");
   }
   const char* variable = ReferenceVariable(points.type);
   if (message.empty()) {
-    message = FillArray(holder, data.m_Reference, variable, points.referenceUnit, points.references,
+    message = FillArray(record, data.m_Reference, variable, points.referenceUnit, points.references,
                         points.referenceCount);
   }
   if (message.empty() && !ListsMakePoints(data)) {
@@ -106,13 +120,13 @@ std::string FillFromArrays(MotionHolder& holder, const PointArrays& points) {
   return message;
 }
 
-std::string FillFromText(MotionHolder& holder, std::string text) {
+std::string FillFromText(MotionRecord& record, std::string text) {
   std::string problem = LineEndProblem(text);
   if (!problem.empty()) {
     return problem;
   }
   CString errors;
-  if (holder.data.ReadParameters(CString(std::move(text)), errors) != 1) {
+  if (record.data.ReadParameters(CString(std::move(text)), errors) != 1) {
     problem = PlainLines(errors.Str());
     return problem.empty() ? "the parameter text cannot be read" : problem;
   }
@@ -140,4 +154,4 @@ std::string PlainLines(const std::string& messages) {
   return lines;
 }
 
-}  // namespace contour::python
+}  // namespace contour::workbench

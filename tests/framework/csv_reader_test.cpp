@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "workbench/csv_reader.h"
+#include "framework/csv_reader.h"
 
-namespace contour::workbench {
+namespace contour {
 namespace {
 
 // A file, the options it is read with, and what must come out.
@@ -205,4 +205,4 @@ TEST(CsvReader, DetectionNeverTakesTheDelimiterForADecimalMark) {
 }
 
 }  // namespace
-}  // namespace contour::workbench
+}  // namespace contour

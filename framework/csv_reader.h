@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace contour::workbench {
+namespace contour {
 
 // What separates the fields of a line: one comma, semicolon or tab, or a run of spaces and tabs.
 enum class Delimiter { kAuto, kComma, kSemicolon, kTab, kSpace };
@@ -58,6 +58,9 @@ struct CsvTable {
 // Returns the name of a delimiter as the options write it (",", ";", "tab", "space", "auto").
 const char* DelimiterName(Delimiter delimiter);
 
+// Reads a delimiter's name as DelimiterName writes it; false when it names none.
+[[nodiscard]] bool DelimiterFromName(std::string_view name, Delimiter& delimiter);
+
 // Finds the dialect in which a line is a line of numbers with at least columns fields: a tab,
 // then a semicolon, then a comma, then spaces. A comma is a decimal mark wherever it is not the
 // delimiter. Returns false when no dialect reads the line.
@@ -75,4 +78,4 @@ CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_
 // detected from the first line of numbers.
 CsvTable ReadCsv(std::string_view text, const CsvOptions& options);
 
-}  // namespace contour::workbench
+}  // namespace contour

@@ -1,5 +1,5 @@
 // The CSV reader: dialect detection and the reading of two columns of numbers from each line.
-#include "workbench/csv_reader.h"
+#include "framework/csv_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "framework/excerpt.h"
 
-namespace contour::workbench {
+namespace contour {
 
 namespace {
 
@@ -142,6 +142,17 @@ const char* DelimiterName(Delimiter delimiter) {
     default:
       return "auto";
   }
+}
+
+bool DelimiterFromName(std::string_view name, Delimiter& delimiter) {
+  for (const Delimiter known : {Delimiter::kAuto, Delimiter::kComma, Delimiter::kSemicolon,
+                                Delimiter::kTab, Delimiter::kSpace}) {
+    if (name == DelimiterName(known)) {
+      delimiter = known;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool DetectDialect(std::string_view line, std::size_t columns, CsvDialect& dialect) {
@@ -304,4 +315,4 @@ CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
   return table;
 }
 
-}  // namespace contour::workbench
+}  // namespace contour

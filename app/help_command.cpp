@@ -1,0 +1,56 @@
+// The help command: the help of the program or of one command, which may be a command of a
+// command ("help setup show").
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/exit_status.h"
+#include "app/report.h"
+
+namespace contour::app {
+
+namespace {
+
+// Prints the help of the command that the words lead to from program, or of the program.
+int RunHelp(const CLI::App& program, const std::vector<std::string>& words) {
+  // The topic and the words that lead to it, and the words that lead to its parent.
+  const CLI::App* topic = &program;
+  std::string path = program.get_name();
+  std::string parentPath;
+  for (const std::string& word : words) {
+    const CLI::App* inner = FindCommand(*topic, word);
+    if (inner == nullptr) {
+      return ReportError(EXIT_USAGE, "", UnknownCommand(*topic, path, word));
+    }
+    parentPath = path;
+    path += " " + word;
+    topic = inner;
+  }
+  if (topic == &program) {
+    // The program's own help, not that of "help", which is the command that was chosen.
+    std::cout << program.get_formatter()->make_help(&program, program.get_name(),
+                                                    CLI::AppFormatMode::Normal);
+  } else {
+    std::cout << topic->help(parentPath);
+  }
+  return EXIT_DONE;
+}
+
+}  // namespace
+
+void AddHelpCommand(CLI::App& program, CommandRun& run) {
+  auto words = std::make_shared<std::vector<std::string>>();
+  CLI::App* command = AddCommand(program, "help", "Print the help of the program or of one command",
+                                 "contour help translate",
+                                 "  0 the help was printed\n"
+                                 "  2 no such command");
+  command->add_option("COMMAND", *words, "The command to explain")->type_name("");
+  command->callback(
+      [words, &program, &run] { run = [words, &program] { return RunHelp(program, *words); }; });
+}
+
+}  // namespace contour::app

@@ -1,0 +1,68 @@
+// Reading the host program's inputs and writing its outputs, a file or "-" for the standard ones.
+#include "app/io.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/exit_status.h"
+#include "app/report.h"
+#include "app/standard_output.h"
+#include "framework/atomic_file.h"
+#include "framework/file_read.h"
+
+namespace contour::app {
+
+std::string ReadInput(const std::string& path, std::string& text) {
+  // A regular file or a redirected one is read straight into a string of its size, a pipe in
+  // large reads, both held to the same limit.
+  return path == "-" ? ReadStandardInput(text) : ReadWholeFile(path, text);
+}
+
+std::string ReadInputInPieces(const std::string& path, std::size_t pieceBytes,
+                              const std::function<void(std::string_view)>& onPiece) {
+  if (path != "-") {
+    return ReadFileInPieces(path, pieceBytes, onPiece);
+  }
+  std::string text;
+  const std::string error = ReadStandardInput(text);
+  if (error.empty()) {
+    onPiece(text);
+  }
+  return error;
+}
+
+bool IsStandardOutput(const std::string& output) {
+  return output.empty() || output == "-";
+}
+
+std::string WriteOutput(const std::string& path, std::string_view text) {
+  return IsStandardOutput(path) ? WriteStandardOutput(text) : WriteFileAtomically(path, text);
+}
+
+int WriteOutputOrReport(const std::string& path, std::string_view text) {
+  const std::string error = WriteOutput(path, text);
+  return error.empty() ? EXIT_DONE : ReportError(EXIT_JOB_FAILED, "", error);
+}
+
+bool IsSameFile(const std::string& input, const std::string& output) {
+  if (IsStandardOutput(output)) {
+    return false;
+  }
+  struct stat in {};
+  struct stat out {};
+  const int read = input == "-" ? fstat(STDIN_FILENO, &in) : stat(input.c_str(), &in);
+  return read == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+         in.st_ino == out.st_ino;
+}
+
+int RefuseOutputOntoInput(int code, const std::string& input, const std::string& output,
+                          const char* what) {
+  if (!IsSameFile(input, output)) {
+    return EXIT_DONE;
+  }
+  return ReportError(
+      code, input,
+      "the output \"" + output + "\" is the input file itself; write " + what + " to another file");
+}
+
+}  // namespace contour::app

@@ -1,0 +1,42 @@
+// The one reader and the one writer of the host program's inputs and outputs: a file, or "-"
+// for standard input and standard output.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace contour::app {
+
+// Reads the whole input named by path, a file or "-" for standard input, into text. Returns an
+// empty string on success, else the message that names the input and the cause.
+[[nodiscard]] std::string ReadInput(const std::string& path, std::string& text);
+
+// Hands the input named by path to onPiece a piece of at most pieceBytes at a time, so that a
+// long file is never held whole; standard input is read whole and handed over as one piece.
+// Returns what ReadInput returns for the same input, in the same words.
+[[nodiscard]] std::string ReadInputInPieces(const std::string& path, std::size_t pieceBytes,
+                                            const std::function<void(std::string_view)>& onPiece);
+
+// Writes text to the output named by path: standard output for "-" or an empty path, else a
+// file, whole or not at all. Returns an empty string on success, else the message.
+[[nodiscard]] std::string WriteOutput(const std::string& path, std::string_view text);
+
+// Writes text as WriteOutput does; returns EXIT_DONE, or EXIT_JOB_FAILED after the failure has
+// been reported.
+[[nodiscard]] int WriteOutputOrReport(const std::string& path, std::string_view text);
+
+// Returns whether output names standard output rather than a file.
+[[nodiscard]] bool IsStandardOutput(const std::string& output);
+
+// Returns whether the output path names the input (the same device and inode); for the input
+// "-", the file that standard input was redirected from. Standard output is no input's file.
+[[nodiscard]] bool IsSameFile(const std::string& input, const std::string& output);
+
+// Refuses, with the exit status given, writing what (the code, the motion) over the input it is
+// made from, which would lose the input; returns EXIT_DONE when output is another file.
+[[nodiscard]] int RefuseOutputOntoInput(int code, const std::string& input,
+                                        const std::string& output, const char* what);
+
+}  // namespace contour::app

@@ -1,0 +1,139 @@
+// The host program's reports as JSON.
+#include "app/json_reports.h"
+
+#include <nlohmann/json.hpp>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "host/setup.h"
+#include "workbench/check_fields.h"
+
+namespace contour::app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Returns the object as the reports print it: indented by two, with a line end.
+std::string Text(const Json& object) {
+  return object.dump(2) + "\n";
+}
+
+// Returns the fields of a fault or a warning as a JSON object, in their order.
+Json FieldsJson(const std::vector<workbench::CheckField>& fields) {
+  Json item = Json::object();
+  for (const workbench::CheckField& field : fields) {
+    std::visit(
+        [&](const auto& value) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
+            item[field.name] = nullptr;
+          } else {
+            item[field.name] = value;
+          }
+        },
+        field.value);
+  }
+  return item;
+}
+
+Json PeakJson(const workbench::PeakReport& peak) {
+  return {{"fixed", peak.fixed}, {"iu", peak.iu},          {"value", peak.value},
+          {"unit", peak.unit},   {"at_unit", peak.atUnit}, {"time", peak.time}};
+}
+
+}  // namespace
+
+std::string InfoJson(const ModuleIdentity& identity) {
+  return Text({{"class", identity.className},
+               {"name", identity.name},
+               {"order", identity.order},
+               {"enabled", identity.enabled},
+               {"version", identity.version}});
+}
+
+std::string SetupJson(const std::string& name, const CQX_Setup& setup) {
+  const CQX_Scaling& scaling = setup.GetScaling();
+  Json options = Json::object();
+  for (const auto& [option, value] : setup.GetOptions()) {
+    options[option] = value;
+  }
+  Json variables = Json::array();
+  for (const CQX_Variable& variable : setup.GetVariables()) {
+    Json units = Json::array();
+    for (const CQX_Unit& unit : variable.GetUnits()) {
+      units.push_back({{"name", unit.m_strName}, {"toIU", unit.m_dToIU}});
+    }
+    const auto& all = variable.GetUnits();
+    variables.push_back(
+        {{"name", variable.GetName()},
+         {"type", SetupTypeName(variable.GetType())},
+         {"minIU", variable.GetMinIU()},
+         {"maxIU", variable.GetMaxIU()},
+         {"defaultUnit", all[static_cast<std::size_t>(variable.GetDefaultUnitIndex())].m_strName},
+         {"units", units}});
+  }
+  return Text({{"setup", name},
+               {"builtIn", !CQX_Setup::NamesFile(name)},
+               {"motionController", setup.IsMotionController() != 0},
+               {"options", options},
+               {"scaling",
+                {{"samplingPeriod", scaling.m_dSamplingPeriod},
+                 {"encoderCounts", scaling.m_dEncoderCounts},
+                 {"currentPerIU", scaling.m_dCurrentPerIU},
+                 {"voltagePerIU", scaling.m_dVoltagePerIU}}},
+               {"variables", variables}});
+}
+
+std::string CheckJson(const std::string& name, const workbench::CheckReport& report) {
+  Json faults = Json::array();
+  for (const workbench::CheckFault& fault : report.faults) {
+    faults.push_back(FieldsJson(workbench::FaultFields(report, fault)));
+  }
+  Json warnings = Json::array();
+  for (const workbench::CheckWarning& warning : report.warnings) {
+    warnings.push_back(FieldsJson(workbench::WarningFields(warning)));
+  }
+  Json out = {
+      {"file", name}, {"points", report.points}, {"faults", faults}, {"warnings", warnings}};
+  // A motion that could not be read has no units to give.
+  if (report.faults.empty() || report.faults.front().kind != workbench::CheckFaultKind::kRead) {
+    out["time_unit"] = report.motion.timeUnit;
+    out["reference_unit"] = report.motion.referenceUnit;
+  }
+  return Text(out);
+}
+
+std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& r) {
+  Json missed = Json::array();
+  for (const workbench::MissReport& miss : r.missed) {
+    missed.push_back({{"point", miss.point},
+                      {"time", miss.time},
+                      {"want", miss.want},
+                      {"got", miss.got},
+                      {"at_unit", miss.atUnit},
+                      {"want_fixed", miss.wantFixed},
+                      {"got_fixed", miss.gotFixed}});
+  }
+  return Text({{"ok", r.ok},
+               {"motion", names.motion},
+               {"code", names.code},
+               {"type", r.type},
+               {"points", r.points},
+               {"reached", r.reached},
+               {"missed", missed},
+               {"faults", r.faults},
+               {"segments", r.segments},
+               {"duration", r.duration},
+               {"time_unit", r.timeUnit},
+               {"reference_unit", r.referenceUnit},
+               {"peak_speed", PeakJson(r.peakSpeed)},
+               {"peak_acceleration", PeakJson(r.peakAcceleration)}});
+}
+
+std::string VerifyRefusalJson(std::size_t points, std::int64_t line, const std::string& message) {
+  return Text(
+      {{"ok", false}, {"points", points}, {"error", {{"line", line}, {"message", message}}}});
+}
+
+}  // namespace contour::app

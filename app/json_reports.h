@@ -1,0 +1,36 @@
+// The host program's reports as JSON: one object a command, for scripts to read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/loaded_module.h"
+#include "app/text_reports.h"
+#include "workbench/check.h"
+#include "workbench/verify_report.h"
+
+class CQX_Setup;
+
+namespace contour::app {
+
+// Returns the module's identity as one JSON object and a line end.
+[[nodiscard]] std::string InfoJson(const ModuleIdentity& identity);
+
+// Returns what a setup holds as one JSON object and a line end.
+[[nodiscard]] std::string SetupJson(const std::string& name, const CQX_Setup& setup);
+
+// Returns every fault and warning of a check as one JSON object and a line end; the units are
+// given unless the motion could not be read.
+[[nodiscard]] std::string CheckJson(const std::string& name, const workbench::CheckReport& report);
+
+// Returns a verification as one JSON object and a line end, every missed point listed.
+[[nodiscard]] std::string VerifyJson(const VerifyNames& names,
+                                     const workbench::VerifyReport& report);
+
+// Returns the refusal of code that cannot be replayed as one JSON object and a line end: the
+// points of the motion and the line refused with its message.
+[[nodiscard]] std::string VerifyRefusalJson(std::size_t points, std::int64_t line,
+                                            const std::string& message);
+
+}  // namespace contour::app

@@ -1,0 +1,215 @@
+// The host program's reports as lines of text.
+#include "app/text_reports.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "framework/fixed_text.h"
+#include "host/setup.h"
+#include "workbench/fault_text.h"
+#include "workbench/record_points.h"
+
+namespace contour::app {
+
+namespace {
+
+using workbench::Readable;
+using workbench::Shortest;
+
+// The most misses that the text of a verification lists.
+constexpr std::size_t kMissesListed = 20;
+
+std::string Fixed(std::int64_t value) {
+  std::string text;
+  AppendFixed5(text, value);
+  return text;
+}
+
+// Puts a one-character delimiter in quotes, so that "," and ";" read in a sentence.
+std::string Quoted(const std::string& name) {
+  return name.size() == 1 ? "'" + name + "'" : name;
+}
+
+}  // namespace
+
+std::string SetupTypeName(tagVarType type) {
+  switch (type) {
+    case VT_INT16:
+      return "signed 16-bit";
+    case VT_UINT16:
+      return "unsigned 16-bit";
+    case VT_INT32:
+      return "signed 32-bit";
+    case VT_UINT32:
+      return "unsigned 32-bit";
+    case VT_FLOAT:
+      return "float";
+    case VT_DOUBLE:
+      return "double";
+    case VT_FIXED:
+      return "16.16 fixed point";
+    case VT_NONE:
+      break;
+  }
+  return "none";
+}
+
+std::string PlainNumber(double value) {
+  char buffer[512];
+  const double magnitude = std::fabs(value);
+  const bool plain = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e16);
+  const auto result =
+      plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+            : std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string InfoText(const ModuleIdentity& identity) {
+  std::string text;
+  text += "class: " + identity.className + "\n";
+  text += "name: " + identity.name + "\n";
+  text += "order: " + std::to_string(identity.order) + "\n";
+  text += "enabled: " + std::to_string(identity.enabled) + "\n";
+  text += "version: " + identity.version + "\n";
+  return text;
+}
+
+std::string SetupText(const std::string& name, const CQX_Setup& setup) {
+  const CQX_Scaling& scaling = setup.GetScaling();
+  std::string out = "setup: " + name + (CQX_Setup::NamesFile(name) ? "" : " (built-in)") + "\n";
+  out += std::string("motion controller: ") + (setup.IsMotionController() ? "yes" : "no") + "\n";
+  out += "options:";
+  for (const auto& [option, value] : setup.GetOptions()) {
+    out += " " + option + "=" + std::to_string(value);
+  }
+  out += "\nscaling: sampling period " + PlainNumber(scaling.m_dSamplingPeriod) + " s, " +
+         PlainNumber(scaling.m_dEncoderCounts) + " encoder counts per revolution, " +
+         PlainNumber(scaling.m_dCurrentPerIU) + " A per current unit, " +
+         PlainNumber(scaling.m_dVoltagePerIU) + " V per voltage unit\n";
+  out += "variables:\n";
+  for (const CQX_Variable& variable : setup.GetVariables()) {
+    out += "  " + variable.GetName() + ": " + SetupTypeName(variable.GetType()) + ", " +
+           PlainNumber(variable.GetMinIU()) + " to " + PlainNumber(variable.GetMaxIU()) +
+           " IU; units";
+    const auto& units = variable.GetUnits();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      out += (i == 0 ? " " : ", ") + units[i].m_strName;
+      if (units[i].m_strName != "IU") {
+        out += " = " + PlainNumber(units[i].m_dToIU) + " IU";
+      }
+      if (static_cast<int>(i) == variable.GetDefaultUnitIndex()) {
+        out += " (default)";
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+std::string CheckText(const std::string& name, const workbench::CheckReport& report) {
+  const workbench::MotionPoints& m = report.motion;
+  std::ostringstream text;
+  for (const workbench::CheckFault& fault : report.faults) {
+    text << name << ": ";
+    if (fault.hasPoint) {
+      text << "point " << fault.point << ": ";
+    }
+    text << workbench::FaultKindName(fault.kind) << ": " << workbench::DescribeFault(report, fault)
+         << '\n';
+  }
+  for (const workbench::CheckWarning& warning : report.warnings) {
+    const std::string& unit = warning.isTime ? m.timeUnit : m.referenceUnit;
+    text << name << ": point " << warning.point
+         << ": warning: " << (warning.isTime ? "time " : "reference ") << Readable(warning.given)
+         << ' ' << unit << " is used as " << Readable(warning.used) << ' ' << unit << '\n';
+  }
+  text << name << ": " << report.points << " points, " << report.faults.size()
+       << (report.faults.size() == 1 ? " fault, " : " faults, ") << report.warnings.size()
+       << (report.warnings.size() == 1 ? " warning\n" : " warnings\n");
+  return text.str();
+}
+
+std::string VerifyText(const VerifyNames& names, const workbench::VerifyReport& r) {
+  const std::string perTime = r.referenceUnit + "/" + r.timeUnit;
+  const std::string perTime2 = perTime + "^2";
+  std::ostringstream out;
+  out << "motion: " << names.motion << " (" << r.type << ", " << r.timeUnit << ", "
+      << r.referenceUnit << ")\n"
+      << "code: " << names.code << '\n'
+      << "points reached: " << r.reached << " of " << r.points << '\n'
+      << "SEG lines: " << r.segments << '\n'
+      << "duration: " << r.duration << " units (" << Readable(r.durationInUnit) << ' ' << r.timeUnit
+      << ")\n"
+      << (r.position ? "peak speed: " : "peak slope: ") << Fixed(r.peakSpeed.fixed)
+      << " IU per unit at unit " << r.peakSpeed.atUnit << " (" << Readable(r.peakSpeed.time) << ' '
+      << r.timeUnit << "): " << Readable(r.peakSpeed.value) << ' ' << perTime << '\n'
+      << (r.position ? "peak acceleration: " : "peak change of slope: ")
+      << Fixed(r.peakAcceleration.fixed) << " IU per unit per unit at unit "
+      << r.peakAcceleration.atUnit << " (" << Readable(r.peakAcceleration.time) << ' ' << r.timeUnit
+      << "): " << Readable(r.peakAcceleration.value) << ' ' << perTime2 << '\n';
+  for (std::size_t i = 0; i < r.missed.size() && i < kMissesListed; ++i) {
+    const workbench::MissReport& miss = r.missed[i];
+    out << "missed: point " << miss.point << " at " << Readable(miss.time) << ' ' << r.timeUnit
+        << ": wanted " << Readable(miss.want) << ' ' << r.referenceUnit << ", replayed "
+        << Readable(miss.got) << ' ' << r.referenceUnit << '\n';
+  }
+  if (r.missed.size() > kMissesListed) {
+    out << "missed: " << r.missed.size() - kMissesListed << " more points\n";
+  }
+  for (const std::string& fault : r.faults) {
+    out << "fault: " << fault << '\n';
+  }
+  if (r.ok) {
+    out << "verified: every point is reached exactly\n";
+  }
+  return out.str();
+}
+
+std::string BreakpointsCsv(const std::vector<workbench::BreakpointRow>& rows) {
+  std::string text = "time,reference,increment\n";
+  for (const workbench::BreakpointRow& row : rows) {
+    AppendShortest(text, row.time);
+    text += ',';
+    AppendShortest(text, row.reference);
+    text += ',';
+    AppendShortest(text, row.increment);
+    text += '\n';
+  }
+  return text;
+}
+
+std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t maxPoints) {
+  std::ostringstream lines;
+  lines << report.kept << " of " << report.total << " points kept"
+        << (report.fewest ? ", the fewest possible" : ", by the greedy search") << '\n'
+        << "SEG lines: " << report.linesBefore << " before, " << report.linesAfter << " after, "
+        << (report.rule == codegen::SegmentRule::kTwoRate ? "two-rate" : "default") << " rule\n"
+        << "largest deviation " << Shortest(report.largestDeviation) << ' ' << report.unit << " at "
+        << report.deviationPoint << "\n";
+  if (report.smallestTolerance) {
+    lines << "smallest tolerance for at most " << maxPoints
+          << " points: " << Shortest(*report.smallestTolerance) << ' ' << report.unit << '\n';
+  }
+  return lines.str();
+}
+
+std::string ImportSummary(const workbench::ImportResult& result) {
+  std::ostringstream summary;
+  summary << Plural(result.points, "point", "points") << " written (" << result.timeUnit << ", "
+          << result.referenceUnit << ") from " << Plural(result.linesRead, "line", "lines")
+          << " read, delimiter " << Quoted(DelimiterName(result.dialect.delimiter))
+          << (result.dialect.decimalComma ? ", a comma read as the decimal mark" : "") << "; "
+          << Plural(result.headerLines, "header line", "header lines") << " and "
+          << Plural(result.skipped, "bad line", "bad lines") << " skipped; rounding changed "
+          << "times by at most " << Readable(result.largestTimeChange) << ' ' << result.timeUnit
+          << " and references by at most " << Readable(result.largestReferenceChange) << ' '
+          << result.referenceUnit;
+  return summary.str();
+}
+
+}  // namespace contour::app

@@ -1,0 +1,38 @@
+// The workbench's reports handed to Python: the check as a dict, a verification, a replay's
+// breakpoints as arrays.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <optional>
+#include <string>
+
+#include "python/motion.h"
+#include "workbench/check.h"
+#include "workbench/verify_report.h"
+
+namespace contour::python {
+
+namespace py = pybind11;
+
+// Returns every fault and warning of a check as a dict: points, faults, warnings (each a dict of
+// its fields in the order contour check --json gives them), time_unit and reference_unit.
+[[nodiscard]] py::dict CheckDict(const workbench::CheckReport& report);
+
+// Returns a peak of a verification as a dict of fixed, iu, value, unit, at_unit and time.
+[[nodiscard]] py::dict PeakDict(const workbench::PeakReport& peak);
+
+// Returns a missed point as a dict of point, time, want, got, at_unit, want_fixed, got_fixed.
+[[nodiscard]] py::dict MissDict(const workbench::MissReport& miss);
+
+// Replays code (by default the code translate makes for the motion) and verifies it against the
+// motion's points; a refused code line raises ValueError naming its line, a motion without code
+// of its own MotionError.
+[[nodiscard]] workbench::VerifyReport VerifyMotion(const Motion& motion,
+                                                   const std::optional<std::string>& code);
+
+// Replays code and returns its breakpoints as two float64 arrays, times and references in the
+// motion's units; a refused code line raises ValueError naming its line.
+[[nodiscard]] py::tuple ReplayArrays(const std::string& code, const Motion& motion);
+
+}  // namespace contour::python

@@ -1,0 +1,31 @@
+// The names of the contouring types.
+#include "workbench/type_names.h"
+
+namespace contour::workbench {
+
+namespace {
+
+constexpr const char* kNames[] = {"Position", "Speed", "Torque", "Voltage"};
+constexpr const char* kKeys[] = {"position", "speed", "torque", "voltage"};
+
+}  // namespace
+
+const char* ContouringTypeName(int type) {
+  return type >= 0 && type < 4 ? kNames[type] : "unknown";
+}
+
+const char* ContouringTypeKey(int type) {
+  return type >= 0 && type < 4 ? kKeys[type] : "unknown";
+}
+
+bool ContouringTypeFromKey(std::string_view key, int& type) {
+  for (int k = 0; k < 4; ++k) {
+    if (key == kKeys[k]) {
+      type = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace contour::workbench

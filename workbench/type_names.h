@@ -1,0 +1,19 @@
+// The names of the contouring types: as options take them and as reports print them.
+#pragma once
+
+#include <string_view>
+
+namespace contour::workbench {
+
+// Returns the name of a contouring type as the reports give it ("Position", "Speed", "Torque",
+// "Voltage"), "unknown" for another value.
+[[nodiscard]] const char* ContouringTypeName(int type);
+
+// Returns the name of a contouring type as options and arguments take it ("position", "speed",
+// "torque", "voltage"), "unknown" for another value.
+[[nodiscard]] const char* ContouringTypeKey(int type);
+
+// Reads a type's key as ContouringTypeKey writes it into type; false when it names none.
+[[nodiscard]] bool ContouringTypeFromKey(std::string_view key, int& type);
+
+}  // namespace contour::workbench
