@@ -18,7 +18,7 @@ class LoadedModule {
   LoadedModule& operator=(const LoadedModule&) = delete;
 
   // Returns the module's file name as given.
-  const std::string& Path() const { return m_strPath; }
+  [[nodiscard]] const std::string& Path() const { return m_strPath; }
 
   GetClassNameFn GetClassName = nullptr;
   GetNameFn GetName = nullptr;

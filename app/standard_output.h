@@ -14,7 +14,7 @@ void ReserveStandardDescriptors();
 
 // Writes data to standard output whole; returns an empty string, else the message that reports
 // the failure ("cannot write standard output: CAUSE").
-std::string WriteStandardOutput(std::string_view data);
+[[nodiscard]] std::string WriteStandardOutput(std::string_view data);
 
 // A stream buffer on standard output that keeps the first failure, for output written piece by
 // piece (the headless editor's transcript). Nothing after a failure is written.
@@ -26,7 +26,7 @@ class StandardOutputBuffer : public std::streambuf {
   StandardOutputBuffer& operator=(const StandardOutputBuffer&) = delete;
 
   // Writes what is buffered; returns an empty string, else the message of the first failure.
-  std::string Finish();
+  [[nodiscard]] std::string Finish();
 
  protected:
   int_type overflow(int_type c) override;

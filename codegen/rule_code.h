@@ -12,6 +12,6 @@ namespace contour::codegen {
 // exactly the record's own GenerateCode; the two-rate rule keeps its lines before the first
 // segment, its execute line after the first SEG line and its end line, and writes each segment by
 // the two-rate rule.
-CString GenerateCodeByRule(const CInternalData& data, SegmentRule rule);
+[[nodiscard]] CString GenerateCodeByRule(const CInternalData& data, SegmentRule rule);
 
 }  // namespace contour::codegen

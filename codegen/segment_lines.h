@@ -25,17 +25,17 @@ struct SegmentLines {
 // Splits a change over a number of units (at least 1) by the two-rate rule: with q the change
 // per unit rounded toward minus infinity and r the remainder (0 <= r < units), r units of q + 1
 // and then units - r units of q, or one line of q when r is 0. Exact integer arithmetic.
-SegmentLines SplitTwoRate(std::int64_t units, std::int64_t change);
+[[nodiscard]] SegmentLines SplitTwoRate(std::int64_t units, std::int64_t change);
 
 // Splits a change over a number of units (at least 1) by the chosen rule; the default rule's
 // lines are those of SplitSegment.
-SegmentLines SplitByRule(SegmentRule rule, std::int64_t units, std::int64_t change);
+[[nodiscard]] SegmentLines SplitByRule(SegmentRule rule, std::int64_t units, std::int64_t change);
 
 // Returns the change that the lines have added after the first k units (0 <= k <= their total
 // length), as the drive accumulates it.
-std::int64_t ChangeAfter(const SegmentLines& lines, std::int64_t k);
+[[nodiscard]] std::int64_t ChangeAfter(const SegmentLines& lines, std::int64_t k);
 
 // Reads a rule's command-line name ("default" or "two-rate"); returns false for any other text.
-bool ParseSegmentRule(std::string_view name, SegmentRule& rule);
+[[nodiscard]] bool ParseSegmentRule(std::string_view name, SegmentRule& rule);
 
 }  // namespace contour::codegen

@@ -18,6 +18,6 @@ struct Segment {
 // increments that add up exactly to the change: the increment is the change per unit rounded
 // away from zero, and a closing step of one unit takes up what the other units overshot.
 // Computed in integer arithmetic, without overflow for any change.
-Segment SplitSegment(std::int64_t units, std::int64_t change);
+[[nodiscard]] Segment SplitSegment(std::int64_t units, std::int64_t change);
 
 }  // namespace contour

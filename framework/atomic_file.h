@@ -14,10 +14,11 @@ namespace contour {
 // owner and group where the process may set them. A path that exists and is not a regular file
 // is refused. Returns an empty string on success, else a message that names the path and the
 // cause; on failure path is left as it was.
-FRAMEWORK_API std::string WriteFileAtomically(const std::string& path, std::string_view data);
+[[nodiscard]] FRAMEWORK_API std::string WriteFileAtomically(const std::string& path,
+                                                            std::string_view data);
 
 // Returns the message with which WriteFileAtomically would refuse path because of what is there
 // (a device, a FIFO, a folder, a loop of links), or an empty string when it may be written.
-FRAMEWORK_API std::string CheckReplaceable(const std::string& path);
+[[nodiscard]] FRAMEWORK_API std::string CheckReplaceable(const std::string& path);
 
 }  // namespace contour

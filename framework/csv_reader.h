@@ -56,7 +56,7 @@ struct CsvTable {
 };
 
 // Returns the name of a delimiter as the options write it (",", ";", "tab", "space", "auto").
-const char* DelimiterName(Delimiter delimiter);
+[[nodiscard]] const char* DelimiterName(Delimiter delimiter);
 
 // Reads a delimiter's name as DelimiterName writes it; false when it names none.
 [[nodiscard]] bool DelimiterFromName(std::string_view name, Delimiter& delimiter);
@@ -64,18 +64,18 @@ const char* DelimiterName(Delimiter delimiter);
 // Finds the dialect in which a line is a line of numbers with at least columns fields: a tab,
 // then a semicolon, then a comma, then spaces. A comma is a decimal mark wherever it is not the
 // delimiter. Returns false when no dialect reads the line.
-bool DetectDialect(std::string_view line, std::size_t columns, CsvDialect& dialect);
+[[nodiscard]] bool DetectDialect(std::string_view line, std::size_t columns, CsvDialect& dialect);
 
 // Reads the two columns of one line (without its line end) under a dialect. A field may be in
 // double quotes and have spaces around it; numbers are finite decimals. On kBad, cause (when
 // given) says why.
-CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_t timeColumn,
-                    std::size_t referenceColumn, double& time, double& reference,
-                    std::string* cause);
+[[nodiscard]] CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect,
+                                  std::size_t timeColumn, std::size_t referenceColumn, double& time,
+                                  double& reference, std::string* cause);
 
 // Reads a whole file: a UTF-8 byte-order mark is ignored, lines end in LF or CR LF, leading
 // lines that are not numbers are the header, and the dialect is that of the options or the one
 // detected from the first line of numbers.
-CsvTable ReadCsv(std::string_view text, const CsvOptions& options);
+[[nodiscard]] CsvTable ReadCsv(std::string_view text, const CsvOptions& options);
 
 }  // namespace contour

@@ -15,6 +15,7 @@ inline constexpr std::size_t kExcerptBytes = 40;
 // Returns text as a message may show it: at most maxBytes of it, cut at a character boundary and
 // followed by "..." when longer, with control bytes written as escapes (\n, \r, \t, \xNN), so
 // that a huge or binary value never reaches a message whole or raw.
-FRAMEWORK_API std::string Excerpt(std::string_view text, std::size_t maxBytes = kExcerptBytes);
+[[nodiscard]] FRAMEWORK_API std::string Excerpt(std::string_view text,
+                                                std::size_t maxBytes = kExcerptBytes);
 
 }  // namespace contour

@@ -29,13 +29,14 @@ enum class ReadFailure {
 // wait for a writer). The bytes of a regular file are read straight into data. Returns kNone, or
 // what failed with the system's error number in error. A file that is read and fails leaves data
 // empty; one that cannot be opened or is refused leaves it as it was.
-FRAMEWORK_API ReadFailure ReadFileInto(const std::string& path, std::string& data,
-                                       std::size_t maxBytes, bool regularOnly, int& error);
+[[nodiscard]] FRAMEWORK_API ReadFailure ReadFileInto(const std::string& path, std::string& data,
+                                                     std::size_t maxBytes, bool regularOnly,
+                                                     int& error);
 
 // Reads the whole file at path into data, refusing one larger than maxBytes. Returns an empty
 // string on success, else a message that names the path and the cause.
-FRAMEWORK_API std::string ReadWholeFile(const std::string& path, std::string& data,
-                                        std::size_t maxBytes = kMaxInputBytes);
+[[nodiscard]] FRAMEWORK_API std::string ReadWholeFile(const std::string& path, std::string& data,
+                                                      std::size_t maxBytes = kMaxInputBytes);
 
 // Reads the file at path to its end a piece at a time, into room of pieceBytes (at least 1) that
 // is used again for every piece, and hands each piece to onPiece in order; more than maxBytes in
@@ -43,16 +44,17 @@ FRAMEWORK_API std::string ReadWholeFile(const std::string& path, std::string& da
 // empty string, or the message that names the path and the cause. A file whose size is known to
 // be too large is refused before any piece; one that fails while it is read is refused after
 // the pieces before the failure, which the caller then gives up.
-FRAMEWORK_API std::string ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
-                                           const std::function<void(std::string_view)>& onPiece,
-                                           std::size_t maxBytes = kMaxInputBytes);
+[[nodiscard]] FRAMEWORK_API std::string ReadFileInPieces(
+    const std::string& path, std::size_t pieceBytes,
+    const std::function<void(std::string_view)>& onPiece, std::size_t maxBytes = kMaxInputBytes);
 
 // Reads standard input to its end into data, refusing more than maxBytes. Returns an empty
 // string on success, else "cannot read standard input: CAUSE" or the message of TooLargeMessage.
-FRAMEWORK_API std::string ReadStandardInput(std::string& data,
-                                            std::size_t maxBytes = kMaxInputBytes);
+[[nodiscard]] FRAMEWORK_API std::string ReadStandardInput(std::string& data,
+                                                          std::size_t maxBytes = kMaxInputBytes);
 
 // Returns the message for an input larger than maxBytes; name says what it is.
-FRAMEWORK_API std::string TooLargeMessage(const std::string& name, std::size_t maxBytes);
+[[nodiscard]] FRAMEWORK_API std::string TooLargeMessage(const std::string& name,
+                                                        std::size_t maxBytes);
 
 }  // namespace contour

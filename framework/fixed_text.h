@@ -35,7 +35,7 @@ inline constexpr char kDigitPairs[] =
 // drive code write through a pointer into a buffer of known size, since appending to a string
 // piece by piece costs more than the digits; these are inline so that the loop that writes a
 // line is not a chain of calls into the framework library.
-inline char* WriteDecimal(char* p, std::uint64_t value) {
+[[nodiscard]] inline char* WriteDecimal(char* p, std::uint64_t value) {
   int digits = 1;
   for (std::uint64_t rest = value; rest >= 10; rest /= 10) {
     ++digits;
@@ -58,7 +58,7 @@ inline char* WriteDecimal(char* p, std::uint64_t value) {
 
 // Writes a signed 16.16 fixed-point value as AppendFixed5 appends it, at p, and returns the end
 // (at most kMaxFixed5Bytes further).
-inline char* WriteFixed5(char* p, std::int64_t value) {
+[[nodiscard]] inline char* WriteFixed5(char* p, std::int64_t value) {
   const bool negative = value < 0;
   // The magnitude of INT64_MIN does not fit a signed integer; unsigned arithmetic holds it.
   const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value)

@@ -9,6 +9,6 @@ namespace contour {
 // digits with an optional decimal point (at least one digit), and an optional exponent. Returns
 // the position after the number, or null when no number starts there. A number beyond the
 // doubles gives an infinity of its sign, one below them 0.
-FRAMEWORK_API const char* ScanNumber(const char* text, double& value);
+[[nodiscard]] FRAMEWORK_API const char* ScanNumber(const char* text, double& value);
 
 }  // namespace contour

@@ -41,12 +41,13 @@ struct ScriptAction {
 };
 
 // Returns whether the action acts on what the window draws, so that only a window plays it.
-inline bool NeedsWindow(const ScriptAction& action) {
+[[nodiscard]] inline bool NeedsWindow(const ScriptAction& action) {
   return action.m_nKind >= ScriptAction::kMousePress;
 }
 
 // Reads a script: one action a line, "#" starts a comment. Returns an empty string on success,
 // else a message naming the line and the cause.
-FRAMEWORK_API std::string ParseScript(const std::string& text, std::vector<ScriptAction>& actions);
+[[nodiscard]] FRAMEWORK_API std::string ParseScript(const std::string& text,
+                                                    std::vector<ScriptAction>& actions);
 
 }  // namespace contour

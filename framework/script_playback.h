@@ -21,20 +21,20 @@ class FRAMEWORK_API ScriptHands {
   virtual ~ScriptHands() = default;
 
   // Clicks control id of dialog.
-  virtual bool Click(CDialog& dialog, int id) = 0;
+  [[nodiscard]] virtual bool Click(CDialog& dialog, int id) = 0;
   // Gives control id of dialog the keyboard focus.
-  virtual bool Focus(CDialog& dialog, int id) = 0;
+  [[nodiscard]] virtual bool Focus(CDialog& dialog, int id) = 0;
   // Types text over what edit id of dialog holds.
-  virtual bool Type(CDialog& dialog, int id, const std::string& text) = 0;
+  [[nodiscard]] virtual bool Type(CDialog& dialog, int id, const std::string& text) = 0;
   // Picks the item that reads text in combo box id of dialog.
-  virtual bool Select(CDialog& dialog, int id, const std::string& text) = 0;
+  [[nodiscard]] virtual bool Select(CDialog& dialog, int id, const std::string& text) = 0;
   // Presses Enter in dialog.
   virtual void Enter(CDialog& dialog) = 0;
   // Presses Escape in dialog.
   virtual void Escape(CDialog& dialog) = 0;
   // Plays an action that needs the window (NeedsWindow), writing what it shows to transcript.
-  virtual bool PlayInWindow(CDialog& dialog, const ScriptAction& action,
-                            std::ostream& transcript) = 0;
+  [[nodiscard]] virtual bool PlayInWindow(CDialog& dialog, const ScriptAction& action,
+                                          std::ostream& transcript) = 0;
 };
 
 // The script being played and its transcript: it hands each action to a backend's hands, plays
@@ -45,15 +45,15 @@ class FRAMEWORK_API ScriptPlayback {
   ScriptPlayback(std::vector<ScriptAction> actions, std::ostream& out);
 
   // Returns whether actions are left.
-  bool HasActions() const { return !m_Actions.empty(); }
+  [[nodiscard]] bool HasActions() const { return !m_Actions.empty(); }
   // Takes the next action off the script, so that one that fails is not played again.
-  ScriptAction TakeNext();
+  [[nodiscard]] ScriptAction TakeNext();
   // Plays action in dialog: through hands where the backend carries it out, else here; prints
   // "ignored ..." where it found nothing to act on.
   void Play(const ScriptAction& action, CDialog& dialog, ScriptHands& hands);
   // Returns the answer the script gave for the next open-file dialog, and takes it: false for
   // none (printed as "open-file cancel") or "cancel".
-  bool TakeFileAnswer(std::string& path);
+  [[nodiscard]] bool TakeFileAnswer(std::string& path);
   // Prints what a message box shows.
   void PrintMessage(std::string_view text);
 

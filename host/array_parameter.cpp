@@ -351,7 +351,8 @@ std::string ParseValues(std::string_view data, std::vector<double>& values,
       // A number too small for the doubles reads as zero of its sign, as the editor's number
       // reading takes it; only one too large for them is out of range.
       double scanned = 0;
-      contour::ScanNumber(p, scanned);
+      // Only the value is wanted here, not where the number ends.
+      static_cast<void>(contour::ScanNumber(p, scanned));
       if (std::isinf(scanned)) {
         failedIndex = values.size();
         return contour::Excerpt(

@@ -20,47 +20,48 @@ class HOST_API CQX_ArrayParameter {
   // Binds the parameter to a variable, selects its default unit and empties the values.
   void Bind(const CQX_Variable& variable);
   // Returns the bound variable.
-  const CQX_Variable& GetVariable() const { return m_Variable; }
+  [[nodiscard]] const CQX_Variable& GetVariable() const { return m_Variable; }
 
-  int GetValuesCount() const { return static_cast<int>(m_Values.size()); }
+  [[nodiscard]] int GetValuesCount() const { return static_cast<int>(m_Values.size()); }
   // Resizes the list; new values are 0. SetValuesCount(0) empties it.
   void SetValuesCount(int count);
-  double GetValue(int i) const { return m_Values[static_cast<std::size_t>(i)]; }
+  [[nodiscard]] double GetValue(int i) const { return m_Values[static_cast<std::size_t>(i)]; }
   void SetValue(int i, double v) { m_Values[static_cast<std::size_t>(i)] = v; }
   // Inserts v before index i; i equal to the count appends.
   void InsertValueAt(int i, double v);
   // Removes n values from index i on.
   void RemoveValueAt(int i, int n);
   // Gives direct access to the values, in the selected unit, for filling in bulk.
-  std::vector<double>& Values() { return m_Values; }
+  [[nodiscard]] std::vector<double>& Values() { return m_Values; }
   const std::vector<double>& Values() const { return m_Values; }
 
   // Returns the lower and upper limit in the selected unit.
-  double GetMin() const;
+  [[nodiscard]] double GetMin() const;
   double GetMax() const;
   // Converts v in place from the selected unit to the internal unit.
   void UnitToIU(double& v) const;
   // Converts v in place from the internal unit to the selected unit.
   void IUToUnit(double& v) const;
   // Returns value i in the internal unit.
-  double GetValueInInternalUnit(int i) const;
+  [[nodiscard]] double GetValueInInternalUnit(int i) const;
   // Returns whether the values are already in the internal unit: the selected unit converts by
   // exactly 1, for which GetValueInInternalUnit returns a value unchanged, so that readers of
   // long lists can take the values as they are.
-  bool HoldsInternalUnits() const;
+  [[nodiscard]] bool HoldsInternalUnits() const;
   // Returns the first value that lies outside the variable's limits, compared in the internal
   // unit (a NaN lies outside), or -1 when all lie within them.
-  int FindValueOutsideLimits() const;
+  [[nodiscard]] int FindValueOutsideLimits() const;
   // Replaces the values with those of data text, as ParseDataValues reads them, and puts in
   // outside what FindValueOutsideLimits then returns; values already in the internal unit are
   // held to the limits in the same pass. Returns what ParseDataValues returns; outside is -1
   // when the text does not parse.
-  std::string ReadValues(std::string_view data, std::size_t& failedIndex, int& outside);
+  [[nodiscard]] std::string ReadValues(std::string_view data, std::size_t& failedIndex,
+                                       int& outside);
 
   // Returns the drive variable's type.
-  tagVarType GetType() const { return m_Variable.GetType(); }
+  [[nodiscard]] tagVarType GetType() const { return m_Variable.GetType(); }
   // Returns the name of the selected unit.
-  CString GetSelectedUnit() const;
+  [[nodiscard]] CString GetSelectedUnit() const;
   int GetSelectedUnitIndex() const { return m_nUnit; }
   // Makes unit index the selected one; the values are converted and keep their meaning.
   void SelectUnit(int index);
@@ -69,15 +70,15 @@ class HOST_API CQX_ArrayParameter {
   void SetUnitOfValues(int index) { m_nUnit = index; }
 
   // Returns value i as display text in the selected unit.
-  CString PrintValue(int i) const;
+  [[nodiscard]] CString PrintValue(int i) const;
   // Returns value i as drive code text: in internal units, as the drive's type holds it.
-  CString PrintValueForKEX(int i) const;
+  [[nodiscard]] CString PrintValueForKEX(int i) const;
   // Loads values from data text, numbers separated by spaces; "0" gives the single value 0.
   // Returns 1 when every number was read, else 0 with the values read so far.
   int LoadData(const char* data);
 
  private:
-  double ToIU(double v) const;
+  [[nodiscard]] double ToIU(double v) const;
 
   CQX_Variable m_Variable;
   int m_nUnit = 0;
@@ -119,12 +120,15 @@ inline constexpr std::size_t kNoValue = static_cast<std::size_t>(-1);
 // Parses data text into values: numbers separated by spaces or tabs. Returns an empty string on
 // success; otherwise the index of the value at fault is in failedIndex and the message says why
 // ("\"x\" is not a number" and the like, without the entry's name).
-HOST_API std::string ParseDataValues(std::string_view data, std::vector<double>& values,
-                                     std::size_t& failedIndex);
+[[nodiscard]] HOST_API std::string ParseDataValues(std::string_view data,
+                                                   std::vector<double>& values,
+                                                   std::size_t& failedIndex);
 
 // Parses data text as above and, in the same pass, notes in firstOutside the index of the first
 // value outside limits (kNoValue when every value keeps them). A text that does not parse gives
 // its message whatever the limits, so that the messages come in the order of the checks.
-HOST_API std::string ParseDataValues(std::string_view data, std::vector<double>& values,
-                                     std::size_t& failedIndex, const ValueLimits& limits,
-                                     std::size_t& firstOutside);
+[[nodiscard]] HOST_API std::string ParseDataValues(std::string_view data,
+                                                   std::vector<double>& values,
+                                                   std::size_t& failedIndex,
+                                                   const ValueLimits& limits,
+                                                   std::size_t& firstOutside);

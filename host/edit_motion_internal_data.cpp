@@ -43,7 +43,9 @@ CString CQX_EditMotionInternalData::ReadRadioParam(const CString& text, const ch
 void CQX_EditMotionInternalData::ReadOptionalRadioParam(const CString& text, const char* key,
                                                         int& value, int minimum, int maximum) {
   contour::ParameterLines fresh(text.View());
-  contour::ReadIntegerEntry(LinesOf(text, fresh), key, value, minimum, maximum, false);
+  // An optional entry that is missing or unreadable leaves the value as it was, and says nothing.
+  static_cast<void>(
+      contour::ReadIntegerEntry(LinesOf(text, fresh), key, value, minimum, maximum, false));
 }
 
 CString CQX_EditMotionInternalData::ReadArrayDataParam(const CString& text, const char* name,

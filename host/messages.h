@@ -10,10 +10,10 @@ constexpr unsigned IDS_BAD_PARAMETER = 20048;
 namespace contour {
 
 // Returns the host's message text with that number; empty for a number it does not know.
-HOST_API CString LoadHostString(unsigned id);
+[[nodiscard]] HOST_API CString LoadHostString(unsigned id);
 
 // Returns the host's message with its one "%s" replaced by argument. The argument is inserted
 // as text, never read as a format.
-HOST_API CString FormatHostMessage(unsigned id, const char* argument);
+[[nodiscard]] HOST_API CString FormatHostMessage(unsigned id, const char* argument);
 
 }  // namespace contour

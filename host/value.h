@@ -16,14 +16,14 @@ class HOST_API CQX_Value {
   // and kept within the type's range. NaN is stored as 0.
   void SetValue(tagVarType type, double v);
   // Returns the stored value as a double of the type.
-  double GetValue(tagVarType type) const;
+  [[nodiscard]] double GetValue(tagVarType type) const;
 
  private:
   double m_dValue = 0.0;
 };
 
 // Returns the range of a drive type in internal units; false for the floating-point types.
-HOST_API bool VarTypeRange(tagVarType type, double& minimum, double& maximum);
+[[nodiscard]] HOST_API bool VarTypeRange(tagVarType type, double& minimum, double& maximum);
 
 namespace contour {
 
@@ -35,7 +35,7 @@ class HOST_API TypeRounding {
   explicit TypeRounding(tagVarType type);
 
   // Returns v as CQX_Value::SetValue stores it for the type.
-  double Apply(double v) const {
+  [[nodiscard]] double Apply(double v) const {
     if (std::isnan(v)) {
       v = 0.0;
     }

@@ -16,30 +16,30 @@ enum ContouringType {
 };
 
 // Returns whether the value is one of the four contouring types.
-inline bool IsContouringType(int type) {
+[[nodiscard]] inline bool IsContouringType(int type) {
   return type >= CONTOURING_POSITION && type <= CONTOURING_VOLTAGE;
 }
 
 // Returns the drive variable whose values the reference column holds for the type; "UNKNOWN"
 // for a value that is not a contouring type.
-const char* ReferenceVariable(int type);
+[[nodiscard]] const char* ReferenceVariable(int type);
 
 // Returns whether the type's points are relative to the starting point of the contouring: the
 // first point is (0, 0) and the start-point choice applies.
-inline bool IsRelativeType(int type) {
+[[nodiscard]] inline bool IsRelativeType(int type) {
   return type == CONTOURING_POSITION || type == CONTOURING_SPEED;
 }
 
 // Returns whether the first point's reference is free: Torque and Voltage trajectories start
 // from the reference that their first point gives, the others from (0, 0).
-inline bool IsFirstReferenceFree(int type) {
+[[nodiscard]] inline bool IsFirstReferenceFree(int type) {
   return type == CONTOURING_TORQUE || type == CONTOURING_VOLTAGE;
 }
 
 // Returns whether the setup offers the type (one of the four).
-bool IsTypeAvailable(CQX_Setup& setup, ContouringType type);
+[[nodiscard]] bool IsTypeAvailable(CQX_Setup& setup, ContouringType type);
 
 // Returns whether the setup offers contouring at all.
-bool IsContouringAvailable(CQX_Setup& setup);
+[[nodiscard]] bool IsContouringAvailable(CQX_Setup& setup);
 
 }  // namespace contour

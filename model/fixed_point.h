@@ -18,14 +18,14 @@ inline constexpr double kWholeLimit = 140737488355328.0;
 }  // namespace fixed_point
 
 // Returns whether a time in internal units truncates to a signed 32-bit whole number of units.
-inline bool TimeFits(double value) {
+[[nodiscard]] inline bool TimeFits(double value) {
   using namespace fixed_point;
   return value > kInt32Low - 1.0 && value < kInt32High + 1.0;
 }
 
 // Truncates a time in internal units toward zero to whole time units. A time that does not fit
 // (see TimeFits) gives the nearest signed 32-bit limit, and NaN gives 0.
-inline std::int32_t TimeToUnits(double value) {
+[[nodiscard]] inline std::int32_t TimeToUnits(double value) {
   using namespace fixed_point;
   if (std::isnan(value)) {
     return 0;
@@ -44,7 +44,7 @@ inline std::int32_t TimeToUnits(double value) {
 // Returns whether ReferenceToFixed can hold the reference: with the fixed-point rule the nearest
 // 16.16 value must fit a signed 32-bit integer; with the whole-number rule the whole part must
 // lie strictly between -2^47 and 2^47.
-inline bool ReferenceFits(double value, bool fixed) {
+[[nodiscard]] inline bool ReferenceFits(double value, bool fixed) {
   using namespace fixed_point;
   if (fixed) {
     const double nearest = std::floor(value * 65536.0 + 0.5);
@@ -59,7 +59,7 @@ inline bool ReferenceFits(double value, bool fixed) {
 // (fixed set, the drive's type 7) takes the nearest 16.16 value, halves upward; the whole-number
 // rule drops the fraction toward zero first. A reference that does not fit (see ReferenceFits)
 // gives the nearest value that does, and NaN gives 0.
-inline std::int64_t ReferenceToFixed(double value, bool fixed) {
+[[nodiscard]] inline std::int64_t ReferenceToFixed(double value, bool fixed) {
   using namespace fixed_point;
   if (std::isnan(value)) {
     return 0;

@@ -9,6 +9,6 @@ namespace contour {
 // the first time 0, and the first reference 0 where the type does not leave it free. The record
 // must hold at least one time. Reading parameter text and building a record from value lists
 // both hold the lists to this rule.
-bool ListsMakePoints(const CInternalData& data);
+[[nodiscard]] bool ListsMakePoints(const CInternalData& data);
 
 }  // namespace contour

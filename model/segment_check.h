@@ -15,8 +15,9 @@ inline constexpr double kMaxSegmentSlope = 2147483647.0;
 // Tests the segment from (previousTime, previousReference) to (time, reference), times in whole
 // units and references in 16.16: first its length (1 to kMaxSegmentUnits units), then its slope.
 // The point check and the host program's full check share it, so they cannot disagree.
-inline SegmentFault CheckSegment(std::int64_t previousTime, std::int64_t time,
-                                 std::int64_t previousReference, std::int64_t reference) {
+[[nodiscard]] inline SegmentFault CheckSegment(std::int64_t previousTime, std::int64_t time,
+                                               std::int64_t previousReference,
+                                               std::int64_t reference) {
   const std::int64_t n = time - previousTime;
   if (n <= 0 || n > kMaxSegmentUnits) {
     return SegmentFault::kTimeStep;

@@ -25,7 +25,8 @@ inline constexpr const char* kPointSlopeMessage = "Slope of segment is too sharp
 // handed over. The check and the code generator share this walk, so that a translation can check
 // and write its points in one pass and the two cannot disagree about a point.
 template <typename OnSegment>
-const char* WalkCheckedSegments(const CInternalData& data, int& index, OnSegment&& onSegment) {
+[[nodiscard]] const char* WalkCheckedSegments(const CInternalData& data, int& index,
+                                              OnSegment&& onSegment) {
   const int count = data.m_Time.GetValuesCount();
   if (count < 2 || data.m_Reference.GetValuesCount() != count) {
     index = 0;

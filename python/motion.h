@@ -23,43 +23,45 @@ class Motion {
   explicit Motion(std::unique_ptr<workbench::MotionRecord> record);
 
   // Makes a motion from arrays of times and references in the units named.
-  static Motion FromArrays(const py::object& type, const py::object& times, const py::object& refs,
-                           const std::optional<std::string>& timeUnit,
-                           const std::optional<std::string>& refUnit, const std::string& setup,
-                           int startPoint, int execute, const std::optional<py::dict>& event);
+  [[nodiscard]] static Motion FromArrays(const py::object& type, const py::object& times,
+                                         const py::object& refs,
+                                         const std::optional<std::string>& timeUnit,
+                                         const std::optional<std::string>& refUnit,
+                                         const std::string& setup, int startPoint, int execute,
+                                         const std::optional<py::dict>& event);
   // Reads a motion from parameter text.
-  static Motion FromText(std::string text, const std::string& setup);
+  [[nodiscard]] static Motion FromText(std::string text, const std::string& setup);
   // Reads a motion file's parameter text.
-  static Motion Read(const std::string& path, const std::string& setup);
+  [[nodiscard]] static Motion Read(const std::string& path, const std::string& setup);
   // Imports a CSV file as contour import does.
-  static Motion FromCsv(const std::string& path, const py::object& type,
-                        const std::optional<std::string>& timeUnit,
-                        const std::optional<std::string>& refUnit,
-                        std::pair<long long, long long> columns, const std::string& delimiter,
-                        bool decimalComma, bool skipBad, bool relative, int startPoint, int execute,
-                        const std::string& setup, const std::optional<py::dict>& event);
+  [[nodiscard]] static Motion FromCsv(
+      const std::string& path, const py::object& type, const std::optional<std::string>& timeUnit,
+      const std::optional<std::string>& refUnit, std::pair<long long, long long> columns,
+      const std::string& delimiter, bool decimalComma, bool skipBad, bool relative, int startPoint,
+      int execute, const std::string& setup, const std::optional<py::dict>& event);
 
   // Returns a new motion of the fewest points within the tolerance or of at most maxPoints.
-  Motion Simplify(const std::optional<double>& tolerance, const std::optional<long long>& maxPoints,
-                  const std::string& rule) const;
+  [[nodiscard]] Motion Simplify(const std::optional<double>& tolerance,
+                                const std::optional<long long>& maxPoints,
+                                const std::string& rule) const;
   // Returns a new motion with the long steps split and the points in one time unit merged.
-  Motion Repair() const;
+  [[nodiscard]] Motion Repair() const;
   // Returns the motion's parameter text.
-  std::string Text() const;
+  [[nodiscard]] std::string Text() const;
   // Writes the parameter text to path, whole or not at all.
   void Write(const std::string& path) const;
   // Returns the drive code of the rule; raises MotionError when the points fail the check.
-  std::string Translate(const std::string& rule) const;
+  [[nodiscard]] std::string Translate(const std::string& rule) const;
   // Returns every fault and warning of the points.
-  workbench::CheckReport Check() const;
+  [[nodiscard]] workbench::CheckReport Check() const;
 
   // Returns the motion's points converted, with its values kept when keepValues is set, as the
   // workbench loads them for a replay of code of its own.
-  workbench::LoadedMotion Load(bool keepValues) const;
+  [[nodiscard]] workbench::LoadedMotion Load(bool keepValues) const;
 
-  int Type() const { return m_pRecord->data.m_nType; }
+  [[nodiscard]] int Type() const { return m_pRecord->data.m_nType; }
   const CInternalData& Data() const { return m_pRecord->data; }
-  const std::string& SetupName() const { return m_pRecord->setupName; }
+  [[nodiscard]] const std::string& SetupName() const { return m_pRecord->setupName; }
 
  private:
   std::shared_ptr<workbench::MotionRecord> m_pRecord;

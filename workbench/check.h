@@ -49,13 +49,13 @@ struct CheckReport {
 
 // Returns the name of a fault kind as the reports print it ("read", "count", "time-step",
 // "slope").
-const char* FaultKindName(CheckFaultKind kind);
+[[nodiscard]] const char* FaultKindName(CheckFaultKind kind);
 
 // Reads the motion with the module's reading and tests every segment with the point check's
 // rules, going on after a fault: the first fault found is the one the point check reports.
-CheckReport CheckMotion(CQX_Setup& setup, std::string_view parameterText);
+[[nodiscard]] CheckReport CheckMotion(CQX_Setup& setup, std::string_view parameterText);
 
 // Checks a motion that is already loaded, with its values kept, as CheckMotion does.
-CheckReport CheckLoaded(LoadedMotion loaded);
+[[nodiscard]] CheckReport CheckLoaded(LoadedMotion loaded);
 
 }  // namespace contour::workbench

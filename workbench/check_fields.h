@@ -23,9 +23,10 @@ struct CheckField {
 // Returns the fields of a fault: point (none for a reading fault), kind and message; with a
 // point also the rule it breaks; and for a step or a slope its time, reference, units, slope
 // in 16.16 per unit (for a slope) and limit.
-std::vector<CheckField> FaultFields(const CheckReport& report, const CheckFault& fault);
+[[nodiscard]] std::vector<CheckField> FaultFields(const CheckReport& report,
+                                                  const CheckFault& fault);
 
 // Returns the fields of a warning: point, kind ("time" or "reference"), given and used.
-std::vector<CheckField> WarningFields(const CheckWarning& warning);
+[[nodiscard]] std::vector<CheckField> WarningFields(const CheckWarning& warning);
 
 }  // namespace contour::workbench

@@ -52,13 +52,14 @@ struct ImportResult {
   double largestTimeChange = 0;
   double largestReferenceChange = 0;
 
-  bool ok() const { return faults.empty(); }
+  [[nodiscard]] bool ok() const { return faults.empty(); }
 };
 
 // Turns CSV text into the parameter text of a contouring motion for the setup, written by the
 // module's own record. Each value passes through the clamp-and-round rule after a test against
 // its variable's limits (a value beyond them is refused, not cut); times that round to the same
 // unit or go backward are refused, as is a first point that is not the start without relative.
-ImportResult ImportCsv(CQX_Setup& setup, std::string_view text, const ImportOptions& options);
+[[nodiscard]] ImportResult ImportCsv(CQX_Setup& setup, std::string_view text,
+                                     const ImportOptions& options);
 
 }  // namespace contour::workbench

@@ -36,9 +36,9 @@ struct MotionPoints {
   std::vector<std::int64_t> fixedReferences;
 
   // Converts whole time units (from time 0 of the drive) to the motion's time unit.
-  double TimeInUnit(std::int64_t units) const;
+  [[nodiscard]] double TimeInUnit(std::int64_t units) const;
   // Converts a signed 16.16 reference in internal units to the motion's reference unit.
-  double ReferenceInUnit(std::int64_t fixedReference) const;
+  [[nodiscard]] double ReferenceInUnit(std::int64_t fixedReference) const;
 };
 
 // A motion read from its parameter text for a setup, checked, and translated when it passes.
@@ -52,7 +52,7 @@ struct LoadedMotion {
   // The code that translate makes for the motion; empty unless the reading and the check pass.
   std::string code;
 
-  bool ok() const { return readError.empty() && checkError.empty(); }
+  [[nodiscard]] bool ok() const { return readError.empty() && checkError.empty(); }
 };
 
 // What a load does besides converting the points.

@@ -18,13 +18,13 @@ struct RecordRepair {
   // The repairs made, one line each, and the count of points written of those read.
   std::string report;
 
-  bool ok() const { return faults.empty(); }
+  [[nodiscard]] bool ok() const { return faults.empty(); }
 };
 
 // Splits the record's long steps and merges its points in one time unit, so that it passes the
 // point check: the original values are kept where a point is kept, and an inserted point takes
 // values of the file's units that convert exactly to it. When something cannot be repaired the
 // record is left as it was.
-RecordRepair RepairRecord(CInternalData& data);
+[[nodiscard]] RecordRepair RepairRecord(CInternalData& data);
 
 }  // namespace contour::workbench

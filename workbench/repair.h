@@ -37,7 +37,7 @@ struct Repair {
   // What cannot be repaired; the list is then not to be written.
   std::vector<RepairNote> faults;
 
-  bool ok() const { return faults.empty(); }
+  [[nodiscard]] bool ok() const { return faults.empty(); }
 };
 
 // Repairs a list of converted points (times in whole units, references in 16.16) so that it
@@ -47,6 +47,6 @@ struct Repair {
 // precision steps (1 for a 16.16 reference, 65536 for a whole-number one) such that every piece
 // passes the slope rule. A time that goes backward, a slope too sharp (with the shortest step at
 // which it would pass) and a list left with fewer than 2 points are faults.
-Repair RepairTrajectory(const FixedTrajectory& trajectory, std::int64_t precision);
+[[nodiscard]] Repair RepairTrajectory(const FixedTrajectory& trajectory, std::int64_t precision);
 
 }  // namespace contour::workbench

@@ -51,7 +51,7 @@ struct ReplayResult {
   std::int64_t line = 0;
   Replay replay;
 
-  bool ok() const { return error.empty(); }
+  [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
 // One SEG line as the replay reads it: the breakpoint where it starts and its length in time
@@ -78,12 +78,13 @@ class SegmentObserver {
 // 16.16 arithmetic from the start: 0, or the REF0 value when there is one. A line that is not a
 // code line, a SEG length outside 1..65535, an increment beyond the signed 32-bit 16.16 range,
 // lines out of order or a missing end line are refused with the line's number.
-ReplayResult ReplayCode(std::string_view code);
+[[nodiscard]] ReplayResult ReplayCode(std::string_view code);
 
 // The same reading, telling every segment to the observer (when it is not null) as it is read;
 // the breakpoints are kept only when keepBreakpoints is set, else Replay::breakpoints stays empty
 // and the replay is otherwise the same.
-ReplayResult ReplayCode(std::string_view code, SegmentObserver* observer, bool keepBreakpoints);
+[[nodiscard]] ReplayResult ReplayCode(std::string_view code, SegmentObserver* observer,
+                                      bool keepBreakpoints);
 
 // Reads drive code handed over piece by piece, as ReplayCode reads it whole: a piece may end
 // anywhere, inside a line or between its CR and LF, and gives the same replay.
@@ -99,7 +100,7 @@ class PieceReplay {
   // Reads the lines that the piece completes; after a refused line the pieces are not read.
   void Read(std::string_view piece);
   // Reads the last line when the code does not end with a line end, and returns the replay.
-  ReplayResult Finish();
+  [[nodiscard]] ReplayResult Finish();
 
  private:
   class Reader;
@@ -108,10 +109,10 @@ class PieceReplay {
 
 // Returns the replayed reference at a time in units from the start: the breakpoint's reference
 // plus the increments of the units since. Times past the end give the last reference.
-std::int64_t ReferenceAt(const Replay& replay, std::int64_t time);
+[[nodiscard]] std::int64_t ReferenceAt(const Replay& replay, std::int64_t time);
 
 // Reads a decimal number ("-12.5", "3", "0.00002") into the nearest signed 16.16 value, halves
 // away from zero; false when the text is not such a number or its value is beyond 2^47.
-bool ParseFixed(std::string_view text, std::int64_t& value);
+[[nodiscard]] bool ParseFixed(std::string_view text, std::int64_t& value);
 
 }  // namespace contour::workbench

@@ -48,23 +48,26 @@ struct Simplification {
   // Whether the kept points are the fewest possible (the exact search ran to its end).
   bool fewest = false;
 
-  bool ok() const { return error.empty(); }
+  [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
 // Keeps the fewest points it can such that the drive's execution of the kept points' code, by
 // the rule and replayed in exact integer 16.16 arithmetic, is within tolerance steps of every
 // point's reference at that point's time. The kept points are reached exactly.
-Simplification SimplifyWithin(const FixedTrajectory& trajectory, std::int64_t tolerance,
-                              const SimplifyOptions& options = {});
+[[nodiscard]] Simplification SimplifyWithin(const FixedTrajectory& trajectory,
+                                            std::int64_t tolerance,
+                                            const SimplifyOptions& options = {});
 
 // Finds the smallest tolerance, a whole multiple of precision steps, whose simplification keeps
 // at most maxPoints points, and returns that simplification; an error when even the loosest
 // tolerance keeps more, because the time-step limit needs them.
-Simplification SimplifyToCount(const FixedTrajectory& trajectory, std::size_t maxPoints,
-                               std::int64_t precision, const SimplifyOptions& options = {});
+[[nodiscard]] Simplification SimplifyToCount(const FixedTrajectory& trajectory,
+                                             std::size_t maxPoints, std::int64_t precision,
+                                             const SimplifyOptions& options = {});
 
 // Returns the number of SEG lines that the rule writes for the kept points' segments.
-std::int64_t CountSegmentLines(const FixedTrajectory& trajectory,
-                               const std::vector<std::size_t>& kept, codegen::SegmentRule rule);
+[[nodiscard]] std::int64_t CountSegmentLines(const FixedTrajectory& trajectory,
+                                             const std::vector<std::size_t>& kept,
+                                             codegen::SegmentRule rule);
 
 }  // namespace contour::workbench

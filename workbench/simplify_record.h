@@ -49,7 +49,7 @@ struct SimplifyReport {
   // file's unit that reads back to at least the same 16.16 steps.
   std::optional<double> smallestTolerance;
 
-  bool ok() const { return error.empty() && checkError.empty(); }
+  [[nodiscard]] bool ok() const { return error.empty() && checkError.empty(); }
 };
 
 // The message for a request that cannot be met whatever the motion: a count below 2 or a

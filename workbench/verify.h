@@ -43,16 +43,16 @@ struct Verification {
   Peak peakIncrement;
   Peak peakChange;
 
-  bool ok() const { return missed.empty() && faults.empty(); }
+  [[nodiscard]] bool ok() const { return missed.empty() && faults.empty(); }
 };
 
 // Returns the name of the MODE line's mode for a contouring type ("PC", "SC", "TC", "VC").
-const char* ModeName(ReplayMode mode);
+[[nodiscard]] const char* ModeName(ReplayMode mode);
 
 // Compares the replayed reference at every point's time (counted from the first point) with the
 // point's reference as the segment rule converts it, checks that the code's mode, start line,
 // execute line and length are the motion's, and finds the peaks of the commanded profile.
-Verification VerifyReplay(const MotionPoints& points, const Replay& replay);
+[[nodiscard]] Verification VerifyReplay(const MotionPoints& points, const Replay& replay);
 
 // A replay of drive code and its verification against a motion's points.
 struct VerifiedCode {
@@ -64,7 +64,8 @@ struct VerifiedCode {
 // Replays the code and compares each point as the replay passes its time, in one pass, giving
 // what VerifyReplay(points, ReplayCode(code).replay) gives. The breakpoints are kept in the
 // replay only when keepBreakpoints is set (for the breakpoint file or a picture).
-VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool keepBreakpoints);
+[[nodiscard]] VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code,
+                                      bool keepBreakpoints);
 
 // Hands drive code to onPiece a piece at a time, in order, and returns an empty string, or the
 // message of the failure that stopped the reading.
@@ -73,7 +74,7 @@ using CodeSource = std::function<std::string(const std::function<void(std::strin
 // Does what VerifyCode does for code that read hands over piece by piece, so that long code is
 // never held whole. When the reading fails, its message is in readError and nothing is
 // verified.
-VerifiedCode VerifyCodeInPieces(const MotionPoints& points, const CodeSource& read,
-                                bool keepBreakpoints, std::string& readError);
+[[nodiscard]] VerifiedCode VerifyCodeInPieces(const MotionPoints& points, const CodeSource& read,
+                                              bool keepBreakpoints, std::string& readError);
 
 }  // namespace contour::workbench

@@ -24,7 +24,7 @@ class ColumnReducer {
   // Takes the next vertex; x must not be below the one before.
   void Add(double x, double y);
   // Returns the reduced curve; the reducer is empty afterwards.
-  Curve Finish();
+  [[nodiscard]] Curve Finish();
 
  private:
   // A vertex as it was given.
@@ -57,7 +57,7 @@ class ColumnReducer {
 // joins one column to the next. x must not decrease; every value must be finite, columns at
 // least 1 and xMin below xMax; otherwise std::invalid_argument names the value at fault.
 // Vertices outside [xMin, xMax] count to the first or the last column.
-Curve ReduceToColumns(std::span<const double> x, std::span<const double> y, double xMin,
-                      double xMax, int columns);
+[[nodiscard]] Curve ReduceToColumns(std::span<const double> x, std::span<const double> y,
+                                    double xMin, double xMax, int columns);
 
 }  // namespace contour::workbench

@@ -36,7 +36,7 @@ struct FigureSource {
 // Returns the figure of source for a picture of width by height in format: labels and names
 // in the motion's units, and each curve reduced to the picture's width in pixel columns.
 // Throws std::invalid_argument, naming the value, when the source cannot be drawn.
-ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
-                               FigureFormat format);
+[[nodiscard]] ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
+                                             FigureFormat format);
 
 }  // namespace contour::workbench

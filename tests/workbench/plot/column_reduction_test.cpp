@@ -100,7 +100,7 @@ class RefusalTable : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(RefusalTable, NamesTheValueAtFault) {
   const RefusalCase& c = GetParam();
   try {
-    ReduceToColumns(c.m_X, c.m_Y, c.m_dFrom, c.m_dTo, c.m_nColumns);
+    static_cast<void>(ReduceToColumns(c.m_X, c.m_Y, c.m_dFrom, c.m_dTo, c.m_nColumns));
     FAIL() << "accepted";
   } catch (const std::invalid_argument& error) {
     EXPECT_STREQ(error.what(), c.m_szMessage);

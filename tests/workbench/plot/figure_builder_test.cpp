@@ -98,7 +98,7 @@ TEST(ReportFigure, RefusesWhatItCannotDraw) {
   EXPECT_THROW(
       {
         try {
-          BuildReportFigure(unknown, 400, 300, FigureFormat::Png);
+          static_cast<void>(BuildReportFigure(unknown, 400, 300, FigureFormat::Png));
         } catch (const std::invalid_argument& error) {
           EXPECT_STREQ(error.what(), "the contouring type -1 has no figure");
           throw;
@@ -110,7 +110,7 @@ TEST(ReportFigure, RefusesWhatItCannotDraw) {
   EXPECT_THROW(
       {
         try {
-          BuildReportFigure(uneven, 400, 300, FigureFormat::Png);
+          static_cast<void>(BuildReportFigure(uneven, 400, 300, FigureFormat::Png));
         } catch (const std::invalid_argument& error) {
           EXPECT_STREQ(error.what(), "the motion has 3 times but 2 references");
           throw;
