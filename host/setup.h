@@ -2,12 +2,12 @@
 #pragma once
 
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/export.h"
+#include "host/setup_error.h"
 #include "host/variable.h"
 
 // The drive's scaling, from which the physical units of its variables derive.
@@ -20,12 +20,6 @@ struct HOST_API CQX_Scaling {
   double m_dCurrentPerIU = 0.0005;
   // Volts per voltage unit.
   double m_dVoltagePerIU = 0.002;
-};
-
-// A refusal of a setup file, with a message that names the file, the key or line, and the cause.
-class HOST_API CSetupError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // A drive setup: whether it is a motion controller, its options and the drive's variables.

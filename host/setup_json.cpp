@@ -1,10 +1,11 @@
 // Reading the JSON text of setup files: nesting, repeated keys and the places of errors.
 #include "host/setup_json.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/excerpt.h"
-#include "host/setup.h"
+#include "host/setup_error.h"
 
 namespace contour {
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Every test on a fresh machine: installs what is missing, checks the formatting, builds, and runs
-# the whole suite in the default build, in the Release build (with warnings as errors) and under
-# the Address and UndefinedBehavior sanitizers, then runs each fuzz target for a bounded time
-# (FUZZ_SECONDS, default 60; 0 skips fuzzing).
+# Every test on a fresh machine: installs what is missing, checks the formatting and the includes
+# (scripts/check-layers.sh), builds, and runs the whole suite in the default build, in the
+# Release build (with warnings as errors) and under the Address and UndefinedBehavior sanitizers,
+# then runs each fuzz target for a bounded time (FUZZ_SECONDS, default 60; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
 bash scripts/check-format.sh
+bash scripts/check-layers.sh
 
 bash scripts/build.sh default -DCONTOUR_BENCHMARKS=ON
 ctest --preset default -j"$jobs"
