@@ -58,7 +58,7 @@ bool ParseColumns(const std::string& text, std::size_t& first, std::size_t& seco
       return false;
     }
     const int number = std::stoi(part);
-    if (number < 1 || number > 64) {
+    if (number < 1 || static_cast<std::size_t>(number) > kMostCsvColumns) {
       return false;
     }
     value = static_cast<std::size_t>(number - 1);

@@ -156,10 +156,10 @@ bool DelimiterFromName(std::string_view name, Delimiter& delimiter) {
 }
 
 bool DetectDialect(std::string_view line, std::size_t columns, CsvDialect& dialect) {
-  if (columns == 0 || columns > 64) {
+  if (columns == 0 || columns > kMostCsvColumns) {
     return false;
   }
-  std::string_view fields[64];
+  std::string_view fields[kMostCsvColumns];
   for (const Delimiter delimiter :
        {Delimiter::kTab, Delimiter::kSemicolon, Delimiter::kComma, Delimiter::kSpace}) {
     const std::size_t count =
@@ -195,7 +195,7 @@ CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_
     return CsvLine::kEmpty;
   }
   const std::size_t needed = std::max(timeColumn, referenceColumn) + 1;
-  if (needed > 64) {
+  if (needed > kMostCsvColumns) {
     return CsvLine::kBad;
   }
   // Only the two columns are kept, so that a line costs no list of its fields.

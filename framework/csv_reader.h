@@ -17,6 +17,9 @@ struct CsvDialect {
   bool decimalComma = false;
 };
 
+// The most columns a line may have before the two that are read: column numbers go to 64.
+inline constexpr std::size_t kMostCsvColumns = 64;
+
 // What a caller asks of the reading; kAuto and a decimalComma of -1 are detected from the first
 // line of numbers. Columns count from 0.
 struct CsvOptions {

@@ -24,9 +24,6 @@ constexpr std::pair<const char*, const char*> kEventEntries[] = {
 // Names of the event kinds, by their numbers.
 constexpr const char* kEventKindNames[] = {"delay", "input", "position"};
 
-// The most columns a CSV file's column numbers may name.
-constexpr long long kMostColumns = 1LL << 20;
-
 }  // namespace
 
 void RaiseMotionError(const std::string& message, std::optional<std::size_t> point) {
@@ -163,11 +160,12 @@ workbench::ImportOptions CsvImportOptions(const py::object& type,
   options.timeUnit = timeUnit.value_or("");
   options.referenceUnit = refUnit.value_or("");
   // The columns count from 1, as the command line's --columns does.
-  if (columns.first < 1 || columns.second < 1 || columns.first > kMostColumns ||
-      columns.second > kMostColumns || columns.first == columns.second) {
-    throw py::value_error("columns (" + std::to_string(columns.first) + ", " +
-                          std::to_string(columns.second) +
-                          ") are not two different column numbers counted from 1");
+  constexpr auto kMost = static_cast<long long>(kMostCsvColumns);
+  if (columns.first < 1 || columns.second < 1 || columns.first > kMost || columns.second > kMost ||
+      columns.first == columns.second) {
+    throw py::value_error(
+        "columns (" + std::to_string(columns.first) + ", " + std::to_string(columns.second) +
+        ") are not two different column numbers from 1 to " + std::to_string(kMost));
   }
   options.csv.timeColumn = static_cast<std::size_t>(columns.first - 1);
   options.csv.referenceColumn = static_cast<std::size_t>(columns.second - 1);

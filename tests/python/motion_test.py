@@ -308,7 +308,9 @@ class CsvAndSimplify(unittest.TestCase):
                 contouring.Motion.from_csv(path, "position")
             self.assertEqual(str(caught.exception).splitlines(), wanted)
         cases = [(dict(columns=(2, 2)), "columns (2, 2) are not two different column numbers "
-                                        "counted from 1"),
+                                        "from 1 to 64"),
+                 (dict(columns=(1, 65)), "columns (1, 65) are not two different column numbers "
+                                         "from 1 to 64"),
                  (dict(delimiter="|"), 'delimiter "|" is not one of , ; tab space auto'),
                  (dict(delimiter=",", decimal_comma=True),
                   "decimal_comma cannot go with the delimiter ','")]
