@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   wb::ImportOptions options;
   options.type = static_cast<int>(choice & 3);
-  options.csv.delimiter = static_cast<wb::Delimiter>((choice >> 2) % 5);
+  options.csv.delimiter = static_cast<contour::Delimiter>((choice >> 2) % 5);
   options.csv.decimalComma = static_cast<int>((choice >> 5) % 3) - 1;
   options.skipBad = (choice & 0x80) != 0;
   options.relative = (choice & 0x40) != 0 && (choice & 0x20) == 0;

@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   contour::testing::FakeFileSystem files;
   files.content.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::vector<contour::ScriptAction> actions;
-  contour::ParseScript("open-file points.txt\nclick " + std::to_string(IDC_IMPORT_FROM_FILE) + "\n",
-                       actions);
+  // The script is the target's own and always reads.
+  static_cast<void>(contour::ParseScript(
+      "open-file points.txt\nclick " + std::to_string(IDC_IMPORT_FROM_FILE) + "\n", actions));
   std::ostringstream out;
   ImportChecker backend(actions, out);
   contour::SetUiBackend(&backend);

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
     CQX_Setup setup = CQX_Setup::FromJson(text, "setup.json");
-    contour::IsContouringAvailable(setup);
+    // Any setup the loader accepts can be asked whether it offers contouring.
+    static_cast<void>(contour::IsContouringAvailable(setup));
     for (const char* name : {"ATIME", "TPOS", "TSPD", "IQ", "UQREF"}) {
       if (const CQX_Variable* variable = setup.FindVariable(name, 1)) {
         for (const CQX_Unit& unit : variable->GetUnits()) {
