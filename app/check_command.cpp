@@ -10,10 +10,12 @@
 #include "app/exit_status.h"
 #include "app/io.h"
 #include "app/json_reports.h"
+#include "app/limit_options.h"
 #include "app/report.h"
 #include "app/text_reports.h"
 #include "host/setup.h"
 #include "workbench/check.h"
+#include "workbench/motion_limits.h"
 
 namespace contour::app {
 
@@ -22,6 +24,7 @@ namespace {
 struct CheckOptions {
   std::string setup = "default";
   bool json = false;
+  LimitArguments limits;
   std::string path;
 };
 
@@ -63,10 +66,27 @@ int RunCheck(const CheckOptions& o) {
     }
     report.faults = faults;
   }
-  if (const int code =
-          WriteOutputOrReport("-", o.json ? CheckJson(o.path, report) : CheckText(o.path, report));
+  // The limits are judged on points that pass the point check, as the code would reach them.
+  workbench::MotionLimits limits;
+  std::vector<workbench::LimitFault> limitFaults;
+  const bool judged =
+      report.faults.empty() &&
+      (!o.limits.speed.empty() || !o.limits.acceleration.empty() || !o.limits.jerk.empty());
+  if (judged) {
+    if (const int code = ReadLimits(o.limits, setup, report.motion, limits); code != EXIT_DONE) {
+      return code;
+    }
+    limitFaults =
+        workbench::JudgeMotionLimits(report.motion, workbench::SecondsPerUnit(setup), limits);
+  }
+  if (const int code = WriteOutputOrReport(
+          "-", o.json ? CheckJson(o.path, report, judged ? &limitFaults : nullptr)
+                      : CheckText(o.path, report));
       code != EXIT_DONE) {
     return code;
+  }
+  if (ReportLimitFaults(o.path, report.motion, limitFaults) != EXIT_DONE) {
+    return EXIT_JOB_FAILED;
   }
   return report.faults.empty() ? EXIT_DONE : EXIT_JOB_FAILED;
 }
@@ -79,10 +99,11 @@ void AddCheckCommand(CLI::App& program, CommandRun& run) {
       program, "check", "Report every fault of a motion's points and every value it rounds",
       "contour check --json move.motion",
       "  0 no fault (there may be warnings)\n"
-      "  1 faults, reading faults included\n"
+      "  1 faults, reading faults and points over a limit included\n"
       "  2 a usage error, or a file or setup that cannot be read");
   AddSetupOption(*command, o->setup);
   command->add_flag("--json", o->json, "Print one JSON object instead of lines of text");
+  AddLimitOptions(*command, o->limits);
   AddArgument(*command, "FILE", o->path, "The motion's parameter text; - for standard input")
       ->required();
   command->callback([o, &run] { run = [o] { return RunCheck(*o); }; });

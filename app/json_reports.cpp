@@ -42,6 +42,18 @@ Json PeakJson(const workbench::PeakReport& peak) {
           {"unit", peak.unit},   {"at_unit", peak.atUnit}, {"time", peak.time}};
 }
 
+Json LimitFaultsJson(const std::vector<workbench::LimitFault>& faults) {
+  Json list = Json::array();
+  for (const workbench::LimitFault& fault : faults) {
+    list.push_back({{"kind", workbench::LimitKindName(fault.kind)},
+                    {"point", fault.point},
+                    {"time", fault.time},
+                    {"value", fault.value},
+                    {"limit", fault.limit}});
+  }
+  return list;
+}
+
 }  // namespace
 
 std::string InfoJson(const ModuleIdentity& identity) {
@@ -85,7 +97,8 @@ std::string SetupJson(const std::string& name, const CQX_Setup& setup) {
                {"variables", variables}});
 }
 
-std::string CheckJson(const std::string& name, const workbench::CheckReport& report) {
+std::string CheckJson(const std::string& name, const workbench::CheckReport& report,
+                      const std::vector<workbench::LimitFault>* limitFaults) {
   Json faults = Json::array();
   for (const workbench::CheckFault& fault : report.faults) {
     faults.push_back(FieldsJson(workbench::FaultFields(report, fault)));
@@ -101,10 +114,14 @@ std::string CheckJson(const std::string& name, const workbench::CheckReport& rep
     out["time_unit"] = report.motion.timeUnit;
     out["reference_unit"] = report.motion.referenceUnit;
   }
+  if (limitFaults != nullptr) {
+    out["limit_faults"] = LimitFaultsJson(*limitFaults);
+  }
   return Text(out);
 }
 
-std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& r) {
+std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& r,
+                       const std::vector<workbench::LimitFault>* limitFaults) {
   Json missed = Json::array();
   for (const workbench::MissReport& miss : r.missed) {
     missed.push_back({{"point", miss.point},
@@ -115,20 +132,24 @@ std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& 
                       {"want_fixed", miss.wantFixed},
                       {"got_fixed", miss.gotFixed}});
   }
-  return Text({{"ok", r.ok},
-               {"motion", names.motion},
-               {"code", names.code},
-               {"type", r.type},
-               {"points", r.points},
-               {"reached", r.reached},
-               {"missed", missed},
-               {"faults", r.faults},
-               {"segments", r.segments},
-               {"duration", r.duration},
-               {"time_unit", r.timeUnit},
-               {"reference_unit", r.referenceUnit},
-               {"peak_speed", PeakJson(r.peakSpeed)},
-               {"peak_acceleration", PeakJson(r.peakAcceleration)}});
+  Json out = {{"ok", r.ok},
+              {"motion", names.motion},
+              {"code", names.code},
+              {"type", r.type},
+              {"points", r.points},
+              {"reached", r.reached},
+              {"missed", missed},
+              {"faults", r.faults},
+              {"segments", r.segments},
+              {"duration", r.duration},
+              {"time_unit", r.timeUnit},
+              {"reference_unit", r.referenceUnit},
+              {"peak_speed", PeakJson(r.peakSpeed)},
+              {"peak_acceleration", PeakJson(r.peakAcceleration)}};
+  if (limitFaults != nullptr) {
+    out["limit_faults"] = LimitFaultsJson(*limitFaults);
+  }
+  return Text(out);
 }
 
 std::string VerifyRefusalJson(std::size_t points, std::int64_t line, const std::string& message) {

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
 #include "app/loaded_module.h"
 #include "app/text_reports.h"
+
 #include "workbench/check.h"
+#include "workbench/motion_limits.h"
 #include "workbench/verify_report.h"
 
 class CQX_Setup;
@@ -21,12 +24,16 @@ namespace contour::app {
 [[nodiscard]] std::string SetupJson(const std::string& name, const CQX_Setup& setup);
 
 // Returns every fault and warning of a check as one JSON object and a line end; the units are
-// given unless the motion could not be read.
-[[nodiscard]] std::string CheckJson(const std::string& name, const workbench::CheckReport& report);
+// given unless the motion could not be read, and the limit faults when limits were judged.
+[[nodiscard]] std::string CheckJson(
+    const std::string& name, const workbench::CheckReport& report,
+    const std::vector<workbench::LimitFault>* limitFaults = nullptr);
 
-// Returns a verification as one JSON object and a line end, every missed point listed.
-[[nodiscard]] std::string VerifyJson(const VerifyNames& names,
-                                     const workbench::VerifyReport& report);
+// Returns a verification as one JSON object and a line end, every missed point listed, and the
+// limit faults when limits were judged.
+[[nodiscard]] std::string VerifyJson(
+    const VerifyNames& names, const workbench::VerifyReport& report,
+    const std::vector<workbench::LimitFault>* limitFaults = nullptr);
 
 // Returns the refusal of code that cannot be replayed as one JSON object and a line end: the
 // points of the motion and the line refused with its message.

@@ -198,6 +198,18 @@ std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t ma
   return lines.str();
 }
 
+std::string LimitFaultText(const workbench::MotionPoints& points,
+                           const workbench::LimitFault& fault) {
+  const int order = workbench::LimitOrder(fault.kind, points.type);
+  const std::string unit =
+      points.referenceUnit +
+      (order == 0 ? "" : "/s" + (order == 1 ? std::string() : "^" + std::to_string(order)));
+  return "point " + std::to_string(fault.point) + " at " + Readable(fault.time) + ' ' +
+         points.timeUnit + ": " + workbench::LimitKindName(fault.kind) + ' ' +
+         Readable(fault.value) + ' ' + unit + " is over the limit " + Readable(fault.limit) + ' ' +
+         unit;
+}
+
 std::string ImportSummary(const workbench::ImportResult& result) {
   std::ostringstream summary;
   summary << Plural(result.points, "point", "points") << " written (" << result.timeUnit << ", "

@@ -8,6 +8,7 @@
 #include "app/loaded_module.h"
 #include "workbench/check.h"
 #include "workbench/import.h"
+#include "workbench/motion_limits.h"
 #include "workbench/simplify_record.h"
 #include "workbench/verify_report.h"
 
@@ -46,6 +47,11 @@ struct VerifyNames {
 // the largest deviation and, for a count, the smallest tolerance; maxPoints is the count asked.
 [[nodiscard]] std::string SimplifyText(const workbench::SimplifyReport& report,
                                        std::size_t maxPoints);
+
+// Returns a limit fault as one line: the point and its time, the kind, the value and the limit,
+// with the units of the motion.
+[[nodiscard]] std::string LimitFaultText(const workbench::MotionPoints& points,
+                                         const workbench::LimitFault& fault);
 
 // Returns the one-line summary of an import: the points written, the lines read, the dialect,
 // what was skipped and how much rounding changed the values.

@@ -11,10 +11,12 @@
 #include "app/exit_status.h"
 #include "app/io.h"
 #include "app/json_reports.h"
+#include "app/limit_options.h"
 #include "app/module_translation.h"
 #include "app/report.h"
 #include "app/text_reports.h"
 #include "host/setup.h"
+#include "workbench/motion_limits.h"
 #include "workbench/motion_points.h"
 #include "workbench/replay.h"
 #include "workbench/verify.h"
@@ -36,6 +38,7 @@ struct VerifyOptions {
   std::string motionPath;
   std::string codePath;
   std::string rule = "default";
+  LimitArguments limits;
 };
 
 int RunVerify(const VerifyOptions& o) {
@@ -80,9 +83,13 @@ int RunVerify(const VerifyOptions& o) {
                            std::to_string(loaded.checkIndex) + ": " + loaded.checkError);
   }
   const workbench::MotionPoints& m = loaded.points;
+  workbench::MotionLimits limits;
+  if (const int code = ReadLimits(o.limits, setup, m, limits); code != EXIT_DONE) {
+    return code;
+  }
   // The points are compared as the replay reads the code; the breakpoints are kept only for the
-  // breakpoint file.
-  const bool keepBreakpoints = !o.csvPath.empty();
+  // breakpoint file and for the limits, which are judged on the replayed reference.
+  const bool keepBreakpoints = !o.csvPath.empty() || limits.any();
   workbench::VerifiedCode verified;
   if (!given) {
     // The code made here is replayed where it lies, not copied.
@@ -115,8 +122,14 @@ int RunVerify(const VerifyOptions& o) {
   }
   const workbench::VerifyReport report =
       workbench::ReportVerification(m, replayed.replay, verified.verification);
-  if (const int code =
-          WriteOutputOrReport("-", o.json ? VerifyJson(names, report) : VerifyText(names, report));
+  std::vector<workbench::LimitFault> limitFaults;
+  if (limits.any()) {
+    limitFaults =
+        workbench::JudgeMotionLimits(m, workbench::SecondsPerUnit(setup), limits, &replayed.replay);
+  }
+  if (const int code = WriteOutputOrReport(
+          "-", o.json ? VerifyJson(names, report, limits.any() ? &limitFaults : nullptr)
+                      : VerifyText(names, report));
       code != EXIT_DONE) {
     return code;
   }
@@ -126,13 +139,14 @@ int RunVerify(const VerifyOptions& o) {
       return ReportError(EXIT_JOB_FAILED, o.csvPath, error);
     }
   }
+  const int limitStatus = ReportLimitFaults(given ? o.codePath : o.motionPath, m, limitFaults);
   if (!report.ok) {
     return ReportError(EXIT_JOB_FAILED, given ? o.codePath : o.motionPath,
                        std::to_string(report.points - report.reached) + " of " +
                            std::to_string(report.points) + " points missed" +
                            (report.faults.empty() ? "" : ", " + report.faults.front()));
   }
-  return EXIT_DONE;
+  return limitStatus;
 }
 
 }  // namespace
@@ -143,7 +157,8 @@ void AddVerifyCommand(CLI::App& program, CommandRun& run) {
       program, "verify", "Replay drive code as the drive runs it and prove every point is reached",
       "contour verify --csv replayed.csv move.motion move.code",
       "  0 every point is reached exactly and the code is well formed\n"
-      "  1 a point is missed, the code is refused, or the motion cannot be translated\n"
+      "  1 a point is missed or over a limit, the code is refused, or the motion cannot be "
+      "translated\n"
       "  2 a usage error, or an input or setup that cannot be read");
   AddSetupOption(*command, o->setup);
   AddModuleOption(*command, o->module);
@@ -154,6 +169,7 @@ void AddVerifyCommand(CLI::App& program, CommandRun& run) {
                    "- for standard output")
       ->type_name("OUT");
   AddRuleOption(*command, o->rule);
+  AddLimitOptions(*command, o->limits);
   AddArgument(*command, "MOTION", o->motionPath,
               "The motion's parameter text; - for standard input")
       ->required();
