@@ -84,8 +84,7 @@ Motion Motion::FromCsv(const std::string& path, const py::object& type,
   return Motion(std::move(record));
 }
 
-Motion Motion::Decode(const std::string& code, const std::string& rule,
-                      const std::string& setup) {
+Motion Motion::Decode(const std::string& code, const std::string& rule, const std::string& setup) {
   const codegen::SegmentRule chosen = ParseRule(rule);
   auto record = NewRecord(setup);
   workbench::DecodeReport report;

@@ -11,9 +11,9 @@
 #include "workbench/check_fields.h"
 #include "workbench/command_profile.h"
 #include "workbench/compare.h"
+#include "workbench/replay.h"
 #include "workbench/trace.h"
 #include "workbench/type_names.h"
-#include "workbench/replay.h"
 #include "workbench/verify.h"
 
 namespace contour::python {
