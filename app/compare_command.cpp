@@ -146,7 +146,10 @@ int RunCompare(const CompareOptions& o) {
     return ReportError(EXIT_JOB_FAILED, o.motion, motion.readError);
   }
   std::string code = motion.code;
-  const std::string codeName = given ? o.code : o.motion + " (its code)";
+  const std::string codeName = given ? o.code
+                               : o.rule == "default"
+                                   ? "the code translate makes"
+                                   : "the code translate --rule " + o.rule + " makes";
   if (given) {
     error = ReadInput(o.code, code);
     if (!error.empty()) {
@@ -159,13 +162,15 @@ int RunCompare(const CompareOptions& o) {
   }
   workbench::ReplayResult replayed = workbench::ReplayCode(code);
   if (!replayed.ok()) {
-    return ReportError(EXIT_JOB_FAILED, codeName + ":" + std::to_string(replayed.line),
-                       replayed.error);
+    return ReportError(
+        EXIT_JOB_FAILED,
+        (given ? o.code : o.motion + " (its code)") + ":" + std::to_string(replayed.line),
+        replayed.error);
   }
   const int type = motion.points.type;
   const int mode = workbench::ContouringTypeOfMode(replayed.replay.mode);
   if (mode != type) {
-    return ReportError(EXIT_JOB_FAILED, codeName,
+    return ReportError(EXIT_JOB_FAILED, given ? o.code : o.motion,
                        std::string("the code drives ") + workbench::ContouringTypeName(mode) +
                            " contouring, the motion is " + workbench::ContouringTypeName(type));
   }
@@ -195,8 +200,7 @@ int RunCompare(const CompareOptions& o) {
                                           1.0 / trace.referenceToIU);
   const workbench::CompareReport report = workbench::CompareTrace(command, trace, lag);
   if (const int status = WriteOutputOrReport(
-          "-", o.json ? CompareJson(report)
-                      : CompareText({o.motion, given ? o.code : "", o.trace}, report));
+          "-", o.json ? CompareJson(report) : CompareText({o.motion, codeName, o.trace}, report));
       status != EXIT_DONE) {
     return status;
   }

@@ -177,11 +177,11 @@ std::string CompareText(const CompareNames& names, const workbench::CompareRepor
   };
   std::ostringstream out;
   out << "motion: " << names.motion << '\n'
-      << "code: " << (names.code.empty() ? "the code translate makes" : names.code) << '\n'
+      << "code: " << names.code << '\n'
       << "trace: " << names.trace << " (" << Plural(r.samples, "sample", "samples") << ", "
       << r.timeUnit << ", " << unit << ")\n"
-      << "lag: " << r.shifted.lag << " units"
-      << (r.searched ? ", the least RMS error in -1000..1000" : ", as given")
+      << "lag: " << r.shifted.lag << " units (" << Readable(r.shifted.lagInUnit) << ' '
+      << r.timeUnit << ")" << (r.searched ? ", the least RMS error in -1000..1000" : ", as given")
       << (r.shifted.lag > 0   ? " (the trace follows the command)"
           : r.shifted.lag < 0 ? " (the trace leads the command)"
                               : "")

@@ -24,8 +24,7 @@ struct VerifyNames {
   std::string code;
 };
 
-// The names under which a comparison reports its motion, its code (empty: the code translate
-// makes) and its trace.
+// The names under which a comparison reports its motion, its code and its trace.
 struct CompareNames {
   std::string motion;
   std::string code;

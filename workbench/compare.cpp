@@ -25,6 +25,7 @@ LagErrors ErrorsAtLag(const CommandProfile& command, const TraceGrid& grid, cons
                       std::int64_t lag) {
   LagErrors errors;
   errors.lag = lag;
+  errors.lagInUnit = static_cast<double>(lag) * trace.timeScale;
   std::size_t cursor = 0;
   const std::size_t count = grid.units.size();
   for (std::size_t i = 0; i < count; ++i) {

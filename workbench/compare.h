@@ -42,6 +42,8 @@ struct ErrorPeak {
 // The errors of a trace against the command at one lag: error_i = value_i - command(t_i - lag).
 struct LagErrors {
   std::int64_t lag = 0;
+  // The lag in the trace's time unit.
+  double lagInUnit = 0;
   ErrorPeak max;
   // The sum of the squared errors, summed sample by sample.
   long double squares = 0;

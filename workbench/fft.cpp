@@ -13,13 +13,16 @@ FourierTransform::FourierTransform(std::size_t size) : m_nSize(size) {
     throw std::invalid_argument("a transform of " + std::to_string(size) +
                                 " values is not of a power of two from 2 to 2^31");
   }
-  m_Twiddles.resize(size / 2);
-  for (std::size_t k = 0; k < size / 2; ++k) {
-    // Each factor is computed on its own rather than by powers, so that none carries the error of
-    // the ones before it.
-    const double angle =
-        -2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(size);
-    m_Twiddles[k] = {std::cos(angle), std::sin(angle)};
+  // The factors of each stage lie side by side, stage of half-length h at [h - 1, 2h - 1), so
+  // that the butterflies of a stage read them in order: e^(-2 pi i k / 2h) for k below h.
+  m_Twiddles.resize(size);
+  for (std::size_t half = 1; half < size; half *= 2) {
+    for (std::size_t k = 0; k < half; ++k) {
+      // Each factor is computed on its own rather than by powers, so that none carries the error
+      // of the ones before it.
+      const double angle = -std::numbers::pi * static_cast<double>(k) / static_cast<double>(half);
+      m_Twiddles[half - 1 + k] = {std::cos(angle), std::sin(angle)};
+    }
   }
   int bits = 0;
   while ((std::size_t{1} << bits) < size) {
@@ -45,16 +48,17 @@ void FourierTransform::Forward(std::complex<double>* data) const {
   // The products are written out in real and imaginary parts: std::complex's operator* checks for
   // infinities and NaN on every product, which these finite values never need.
   for (std::size_t half = 1; half < n; half *= 2) {
-    const std::size_t stride = n / (2 * half);
+    const std::complex<double>* factors = m_Twiddles.data() + half - 1;
     for (std::size_t start = 0; start < n; start += 2 * half) {
       std::complex<double>* low = data + start;
       std::complex<double>* high = low + half;
       for (std::size_t k = 0; k < half; ++k) {
-        const std::complex<double> w = m_Twiddles[k * stride];
+        const double wr = factors[k].real();
+        const double wi = factors[k].imag();
         const double hr = high[k].real();
         const double hi = high[k].imag();
-        const double tr = hr * w.real() - hi * w.imag();
-        const double ti = hr * w.imag() + hi * w.real();
+        const double tr = hr * wr - hi * wi;
+        const double ti = hr * wi + hi * wr;
         const double lr = low[k].real();
         const double li = low[k].imag();
         low[k] = {lr + tr, li + ti};

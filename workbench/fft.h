@@ -24,7 +24,7 @@ class FourierTransform {
 
  private:
   std::size_t m_nSize;
-  // e^(-2 pi i k/n) for k below n/2.
+  // The twiddle factors of every stage, those of the stage of half-length h from index h - 1 on.
   std::vector<std::complex<double>> m_Twiddles;
   // The bit-reversed index of every index.
   std::vector<std::uint32_t> m_Reversed;
