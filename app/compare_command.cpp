@@ -140,8 +140,10 @@ int RunCompare(const CompareOptions& o) {
     return code;
   }
   const bool given = !o.code.empty();
+  // The points themselves are not compared: the code is, so they are read only for given code.
   const workbench::LoadedMotion motion = TranslateForReplay(
-      setup, std::move(text), {.module = o.module, .rule = rule, .translate = !given});
+      setup, std::move(text),
+      {.module = o.module, .rule = rule, .translate = !given, .loadPoints = given});
   if (!motion.readError.empty()) {
     return ReportError(EXIT_JOB_FAILED, o.motion, motion.readError);
   }
@@ -167,8 +169,8 @@ int RunCompare(const CompareOptions& o) {
         (given ? o.code : o.motion + " (its code)") + ":" + std::to_string(replayed.line),
         replayed.error);
   }
-  const int type = motion.points.type;
   const int mode = workbench::ContouringTypeOfMode(replayed.replay.mode);
+  const int type = given || rule != codegen::SegmentRule::kDefault ? motion.points.type : mode;
   if (mode != type) {
     return ReportError(EXIT_JOB_FAILED, given ? o.code : o.motion,
                        std::string("the code drives ") + workbench::ContouringTypeName(mode) +

@@ -15,7 +15,7 @@ namespace {
 using Complex = std::complex<double>;
 
 // The smallest transform: a block then holds its units and the window of lags beside them.
-constexpr std::size_t kSmallestTransform = std::size_t{1} << 16;
+constexpr std::size_t kSmallestTransform = std::size_t{1} << 14;
 
 // A factor on the rounding of a correlation through the transform of n values, which stays
 // within a few units of epsilon times log2(n) times the two norms; taken large, since a bound
@@ -135,9 +135,11 @@ LagEstimates EstimateLags(const CommandProfile& command, const TraceGrid& trace,
     command.Fill(start - mostLag, n, values.data(), steps.data());
     std::fill(count.begin(), count.end(), 0.0);
     std::fill(weighted.begin(), weighted.end(), 0.0);
-    std::fill(fraction.begin(), fraction.end(), 0.0);
-    std::fill(weightedFraction.begin(), weightedFraction.end(), 0.0);
-    std::fill(fractionSquare.begin(), fractionSquare.end(), 0.0);
+    if (fractional) {
+      std::fill(fraction.begin(), fraction.end(), 0.0);
+      std::fill(weightedFraction.begin(), weightedFraction.end(), 0.0);
+      std::fill(fractionSquare.begin(), fractionSquare.end(), 0.0);
+    }
     double squares = 0;
     for (std::size_t s = i; s < end; ++s) {
       const auto j = static_cast<std::size_t>(trace.units[s] - start);
@@ -176,9 +178,13 @@ LagEstimates EstimateLags(const CommandProfile& command, const TraceGrid& trace,
     estimates.bound += bound;
     i = end;
   }
-  // The errors are summed as the samples compute them, each rounded within a few epsilon of the
-  // magnitudes it is made of.
-  estimates.bound += 8 * std::numeric_limits<double>::epsilon() * magnitude;
+  // The errors are computed sample by sample, each square within a few epsilon of the magnitudes
+  // it is made of, and summed in long double, whose rounding over the samples stays within
+  // samples * its epsilon of the sum.
+  estimates.bound += 8 * std::numeric_limits<double>::epsilon() * magnitude +
+                     2 * static_cast<double>(samples) *
+                         static_cast<double>(std::numeric_limits<long double>::epsilon()) *
+                         magnitude;
   return estimates;
 }
 

@@ -74,34 +74,45 @@ class TraceFiller {
     trace.values.reserve(count);
   }
 
-  // Adds one sample; place names it ("line 12", "sample 3") and line is its line (0 for none).
-  void Add(TraceReading& reading, double time, double value, std::size_t line,
-           const std::string& place) {
+  // Adds one sample: line is its line of the file, or 0 for a sample in memory, which the messages
+  // then name by its index.
+  void Add(TraceReading& reading, double time, double value, std::size_t line) {
     Trace& trace = reading.trace;
     double units = time;
     m_Time.UnitToIU(units);
-    const std::string unit = trace.timeUnit;
-    const std::string prefix = line == 0 ? place + ": " : "";
-    if (!(std::fabs(units) <= kLatestUnit)) {
-      reading.faults.push_back({line, prefix + "the time " + Number(time) + " " + unit +
-                                          " is beyond 2^40 time units from the start"});
+    const bool beyond = !(std::fabs(units) <= kLatestUnit);
+    const bool back = !beyond && !trace.unitTimes.empty() && units < trace.unitTimes.back();
+    if (beyond || back) {
+      // The place of a sample is worded only for a message, not for every sample.
+      const std::string prefix =
+          line == 0 ? "sample " + std::to_string(trace.values.size() + m_nRefused) + ": " : "";
+      const std::string said = prefix + "the time " + Number(time) + " " + trace.timeUnit;
+      reading.faults.push_back(
+          {line, beyond ? said + " is beyond 2^40 time units from the start"
+                        : said + " goes back from " +
+                              (line == 0 ? "sample " + std::to_string(m_nPreviousIndex)
+                                         : "line " + std::to_string(m_nPreviousLine))});
+      ++m_nRefused;
       return;
     }
-    if (!trace.unitTimes.empty() && units < trace.unitTimes.back()) {
-      reading.faults.push_back({line, prefix + "the time " + Number(time) + " " + unit +
-                                          " goes back from " + m_strPrevious});
-      return;
-    }
+    m_nPreviousIndex = trace.values.size() + m_nRefused;
+    m_nPreviousLine = line;
     trace.times.push_back(time);
     trace.unitTimes.push_back(units);
     trace.values.push_back(value);
-    m_strPrevious = place;
   }
+
+  // Counts a sample refused before it reached Add, so that the indexes of the samples after it
+  // stay those of the caller's arrays.
+  void Skip() { ++m_nRefused; }
 
  private:
   CQX_ArrayParameter m_Time;
   CQX_ArrayParameter m_Reference;
-  std::string m_strPrevious;
+  // The samples refused so far, and the index and line of the last sample kept.
+  std::size_t m_nRefused = 0;
+  std::size_t m_nPreviousIndex = 0;
+  std::size_t m_nPreviousLine = 0;
 };
 
 // Returns the line of text numbered line (from 1), without its line end.
@@ -202,7 +213,7 @@ TraceReading ReadTrace(CQX_Setup& setup, std::string_view text, const TraceOptio
       reading.faults.push_back({table.bad[nextBad].line, table.bad[nextBad].cause});
       ++nextBad;
     }
-    filler.Add(reading, row.time, row.reference, row.line, "line " + std::to_string(row.line));
+    filler.Add(reading, row.time, row.reference, row.line);
   }
   for (; nextBad < table.bad.size(); ++nextBad) {
     reading.faults.push_back({table.bad[nextBad].line, table.bad[nextBad].cause});
@@ -229,9 +240,10 @@ TraceReading TraceOfSamples(CQX_Setup& setup, int type, const double* times, con
                                        (std::isfinite(times[i]) ? "value " : "time ") +
                                        Number(std::isfinite(times[i]) ? values[i] : times[i]) +
                                        " is not finite"});
+      filler.Skip();
       continue;
     }
-    filler.Add(reading, times[i], values[i], 0, "sample " + std::to_string(i));
+    filler.Add(reading, times[i], values[i], 0);
   }
   if (reading.faults.empty() && reading.trace.values.empty()) {
     reading.faults.push_back({0, "the trace holds no sample"});

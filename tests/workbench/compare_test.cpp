@@ -125,8 +125,8 @@ TEST_P(LagSearch, FindsTheDelayAsTheBruteForceDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Traces, LagSearch,
-    // Up to some 3000 samples in 63536 units the errors are summed sample by sample; more are
-    // correlated through the transform.
+    // Up to some 700 samples in a block of 14384 units the errors are summed sample by sample; more
+    // are correlated through the transform.
     ::testing::Values(MadeCase{"WholeUnitsFollowing", 2100, -50, 1, 37, 5},
                       MadeCase{"WholeUnitsExactThroughTheTransform", 3500, -50, 1, 412, 0},
                       MadeCase{"FractionalSampling", 2500, -100, 0.937, 12, 3},
