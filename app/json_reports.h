@@ -10,6 +10,7 @@
 #include "app/text_reports.h"
 
 #include "workbench/check.h"
+#include "workbench/compare.h"
 #include "workbench/motion_limits.h"
 #include "workbench/verify_report.h"
 
@@ -34,6 +35,10 @@ namespace contour::app {
 [[nodiscard]] std::string VerifyJson(
     const VerifyNames& names, const workbench::VerifyReport& report,
     const std::vector<workbench::LimitFault>* limitFaults = nullptr);
+
+// Returns a comparison as one JSON object and a line end: the lag, the max error (value and
+// time) and the RMS error after it and at lag 0, the samples and the units.
+[[nodiscard]] std::string CompareJson(const workbench::CompareReport& report);
 
 // Returns the refusal of code that cannot be replayed as one JSON object and a line end: the
 // points of the motion and the line refused with its message.

@@ -26,6 +26,11 @@ workbench::LoadedMotion TranslateForReplay(CQX_Setup& setup, std::string text,
   CString input(text);
   CString code;
   const bool translated = module.TranslateMotionSequence(&setup, &motion, input, code) == 1;
+  if (translated && !request.loadPoints) {
+    workbench::LoadedMotion loaded;
+    loaded.code = std::move(code.Str());
+    return loaded;
+  }
   workbench::LoadedMotion loaded = workbench::LoadMotion(
       setup, std::move(text),
       {.translate = false, .keepValues = request.keepValues, .check = !translated});
