@@ -124,7 +124,7 @@ std::vector<LimitFault> JudgeLimits(const std::vector<double>& seconds,
   // another reference the reference, its slope and its change of slope.
   const auto judge = [&](LimitKind kind, const std::optional<double>& limit, std::size_t point,
                          double value) {
-    if (limit && std::fabs(value) > *limit) {
+    if (limit && std::fabs(value) > *limit * (1 + kLimitSlack)) {
       faults.push_back({kind, point, times[point], value, *limit});
     }
   };

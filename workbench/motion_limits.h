@@ -14,6 +14,11 @@ class CQX_Setup;
 
 namespace contour::workbench {
 
+// The relative amount by which a value may pass its limit and still be at it: a limit met exactly
+// in decimal units (180000 deg/s^2 for one count per ms^2 at 2000 counts a turn) comes out of
+// floating point a few parts in 10^16 above or below, which is no fault.
+inline constexpr double kLimitSlack = 1e-9;
+
 // What a limit bounds: the speed, the acceleration or the jerk. For a reference that is not a
 // position (a speed, a current, a voltage) each is one derivative down: the speed limit bounds
 // the reference itself, the acceleration limit its slope, the jerk limit the change of slope.
@@ -69,8 +74,8 @@ struct LimitFault {
 [[nodiscard]] PointDerivatives Derivatives(const std::vector<double>& seconds,
                                            const std::vector<double>& values);
 
-// Returns every point and segment of (t_i, y_i) over a limit, in the order of the points and,
-// at one point, of the kinds. The values are those of order 1..3 for a position and 0..2 for any
+// Returns every point and segment of (t_i, y_i) over a limit (by more than kLimitSlack of it), in
+// the order of the points and, at one point, of the kinds. The values are those of order 1..3 for a position and 0..2 for any
 // other reference (referenceIsPosition false); times are given as the caller's times[].
 [[nodiscard]] std::vector<LimitFault> JudgeLimits(const std::vector<double>& seconds,
                                                   const std::vector<double>& values,

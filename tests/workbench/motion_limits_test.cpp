@@ -127,6 +127,28 @@ TEST(JudgeMotionLimits, TakesThePointsInSecondsAndReportsTheMotionsTime) {
   EXPECT_DOUBLE_EQ(faults[0].value, 2000);
 }
 
+// One count per ms^2 at 2000 counts a turn is 180000 deg/s^2 exactly, but the degrees of a count
+// and the seconds of a unit are not exact in floating point: a limit met exactly is no fault, a
+// limit below it by a part in 10^8 is.
+TEST(JudgeMotionLimits, ALimitMetExactlyInDecimalUnitsIsNoFault) {
+  MotionPoints m;
+  m.type = 0;
+  m.timeUnit = "s";
+  m.referenceUnit = "deg";
+  m.timeToIU = 1000;
+  m.referenceToIU = 2000.0 / 360.0;
+  // The end of the imported one-turn move: speeds 0, 1, 1, 0 counts per unit near 2000 counts,
+  // accelerations 0, 1, 0, -1, 0 counts per unit^2.
+  m.unitTimes = {490, 491, 492, 493, 494};
+  m.fixedReferences = {1998 * 65536, 1998 * 65536, 1999 * 65536, 2000 * 65536, 2000 * 65536};
+  MotionLimits limits;
+  limits.acceleration = 180000;
+  EXPECT_TRUE(JudgeMotionLimits(m, 0.001, limits).empty());
+  limits.acceleration = 179999.998;
+  EXPECT_EQ(KindsAndPoints(JudgeMotionLimits(m, 0.001, limits)),
+            (Faults{{LimitKind::kAcceleration, 1}, {LimitKind::kAcceleration, 3}}));
+}
+
 // A limit as given, its order, the motion's type and unit, and the value or the refusal.
 struct LimitText {
   const char* name;
