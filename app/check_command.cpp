@@ -66,26 +66,23 @@ int RunCheck(const CheckOptions& o) {
     }
     report.faults = faults;
   }
-  // The limits are judged on points that pass the point check, as the code would reach them.
+  // The limits are read in the units of the motion, so only once it has been read.
+  const bool read =
+      report.faults.empty() || report.faults.front().kind != workbench::CheckFaultKind::kRead;
   workbench::MotionLimits limits;
-  std::vector<workbench::LimitFault> limitFaults;
-  const bool judged =
-      report.faults.empty() &&
-      (!o.limits.speed.empty() || !o.limits.acceleration.empty() || !o.limits.jerk.empty());
-  if (judged) {
+  if (read) {
     if (const int code = ReadLimits(o.limits, setup, report.motion, limits); code != EXIT_DONE) {
       return code;
     }
-    limitFaults =
-        workbench::JudgeMotionLimits(report.motion, workbench::SecondsPerUnit(setup), limits);
   }
-  if (const int code = WriteOutputOrReport(
-          "-", o.json ? CheckJson(o.path, report, judged ? &limitFaults : nullptr)
-                      : CheckText(o.path, report));
+  workbench::JudgeCheckLimits(report, workbench::SecondsPerUnit(setup), limits);
+  if (const int code =
+          WriteOutputOrReport("-", o.json ? CheckJson(o.path, report) : CheckText(o.path, report));
       code != EXIT_DONE) {
     return code;
   }
-  if (ReportLimitFaults(o.path, report.motion, limitFaults) != EXIT_DONE) {
+  if (report.limitFaults &&
+      ReportLimitFaults(o.path, report.motion, *report.limitFaults) != EXIT_DONE) {
     return EXIT_JOB_FAILED;
   }
   return report.faults.empty() ? EXIT_DONE : EXIT_JOB_FAILED;

@@ -97,8 +97,7 @@ std::string SetupJson(const std::string& name, const CQX_Setup& setup) {
                {"variables", variables}});
 }
 
-std::string CheckJson(const std::string& name, const workbench::CheckReport& report,
-                      const std::vector<workbench::LimitFault>* limitFaults) {
+std::string CheckJson(const std::string& name, const workbench::CheckReport& report) {
   Json faults = Json::array();
   for (const workbench::CheckFault& fault : report.faults) {
     faults.push_back(FieldsJson(workbench::FaultFields(report, fault)));
@@ -114,14 +113,13 @@ std::string CheckJson(const std::string& name, const workbench::CheckReport& rep
     out["time_unit"] = report.motion.timeUnit;
     out["reference_unit"] = report.motion.referenceUnit;
   }
-  if (limitFaults != nullptr) {
-    out["limit_faults"] = LimitFaultsJson(*limitFaults);
+  if (report.limitFaults) {
+    out["limit_faults"] = LimitFaultsJson(*report.limitFaults);
   }
   return Text(out);
 }
 
-std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& r,
-                       const std::vector<workbench::LimitFault>* limitFaults) {
+std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& r) {
   Json missed = Json::array();
   for (const workbench::MissReport& miss : r.missed) {
     missed.push_back({{"point", miss.point},
@@ -146,8 +144,8 @@ std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& 
               {"reference_unit", r.referenceUnit},
               {"peak_speed", PeakJson(r.peakSpeed)},
               {"peak_acceleration", PeakJson(r.peakAcceleration)}};
-  if (limitFaults != nullptr) {
-    out["limit_faults"] = LimitFaultsJson(*limitFaults);
+  if (r.limitFaults) {
+    out["limit_faults"] = LimitFaultsJson(*r.limitFaults);
   }
   return Text(out);
 }

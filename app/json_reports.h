@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include <vector>
 #include "app/loaded_module.h"
 #include "app/text_reports.h"
-
 #include "workbench/check.h"
 #include "workbench/compare.h"
-#include "workbench/motion_limits.h"
 #include "workbench/verify_report.h"
 
 class CQX_Setup;
@@ -26,15 +23,12 @@ namespace contour::app {
 
 // Returns every fault and warning of a check as one JSON object and a line end; the units are
 // given unless the motion could not be read, and the limit faults when limits were judged.
-[[nodiscard]] std::string CheckJson(
-    const std::string& name, const workbench::CheckReport& report,
-    const std::vector<workbench::LimitFault>* limitFaults = nullptr);
+[[nodiscard]] std::string CheckJson(const std::string& name, const workbench::CheckReport& report);
 
 // Returns a verification as one JSON object and a line end, every missed point listed, and the
 // limit faults when limits were judged.
-[[nodiscard]] std::string VerifyJson(
-    const VerifyNames& names, const workbench::VerifyReport& report,
-    const std::vector<workbench::LimitFault>* limitFaults = nullptr);
+[[nodiscard]] std::string VerifyJson(const VerifyNames& names,
+                                     const workbench::VerifyReport& report);
 
 // Returns a comparison as one JSON object and a line end: the lag, the max error (value and
 // time) and the RMS error after it and at lag 0, the samples and the units.

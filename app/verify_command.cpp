@@ -120,16 +120,12 @@ int RunVerify(const VerifyOptions& o) {
         (given ? o.codePath : o.motionPath + " (its code)") + ":" + std::to_string(replayed.line),
         replayed.error);
   }
-  const workbench::VerifyReport report =
+  workbench::VerifyReport report =
       workbench::ReportVerification(m, replayed.replay, verified.verification);
-  std::vector<workbench::LimitFault> limitFaults;
-  if (limits.any()) {
-    limitFaults =
-        workbench::JudgeMotionLimits(m, workbench::SecondsPerUnit(setup), limits, &replayed.replay);
-  }
-  if (const int code = WriteOutputOrReport(
-          "-", o.json ? VerifyJson(names, report, limits.any() ? &limitFaults : nullptr)
-                      : VerifyText(names, report));
+  workbench::JudgeReplayLimits(report, m, replayed.replay, workbench::SecondsPerUnit(setup),
+                               limits);
+  if (const int code =
+          WriteOutputOrReport("-", o.json ? VerifyJson(names, report) : VerifyText(names, report));
       code != EXIT_DONE) {
     return code;
   }
@@ -139,7 +135,9 @@ int RunVerify(const VerifyOptions& o) {
       return ReportError(EXIT_JOB_FAILED, o.csvPath, error);
     }
   }
-  const int limitStatus = ReportLimitFaults(given ? o.codePath : o.motionPath, m, limitFaults);
+  const int limitStatus = report.limitFaults ? ReportLimitFaults(given ? o.codePath : o.motionPath,
+                                                                 m, *report.limitFaults)
+                                             : EXIT_DONE;
   if (!report.ok) {
     return ReportError(EXIT_JOB_FAILED, given ? o.codePath : o.motionPath,
                        std::to_string(report.points - report.reached) + " of " +

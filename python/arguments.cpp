@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iterator>
 
 #include "framework/csv_reader.h"
@@ -23,6 +24,37 @@ constexpr std::pair<const char*, const char*> kEventEntries[] = {
 
 // Names of the event kinds, by their numbers.
 constexpr const char* kEventKindNames[] = {"delay", "input", "position"};
+
+// Reads one limit given as None, a number or a str into limit; raises ValueError naming it.
+void ParseOneLimit(const py::object& given, const char* name, workbench::LimitKind kind,
+                   const CQX_Setup& setup, const workbench::MotionPoints& points,
+                   std::optional<double>& limit) {
+  if (given.is_none()) {
+    return;
+  }
+  if (py::isinstance<py::str>(given)) {
+    double value = 0;
+    const std::string error = workbench::ParseLimit(
+        given.cast<std::string>(), workbench::LimitOrder(kind, points.type), setup, points, value);
+    if (!error.empty()) {
+      throw py::value_error(std::string(name) + ": " + error);
+    }
+    limit = value;
+    return;
+  }
+  // Any real number (a NumPy one too), but not a truth value.
+  if (!py::isinstance<py::bool_>(given) && PyNumber_Check(given.ptr()) != 0 &&
+      PyComplex_Check(given.ptr()) == 0) {
+    const double value = py::float_(given).cast<double>();
+    if (std::isfinite(value) && value >= 0) {
+      limit = value;
+      return;
+    }
+    throw py::value_error(std::string(name) + ": " + py::repr(given).cast<std::string>() +
+                          " is not a finite number of 0 or more");
+  }
+  throw py::value_error(std::string(name) + " is not a number or a str with a unit");
+}
 
 }  // namespace
 
@@ -183,6 +215,18 @@ workbench::ImportOptions CsvImportOptions(const py::object& type,
   options.startPoint = startPoint;
   options.execute = execute;
   return options;
+}
+
+workbench::MotionLimits ParseLimits(const LimitArguments& arguments, const CQX_Setup& setup,
+                                    const workbench::MotionPoints& points) {
+  workbench::MotionLimits limits;
+  ParseOneLimit(arguments.speed, "max_speed", workbench::LimitKind::kSpeed, setup, points,
+                limits.speed);
+  ParseOneLimit(arguments.acceleration, "max_accel", workbench::LimitKind::kAcceleration, setup,
+                points, limits.acceleration);
+  ParseOneLimit(arguments.jerk, "max_jerk", workbench::LimitKind::kJerk, setup, points,
+                limits.jerk);
+  return limits;
 }
 
 codegen::SegmentRule ParseRule(const std::string& rule) {

@@ -14,6 +14,8 @@
 
 #include "codegen/segment_lines.h"
 #include "workbench/import.h"
+#include "workbench/motion_limits.h"
+#include "workbench/motion_points.h"
 #include "workbench/motion_record.h"
 
 namespace contour::python {
@@ -56,6 +58,20 @@ void ApplyEvent(workbench::MotionRecord& record, const std::optional<py::dict>& 
                                                         const std::string& delimiter,
                                                         bool decimalComma, bool skipBad,
                                                         bool relative, int startPoint, int execute);
+
+// The limits as Python gives them: None, a number in the reference's unit per second to the power
+// of the limit's order, or a str with a unit.
+struct LimitArguments {
+  py::object speed = py::none();
+  py::object acceleration = py::none();
+  py::object jerk = py::none();
+};
+
+// Reads the limits for a motion's points, each str by the command line's reading of a limit;
+// raises ValueError naming the argument (max_speed, max_accel, max_jerk) that cannot be read.
+[[nodiscard]] workbench::MotionLimits ParseLimits(const LimitArguments& arguments,
+                                                  const CQX_Setup& setup,
+                                                  const workbench::MotionPoints& points);
 
 // Returns the segment rule a name stands for, or raises ValueError.
 [[nodiscard]] codegen::SegmentRule ParseRule(const std::string& rule);

@@ -20,6 +20,16 @@ PYBIND11_MODULE(_contouring, module) {
   using Verification = contour::workbench::VerifyReport;
   module.doc() = "Contouring motions checked, translated to drive code and verified.";
 
+  // A point or a segment over a limit, as check and verify list them.
+  const py::object fault = py::module_::import("collections")
+                               .attr("namedtuple")("LimitFault", "kind point time value limit");
+  fault.attr("__doc__") =
+      "A point or a segment over a limit: kind (\"speed\", \"acceleration\" or \"jerk\"), "
+      "point (its index; for a segment the index of its end point), time (in the motion's time "
+      "unit), value and limit (in its reference unit per s to the power of the kind's order).";
+  fault.attr("__module__") = "contouring";
+  module.attr("LimitFault") = fault;
+
   py::class_<Motion>(module, "Motion",
                      "A contouring motion: its type, its points (times and references in the "
                      "units named), its start point and execute options, for one setup.")
@@ -73,10 +83,21 @@ PYBIND11_MODULE(_contouring, module) {
            "Raises MotionError, with the index of the point at fault in .point, when the points "
            "fail the point check.")
       .def(
-          "check", [](const Motion& m) { return contour::python::CheckDict(m.Check()); },
+          "check",
+          [](const Motion& m, const py::object& maxSpeed, const py::object& maxAccel,
+             const py::object& maxJerk) {
+            return contour::python::CheckDict(m.Check({maxSpeed, maxAccel, maxJerk}));
+          },
+          py::kw_only(), py::arg("max_speed") = py::none(), py::arg("max_accel") = py::none(),
+          py::arg("max_jerk") = py::none(),
           "Returns every fault and warning of the points as a dict: points, faults (each with "
           "point, kind, rule, time, reference, units, slope and limit), warnings (point, kind, "
-          "given, used), time_unit, reference_unit.")
+          "given, used), time_unit, reference_unit. With max_speed, max_accel or max_jerk (a "
+          "number in ref_unit per s, s^2, s^3, one power less for a reference that is not a "
+          "position, or a str with a unit such as \"2000rot/s2\") and points that pass the "
+          "point check, also limit_faults: a list of LimitFault(kind, point, time, value, "
+          "limit), one for each point or segment over a limit. Raises ValueError for a limit "
+          "that cannot be read.")
       .def_property_readonly(
           "type",
           [](const Motion& m) {
@@ -146,16 +167,33 @@ PYBIND11_MODULE(_contouring, module) {
           "peak_acceleration",
           [](const Verification& v) { return contour::python::PeakDict(v.peakAcceleration); },
           "The largest change of increment: fixed, iu, value, unit, at_unit, time.")
+      .def_property_readonly(
+          "limit_faults",
+          [](const Verification& v) {
+            return v.limitFaults ? contour::python::LimitFaultList(*v.limitFaults) : py::list();
+          },
+          "The points and segments over the limits given to verify, judged on the replayed "
+          "reference: a list of LimitFault(kind, point, time, value, limit); empty when every "
+          "limit holds or none was given.")
       .def("__repr__", [](const Verification& v) {
         return "<contouring.Verification " + std::string(v.ok ? "ok" : "failed") + ", " +
                std::to_string(v.reached) + " of " + std::to_string(v.points) + " points reached>";
       });
 
-  module.def("verify", &contour::python::VerifyMotion, py::arg("motion"),
-             py::arg("code") = py::none(),
-             "Replays drive code (by default the code translate makes for the motion) the way the "
-             "drive executes it and compares every point. Raises ValueError for a code line that "
-             "is refused, MotionError when the motion has no code of its own.");
+  module.def(
+      "verify",
+      [](const Motion& motion, const std::optional<std::string>& code, const py::object& maxSpeed,
+         const py::object& maxAccel, const py::object& maxJerk) {
+        return contour::python::VerifyMotion(motion, code, {maxSpeed, maxAccel, maxJerk});
+      },
+      py::arg("motion"), py::arg("code") = py::none(), py::kw_only(),
+      py::arg("max_speed") = py::none(), py::arg("max_accel") = py::none(),
+      py::arg("max_jerk") = py::none(),
+      "Replays drive code (by default the code translate makes for the motion) the way the "
+      "drive executes it and compares every point. With max_speed, max_accel or max_jerk (as "
+      "for Motion.check) the limits are judged on the replayed reference at each point, the "
+      "faults in .limit_faults. Raises ValueError for a code line that is refused or a limit "
+      "that cannot be read, MotionError when the motion has no code of its own.");
   module.def("replay", &contour::python::ReplayArrays, py::arg("code"), py::arg("motion"),
              "Returns the replayed trajectory's breakpoints as two float64 arrays, times and "
              "references in the motion's units. Raises ValueError for a refused code line.");

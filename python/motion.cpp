@@ -177,9 +177,17 @@ std::string Motion::Translate(const std::string& rule) const {
   return code;
 }
 
-workbench::CheckReport Motion::Check() const {
+workbench::CheckReport Motion::Check(const LimitArguments& limits) const {
+  workbench::CheckReport report;
+  {
+    const py::gil_scoped_release release;
+    report = workbench::CheckLoaded(Load(true));
+  }
+  const CQX_Setup& setup = *m_pRecord->data.m_pSetup;
+  const workbench::MotionLimits parsed = ParseLimits(limits, setup, report.motion);
   const py::gil_scoped_release release;
-  return workbench::CheckLoaded(Load(true));
+  workbench::JudgeCheckLimits(report, workbench::SecondsPerUnit(setup), parsed);
+  return report;
 }
 
 workbench::LoadedMotion Motion::Load(bool keepValues) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "python/arguments.h"
 #include "workbench/check.h"
 #include "workbench/motion_points.h"
 #include "workbench/motion_record.h"
@@ -57,8 +58,9 @@ class Motion {
   void Write(const std::string& path) const;
   // Returns the drive code of the rule; raises MotionError when the points fail the check.
   [[nodiscard]] std::string Translate(const std::string& rule) const;
-  // Returns every fault and warning of the points.
-  [[nodiscard]] workbench::CheckReport Check() const;
+  // Returns every fault and warning of the points, and the points over the limits given when
+  // they pass the point check.
+  [[nodiscard]] workbench::CheckReport Check(const LimitArguments& limits) const;
 
   // Returns the motion's points converted, with its values kept when keepValues is set, as the
   // workbench loads them for a replay of code of its own.

@@ -60,7 +60,20 @@ py::dict CheckDict(const workbench::CheckReport& report) {
   out["warnings"] = warnings;
   out["time_unit"] = report.motion.timeUnit;
   out["reference_unit"] = report.motion.referenceUnit;
+  if (report.limitFaults) {
+    out["limit_faults"] = LimitFaultList(*report.limitFaults);
+  }
   return out;
+}
+
+py::list LimitFaultList(const std::vector<workbench::LimitFault>& faults) {
+  const py::object type = py::module_::import("contouring._contouring").attr("LimitFault");
+  py::list list;
+  for (const workbench::LimitFault& fault : faults) {
+    list.append(type(workbench::LimitKindName(fault.kind), fault.point, fault.time, fault.value,
+                     fault.limit));
+  }
+  return list;
 }
 
 py::dict PeakDict(const workbench::PeakReport& peak) {
@@ -86,17 +99,28 @@ py::dict MissDict(const workbench::MissReport& miss) {
   return item;
 }
 
-workbench::VerifyReport VerifyMotion(const Motion& motion, const std::optional<std::string>& code) {
+workbench::VerifyReport VerifyMotion(const Motion& motion, const std::optional<std::string>& code,
+                                     const LimitArguments& limits) {
   const std::string text = code ? *code : motion.Translate("default");
-  // The value error is a C++ exception until it reaches Python, so it may be thrown here.
+  workbench::LoadedMotion loaded;
+  {
+    const py::gil_scoped_release release;
+    loaded = motion.Load(false);
+  }
+  const CQX_Setup& setup = *motion.Data().m_pSetup;
+  const workbench::MotionLimits parsed = ParseLimits(limits, setup, loaded.points);
+  // The value error is a C++ exception until it reaches Python, so it may be thrown here. The
+  // breakpoints are kept only for the limits, which are judged on the replayed reference.
   const py::gil_scoped_release release;
-  const workbench::LoadedMotion loaded = motion.Load(false);
-  const workbench::VerifiedCode verified = workbench::VerifyCode(loaded.points, text, false);
+  const workbench::VerifiedCode verified = workbench::VerifyCode(loaded.points, text, parsed.any());
   if (!verified.replayed.ok()) {
     RaiseRefusal(verified.replayed);
   }
-  return workbench::ReportVerification(loaded.points, verified.replayed.replay,
-                                       verified.verification);
+  workbench::VerifyReport report =
+      workbench::ReportVerification(loaded.points, verified.replayed.replay, verified.verification);
+  workbench::JudgeReplayLimits(report, loaded.points, verified.replayed.replay,
+                               workbench::SecondsPerUnit(setup), parsed);
+  return report;
 }
 
 py::dict CompareMotion(const Motion& motion, const py::object& times, const py::object& values,

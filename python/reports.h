@@ -6,7 +6,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "python/arguments.h"
 #include "python/motion.h"
 #include "workbench/check.h"
 #include "workbench/verify_report.h"
@@ -16,8 +18,13 @@ namespace contour::python {
 namespace py = pybind11;
 
 // Returns every fault and warning of a check as a dict: points, faults, warnings (each a dict of
-// its fields in the order contour check --json gives them), time_unit and reference_unit.
+// its fields in the order contour check --json gives them), time_unit and reference_unit, and
+// limit_faults when limits were judged.
 [[nodiscard]] py::dict CheckDict(const workbench::CheckReport& report);
+
+// Returns limit faults as a list of contouring.LimitFault named tuples (kind, point, time, value,
+// limit).
+[[nodiscard]] py::list LimitFaultList(const std::vector<workbench::LimitFault>& faults);
 
 // Returns a peak of a verification as a dict of fixed, iu, value, unit, at_unit and time.
 [[nodiscard]] py::dict PeakDict(const workbench::PeakReport& peak);
@@ -26,10 +33,12 @@ namespace py = pybind11;
 [[nodiscard]] py::dict MissDict(const workbench::MissReport& miss);
 
 // Replays code (by default the code translate makes for the motion) and verifies it against the
-// motion's points; a refused code line raises ValueError naming its line, a motion without code
-// of its own MotionError.
+// motion's points, judging the limits given on the replayed reference; a refused code line
+// raises ValueError naming its line, a motion without code of its own MotionError, a limit that
+// cannot be read ValueError.
 [[nodiscard]] workbench::VerifyReport VerifyMotion(const Motion& motion,
-                                                   const std::optional<std::string>& code);
+                                                   const std::optional<std::string>& code,
+                                                   const LimitArguments& limits);
 
 // Compares a measured trace (times and values in the units named, None for the defaults) with
 // the exact replay of code (by default the code translate makes for the motion with the rule) at

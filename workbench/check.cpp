@@ -117,4 +117,10 @@ CheckReport CheckLoaded(LoadedMotion loaded) {
   return report;
 }
 
+void JudgeCheckLimits(CheckReport& report, double secondsPerUnit, const MotionLimits& limits) {
+  if (limits.any() && report.faults.empty()) {
+    report.limitFaults = JudgeMotionLimits(report.motion, secondsPerUnit, limits);
+  }
+}
+
 }  // namespace contour::workbench

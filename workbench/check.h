@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "workbench/motion_limits.h"
 #include "workbench/motion_points.h"
 
 class CQX_Setup;
@@ -45,6 +47,9 @@ struct CheckReport {
   MotionPoints motion;
   std::vector<CheckFault> faults;
   std::vector<CheckWarning> warnings;
+  // The points and segments over a limit, when limits were judged: some were given and the
+  // points pass the point check, so that they are judged as the code would reach them.
+  std::optional<std::vector<LimitFault>> limitFaults;
 };
 
 // Returns the name of a fault kind as the reports print it ("read", "count", "time-step",
@@ -57,5 +62,9 @@ struct CheckReport {
 
 // Checks a motion that is already loaded, with its values kept, as CheckMotion does.
 [[nodiscard]] CheckReport CheckLoaded(LoadedMotion loaded);
+
+// Judges the limits on the checked points when any is given and the points have no fault,
+// filling the report's limitFaults; one time unit lasts secondsPerUnit.
+void JudgeCheckLimits(CheckReport& report, double secondsPerUnit, const MotionLimits& limits);
 
 }  // namespace contour::workbench

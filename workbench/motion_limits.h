@@ -75,8 +75,9 @@ struct LimitFault {
                                            const std::vector<double>& values);
 
 // Returns every point and segment of (t_i, y_i) over a limit (by more than kLimitSlack of it), in
-// the order of the points and, at one point, of the kinds. The values are those of order 1..3 for a position and 0..2 for any
-// other reference (referenceIsPosition false); times are given as the caller's times[].
+// the order of the points and, at one point, of the kinds. The values are those of order 1..3 for a
+// position and 0..2 for any other reference (referenceIsPosition false); times are given as the
+// caller's times[].
 [[nodiscard]] std::vector<LimitFault> JudgeLimits(const std::vector<double>& seconds,
                                                   const std::vector<double>& values,
                                                   const std::vector<double>& times,

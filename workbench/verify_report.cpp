@@ -62,6 +62,13 @@ VerifyReport ReportVerification(const MotionPoints& m, const Replay& replay,
   return report;
 }
 
+void JudgeReplayLimits(VerifyReport& report, const MotionPoints& points, const Replay& replay,
+                       double secondsPerUnit, const MotionLimits& limits) {
+  if (limits.any()) {
+    report.limitFaults = JudgeMotionLimits(points, secondsPerUnit, limits, &replay);
+  }
+}
+
 std::vector<BreakpointRow> BreakpointRows(const MotionPoints& m, const Replay& replay) {
   const std::int64_t start = Start(m);
   std::vector<BreakpointRow> rows;

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "workbench/motion_limits.h"
 #include "workbench/motion_points.h"
 #include "workbench/replay.h"
 #include "workbench/verify.h"
@@ -55,6 +57,9 @@ struct VerifyReport {
   std::string referenceUnit;
   PeakReport peakSpeed;
   PeakReport peakAcceleration;
+  // The points and segments over a limit, judged on the replayed reference, when limits were
+  // given.
+  std::optional<std::vector<LimitFault>> limitFaults;
 };
 
 // One breakpoint of a replay in the motion's units: the time, the reference and the increment
@@ -68,6 +73,11 @@ struct BreakpointRow {
 // Returns the report of a verification of a replay against the points it was made for.
 [[nodiscard]] VerifyReport ReportVerification(const MotionPoints& points, const Replay& replay,
                                               const Verification& verification);
+
+// Judges the limits, when any is given, on the replayed reference at each point's time, filling
+// the report's limitFaults; the replay must have kept its breakpoints.
+void JudgeReplayLimits(VerifyReport& report, const MotionPoints& points, const Replay& replay,
+                       double secondsPerUnit, const MotionLimits& limits);
 
 // Returns the replay's breakpoints in the motion's units, in order.
 [[nodiscard]] std::vector<BreakpointRow> BreakpointRows(const MotionPoints& points,

@@ -1,7 +1,7 @@
 """Contouring motions for servo and stepper drives, from NumPy arrays to proven drive code."""
 
 from os import PathLike
-from typing import Any, Literal, Optional, Sequence, Tuple, Union
+from typing import Any, Literal, NamedTuple, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -13,6 +13,19 @@ EventKind = Literal["delay", "input", "position"]
 # The event's settings: type (a kind or 0 to 2), delay (time units), input (0 to 15), level
 # (0 or 1), position and direction (0 or 1), each taken as the parameter text's Event entry.
 EventSettings = dict[str, Union[EventKind, int]]
+
+# A limit: a number in the reference's unit per s, s^2 or s^3 (one power less for a reference that
+# is not a position), or a str with a unit of the setup ("2000rot/s2", "3000rpm").
+Limit = Union[float, str]
+
+class LimitFault(NamedTuple):
+    """A point or a segment over a limit."""
+
+    kind: Literal["speed", "acceleration", "jerk"]
+    point: int
+    time: float
+    value: float
+    limit: float
 
 class MotionError(ValueError):
     """A motion's points fail the point check; .point is the index of the point at fault."""
@@ -75,9 +88,16 @@ class Motion:
         """Writes the parameter text to path, whole or not at all."""
     def translate(self, rule: Rule = ...) -> str:
         """Returns the drive code; raises MotionError with .point when the points fail."""
-    def check(self) -> dict[str, Any]:
+    def check(
+        self,
+        *,
+        max_speed: Optional[Limit] = ...,
+        max_accel: Optional[Limit] = ...,
+        max_jerk: Optional[Limit] = ...,
+    ) -> dict[str, Any]:
         """Returns every fault and warning of the points, as contour check --json has them; each
-        fault's message is the check's text."""
+        fault's message is the check's text. With limits, also limit_faults: a list of
+        LimitFault."""
     @property
     def type(self) -> TypeName:
         """The contouring type."""
@@ -118,9 +138,18 @@ class Verification:
     reference_unit: str
     peak_speed: dict[str, Any]
     peak_acceleration: dict[str, Any]
+    limit_faults: list[LimitFault]
 
-def verify(motion: Motion, code: Optional[str] = ...) -> Verification:
-    """Replays drive code (by default translate's) and compares every point."""
+def verify(
+    motion: Motion,
+    code: Optional[str] = ...,
+    *,
+    max_speed: Optional[Limit] = ...,
+    max_accel: Optional[Limit] = ...,
+    max_jerk: Optional[Limit] = ...,
+) -> Verification:
+    """Replays drive code (by default translate's) and compares every point; judges the limits
+    given on the replayed reference, the faults in .limit_faults."""
 
 def replay(code: str, motion: Motion) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
     """Returns the replayed breakpoints' times and references in the motion's units."""

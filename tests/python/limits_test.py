@@ -1,0 +1,108 @@
+"""Tests of the limits in the Python module: Motion.check and verify judge speed, acceleration
+and jerk limits as contour check and contour verify do, and refuse a limit that cannot be read."""
+
+import json
+import os
+import subprocess
+import unittest
+
+import contouring
+
+SOURCE = os.environ["CONTOUR_SOURCE"]
+CONTOUR = os.environ["CONTOUR"]
+TRIANGLE = os.path.join(SOURCE, "examples", "position-triangle.motion")
+SPEED = os.path.join(SOURCE, "examples", "speed-profile.motion")
+
+# The command line's options of the limits, by the names Python gives them.
+OPTIONS = {"max_speed": "--max-speed", "max_accel": "--max-accel", "max_jerk": "--max-jerk"}
+
+
+def run_contour(*args):
+    """Runs the host program and returns its exit status, standard output and standard error."""
+    done = subprocess.run([CONTOUR, *args], capture_output=True)
+    return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+
+def options(limits):
+    """The command line's arguments for limits given as Python's keywords."""
+    return [item for name, value in limits.items() for item in (OPTIONS[name], str(value))]
+
+
+def plain(faults):
+    """Limit faults as the dicts that the command line's JSON lists."""
+    return [fault._asdict() for fault in faults]
+
+
+# A motion and limits, some over and some not, with and without units.
+CASES = [
+    ("triangle over each limit", TRIANGLE,
+     {"max_speed": 90000, "max_accel": "15000000IU/s2", "max_jerk": "4IU/ms3"}),
+    ("triangle within its limits", TRIANGLE, {"max_speed": "100IU/ms", "max_accel": "20IU/ms2"}),
+    ("speed reference one derivative down", SPEED, {"max_speed": 500, "max_accel": "50rot/s/s"}),
+]
+
+
+class Limits(unittest.TestCase):
+    def test_check_and_verify_give_the_command_lines_faults(self):
+        for name, path, limits in CASES:
+            with self.subTest(name):
+                motion = contouring.Motion.read(path)
+                status, out, _ = run_contour("check", "--json", *options(limits), path)
+                self.assertEqual(status, 1 if json.loads(out)["limit_faults"] else 0)
+                got = motion.check(**limits)["limit_faults"]
+                self.assertTrue(all(isinstance(f, contouring.LimitFault) for f in got))
+                self.assertEqual(plain(got), json.loads(out)["limit_faults"])
+                status, out, _ = run_contour("verify", "--json", *options(limits), path)
+                result = contouring.verify(motion, **limits)
+                self.assertEqual(plain(result.limit_faults), json.loads(out)["limit_faults"])
+
+    def test_the_first_fault_is_named_by_its_fields(self):
+        fault = contouring.Motion.read(TRIANGLE).check(max_accel=15000000)["limit_faults"][0]
+        self.assertEqual(fault, ("acceleration", 0, 0.0, 20000000.0, 15000000.0))
+        self.assertEqual((fault.kind, fault.point, fault.value), ("acceleration", 0, 20000000.0))
+
+    def test_a_number_is_in_the_reference_unit_per_second(self):
+        # 2000 counts a turn: 2000 rot/s^2 is 720000 deg/s^2.
+        motion = contouring.Motion("position", [0, 0.01, 0.02], [0, 90, 0], time_unit="s",
+                                   ref_unit="deg")
+        self.assertEqual(motion.check(max_accel=720000), motion.check(max_accel="2000rot/s2"))
+        self.assertEqual([f.point for f in motion.check(max_accel=720000)["limit_faults"]],
+                         [0, 1, 2])
+        self.assertEqual(motion.check(max_accel=1800000)["limit_faults"], [])
+
+    def test_without_limits_nothing_is_judged(self):
+        motion = contouring.Motion.read(TRIANGLE)
+        self.assertNotIn("limit_faults", motion.check())
+        self.assertEqual(contouring.verify(motion).limit_faults, [])
+
+    def test_points_that_fail_the_point_check_are_not_judged(self):
+        # As contour check: the limits are judged as the code would reach the points.
+        motion = contouring.Motion("position", [0, 5, 5], [0, 1, 2], time_unit="IU",
+                                   ref_unit="IU")
+        report = motion.check(max_speed=1)
+        self.assertTrue(report["faults"])
+        self.assertNotIn("limit_faults", report)
+
+    def test_a_limit_that_cannot_be_read_is_refused_by_name(self):
+        motion = contouring.Motion.read(TRIANGLE)
+        cases = [
+            ("max_speed", -1, "max_speed: -1 is not a finite number of 0 or more"),
+            ("max_accel", float("inf"), "max_accel: inf is not a finite number of 0 or more"),
+            ("max_jerk", True, "max_jerk is not a number or a str with a unit"),
+            ("max_speed", [5], "max_speed is not a number or a str with a unit"),
+            ("max_accel", "5rot/s",
+             'max_accel: "5rot/s": the unit "rot/s" is of order 1, the limit of order 2; give '
+             'the reference\'s unit (IU, rot, deg, rad), "/" and a unit of time (IU, ms, s) to '
+             'the power 2, such as IU/s2'),
+        ]
+        for name, value, message in cases:
+            with self.subTest(name=name, value=value):
+                for call in (lambda: motion.check(**{name: value}),
+                             lambda: contouring.verify(motion, **{name: value})):
+                    with self.assertRaises(ValueError) as raised:
+                        call()
+                    self.assertEqual(str(raised.exception), message)
+
+
+if __name__ == "__main__":
+    unittest.main()
