@@ -195,41 +195,76 @@ std::string ParseLimit(std::string_view text, int order, const CQX_Setup& setup,
   }
   const CQX_Variable reference = setup.VariableOrPlaceholder(ReferenceVariable(points.type));
   const CQX_Variable time = setup.VariableOrPlaceholder("ATIME");
-  const std::string expected = "give the reference's unit (" + reference.UnitList() + ")" +
-                               (order == 0 ? ""
-                                           : ", \"/\" and a unit of time (" + time.UnitList() +
-                                                 ") to the power " + std::to_string(order)) +
-                               ", such as " + UnitForm(points.referenceUnit, order);
-  bool found = false;
-  double referenceToIU = 0;
-  double secondsPerTime = 1;
-  int power = 0;
-  // A unit of the reference may itself hold a "/" (rot/s): the whole suffix is tried first.
-  referenceToIU = UnitToIU(reference, unit, found);
-  if (!found) {
+  // A position's limits of order 1 and more may also be given in a unit of speed, which is one
+  // position unit per time unit of the drive, over time to one power less (3000rpm, 100rpm/s).
+  const bool bySpeed = points.type == CONTOURING_POSITION && order >= 1;
+  const CQX_Variable speed = setup.VariableOrPlaceholder("TSPD");
+  const std::string expected =
+      "give the reference's unit (" + reference.UnitList() + ")" +
+      (order == 0 ? ""
+                  : ", \"/\" and a unit of time (" + time.UnitList() + ") to the power " +
+                        std::to_string(order)) +
+      (bySpeed
+           ? ", or a unit of speed (" + speed.UnitList() + ")" +
+                 (order == 1 ? "" : " and a unit of time to the power " + std::to_string(order - 1))
+           : "") +
+      ", such as " + UnitForm(points.referenceUnit, order);
+  const double secondsPerUnit = SecondsPerUnit(setup);
+  const std::string unknown =
+      shown + ": the unit \"" + Excerpt(unit) + "\" is not known; " + expected;
+  // Reads the unit as one of the variable's, alone or followed by "/" and a unit of time with
+  // its power; false when it is neither.
+  const auto read = [&](const CQX_Variable& variable, double& toIU, double& secondsPerTime,
+                        int& power) {
+    bool found = false;
+    secondsPerTime = 1;
+    power = 0;
+    // A unit of the variable may itself hold a "/" (rot/s): the whole suffix is tried first.
+    toIU = UnitToIU(variable, unit, found);
+    if (found) {
+      return true;
+    }
     const std::size_t slash = unit.rfind('/');
     if (slash == std::string_view::npos) {
-      return shown + ": the unit \"" + Excerpt(unit) + "\" is not known; " + expected;
+      return false;
     }
-    referenceToIU = UnitToIU(reference, unit.substr(0, slash), found);
+    toIU = UnitToIU(variable, unit.substr(0, slash), found);
     std::string_view timeUnit = unit.substr(slash + 1);
-    std::size_t digits = timeUnit.find_first_of("^0123456789");
+    const std::size_t digits = timeUnit.find_first_of("^0123456789");
     const std::string_view powerText =
         digits == std::string_view::npos ? std::string_view() : timeUnit.substr(digits);
     timeUnit = timeUnit.substr(0, digits);
     bool timeFound = false;
     const double timeToIU = UnitToIU(time, timeUnit, timeFound);
     if (!found || !timeFound || !ReadPower(powerText, power)) {
-      return shown + ": the unit \"" + Excerpt(unit) + "\" is not known; " + expected;
+      return false;
     }
-    secondsPerTime = timeToIU * SecondsPerUnit(setup);
+    secondsPerTime = timeToIU * secondsPerUnit;
+    return true;
+  };
+  double toIU = 0;
+  double secondsPerTime = 1;
+  int power = 0;
+  if (read(reference, toIU, secondsPerTime, power)) {
+    if (power != order) {
+      return shown + ": the unit \"" + Excerpt(unit) + "\" is of order " + std::to_string(power) +
+             ", the limit of order " + std::to_string(order) + "; " + expected;
+    }
+    value = number * toIU / points.referenceToIU / std::pow(secondsPerTime, order);
+    return "";
   }
-  if (power != order) {
-    return shown + ": the unit \"" + Excerpt(unit) + "\" is of order " + std::to_string(power) +
-           ", the limit of order " + std::to_string(order) + "; " + expected;
+  if (bySpeed && read(speed, toIU, secondsPerTime, power)) {
+    if (power + 1 != order) {
+      return shown + ": the unit \"" + Excerpt(unit) + "\" is of order " +
+             std::to_string(power + 1) + ", the limit of order " + std::to_string(order) + "; " +
+             expected;
+    }
+    // toIU speed units are as many position units per time unit of the drive.
+    value =
+        number * toIU / secondsPerUnit / points.referenceToIU / std::pow(secondsPerTime, order - 1);
+    return "";
   }
-  value = number * referenceToIU / points.referenceToIU / std::pow(secondsPerTime, order);
-  return "";
+  return unknown;
 }
 
 }  // namespace contour::workbench

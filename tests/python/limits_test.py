@@ -93,7 +93,8 @@ class Limits(unittest.TestCase):
             ("max_accel", "5rot/s",
              'max_accel: "5rot/s": the unit "rot/s" is of order 1, the limit of order 2; give '
              'the reference\'s unit (IU, rot, deg, rad), "/" and a unit of time (IU, ms, s) to '
-             'the power 2, such as IU/s2'),
+             'the power 2, or a unit of speed (IU, rpm, rot/s, rad/s) and a unit of time to the '
+             'power 1, such as IU/s2'),
         ]
         for name, value, message in cases:
             with self.subTest(name=name, value=value):

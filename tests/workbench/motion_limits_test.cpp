@@ -195,20 +195,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"-5\" is not a plain decimal number of 0 or more, with or without a unit"},
         LimitText{"exponent", "1e5", 2, 0, "deg", 0,
                   "\"1e5\": the unit \"e5\" is not known; give the reference's unit (IU, rot, "
-                  "deg, rad), \"/\" and a unit of time (IU, ms, s) to the power 2, such as "
+                  "deg, rad), \"/\" and a unit of time (IU, ms, s) to the power 2, or a unit of "
+                  "speed (IU, rpm, rot/s, rad/s) and a unit of time to the power 1, such as "
                   "deg/s2"},
         LimitText{"order_of_the_unit_wrong", "5rot/s", 2, 0, "deg", 0,
                   "\"5rot/s\": the unit \"rot/s\" is of order 1, the limit of order 2; give the "
                   "reference's unit (IU, rot, deg, rad), \"/\" and a unit of time (IU, ms, s) "
-                  "to the power 2, such as deg/s2"},
+                  "to the power 2, or a unit of speed (IU, rpm, rot/s, rad/s) and a unit of time "
+                  "to the power 1, such as deg/s2"},
         LimitText{"unknown_unit", "5furlong/s2", 2, 0, "deg", 0,
                   "\"5furlong/s2\": the unit \"furlong/s2\" is not known; give the reference's "
                   "unit (IU, rot, deg, rad), \"/\" and a unit of time (IU, ms, s) to the power "
-                  "2, such as deg/s2"},
+                  "2, or a unit of speed (IU, rpm, rot/s, rad/s) and a unit of time to the power "
+                  "1, such as deg/s2"},
         LimitText{"space_before_the_unit", "5 rot/s2", 2, 0, "deg", 0,
                   "\"5 rot/s2\": the unit \" rot/s2\" is not known; give the reference's unit "
                   "(IU, rot, deg, rad), \"/\" and a unit of time (IU, ms, s) to the power 2, "
-                  "such as deg/s2"}),
+                  "or a unit of speed (IU, rpm, rot/s, rad/s) and a unit of time to the power 1, "
+                  "such as deg/s2"},
+        // A position's limits in a unit of speed: one position unit per time unit of the drive.
+        LimitText{"position_speed_in_rpm", "3000rpm", 1, 0, "deg", 18000, ""},
+        LimitText{"position_acceleration_in_rpm_per_second", "100rpm/s", 2, 0, "deg", 600, ""},
+        LimitText{"position_acceleration_in_rotations_per_second_per_second", "1rot/s/s", 2, 0,
+                  "deg", 360, ""},
+        LimitText{"speed_unit_of_the_wrong_order", "5rpm/s", 3, 0, "rot", 0,
+                  "\"5rpm/s\": the unit \"rpm/s\" is of order 2, the limit of order 3; give the "
+                  "reference's unit (IU, rot, deg, rad), \"/\" and a unit of time (IU, ms, s) to "
+                  "the power 3, or a unit of speed (IU, rpm, rot/s, rad/s) and a unit of time to "
+                  "the power 2, such as rot/s3"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
