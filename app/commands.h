@@ -37,6 +37,8 @@ void AddPlotCommand(CLI::App& program, CommandRun& run);
 void AddDecodeCommand(CLI::App& program, CommandRun& run);
 // Adds `contour compare`: a measured trace judged against the exact replay of the command.
 void AddCompareCommand(CLI::App& program, CommandRun& run);
+// Adds `contour move`: the shortest rest-to-rest move within limits.
+void AddMoveCommand(CLI::App& program, CommandRun& run);
 // Adds `contour simplify`: the fewest points within a tolerance.
 void AddSimplifyCommand(CLI::App& program, CommandRun& run);
 // Adds `contour repair`: long steps split, points in one time unit merged.

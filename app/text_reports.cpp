@@ -221,6 +221,27 @@ std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t ma
   return lines.str();
 }
 
+std::string MoveText(const workbench::MoveReport& r) {
+  const auto inTime = [&r](double units) {
+    return Readable(units * r.unitInTime) + ' ' + r.timeUnit;
+  };
+  const double over = (static_cast<double>(r.duration) / r.optimum - 1) * 100;
+  std::ostringstream lines;
+  lines << Plural(r.points, "point", "points") << ", " << r.duration << " units ("
+        << inTime(static_cast<double>(r.duration)) << ")";
+  if (r.optimum > 0) {
+    lines << ", " << Readable(std::round(over * 100) / 100)
+          << " % over the continuous optimum within the limits, " << Readable(r.optimum)
+          << " units (at most " << Readable(r.bound) << ")";
+  }
+  lines << '\n'
+        << "the code's reference within " << Readable(r.deviation) << ' ' << r.referenceUnit
+        << " of the time-optimal profile over " << r.duration << " units (tolerance "
+        << Readable(r.tolerance) << ' ' << r.referenceUnit
+        << (r.widened ? ", the default widened for the limits" : "") << ")\n";
+  return lines.str();
+}
+
 std::string LimitFaultText(const workbench::MotionPoints& points,
                            const workbench::LimitFault& fault) {
   const int order = workbench::LimitOrder(fault.kind, points.type);

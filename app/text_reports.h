@@ -10,6 +10,7 @@
 #include "workbench/compare.h"
 #include "workbench/import.h"
 #include "workbench/motion_limits.h"
+#include "workbench/move.h"
 #include "workbench/simplify_record.h"
 #include "workbench/verify_report.h"
 
@@ -60,6 +61,10 @@ struct CompareNames {
 // the largest deviation and, for a count, the smallest tolerance; maxPoints is the count asked.
 [[nodiscard]] std::string SimplifyText(const workbench::SimplifyReport& report,
                                        std::size_t maxPoints);
+
+// Returns what a move made, in lines: its points and duration beside the continuous optimum and
+// the bound, and how near its code's reference stays to the time-optimal profile.
+[[nodiscard]] std::string MoveText(const workbench::MoveReport& report);
 
 // Returns a limit fault as one line: the point and its time, the kind, the value and the limit,
 // with the units of the motion.

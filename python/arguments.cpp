@@ -229,6 +229,28 @@ workbench::MotionLimits ParseLimits(const LimitArguments& arguments, const CQX_S
   return limits;
 }
 
+std::string MoveInputName(workbench::MoveInput input) {
+  switch (input) {
+    case workbench::MoveInput::kType:
+      return "type: ";
+    case workbench::MoveInput::kUnit:
+      return "ref_unit: ";
+    case workbench::MoveInput::kDistance:
+      return "distance: ";
+    case workbench::MoveInput::kTolerance:
+      return "tolerance: ";
+    case workbench::MoveInput::kSpeed:
+      return "max_speed: ";
+    case workbench::MoveInput::kAcceleration:
+      return "max_accel: ";
+    case workbench::MoveInput::kJerk:
+      return "max_jerk: ";
+    case workbench::MoveInput::kNone:
+      break;
+  }
+  return "";
+}
+
 codegen::SegmentRule ParseRule(const std::string& rule) {
   codegen::SegmentRule chosen = codegen::SegmentRule::kDefault;
   if (!codegen::ParseSegmentRule(rule, chosen)) {

@@ -17,6 +17,7 @@
 #include "workbench/motion_limits.h"
 #include "workbench/motion_points.h"
 #include "workbench/motion_record.h"
+#include "workbench/move.h"
 
 namespace contour::python {
 
@@ -72,6 +73,10 @@ struct LimitArguments {
 [[nodiscard]] workbench::MotionLimits ParseLimits(const LimitArguments& arguments,
                                                   const CQX_Setup& setup,
                                                   const workbench::MotionPoints& points);
+
+// Returns the name of the argument a refusal of a move is about and ": ", or nothing for a
+// refusal of the move as a whole.
+[[nodiscard]] std::string MoveInputName(workbench::MoveInput input);
 
 // Returns the segment rule a name stands for, or raises ValueError.
 [[nodiscard]] codegen::SegmentRule ParseRule(const std::string& rule);

@@ -194,6 +194,27 @@ PYBIND11_MODULE(_contouring, module) {
       "for Motion.check) the limits are judged on the replayed reference at each point, the "
       "faults in .limit_faults. Raises ValueError for a code line that is refused or a limit "
       "that cannot be read, MotionError when the motion has no code of its own.");
+  module.def(
+      "move",
+      [](double distance, const py::object& maxSpeed, const py::object& maxAccel,
+         const py::object& maxJerk, const py::object& type,
+         const std::optional<std::string>& refUnit, const std::optional<double>& tolerance,
+         const std::string& setup) {
+        return Motion::Move(distance, {maxSpeed, maxAccel, maxJerk}, type, refUnit, tolerance,
+                            setup);
+      },
+      py::arg("distance"), py::kw_only(), py::arg("max_speed"), py::arg("max_accel"),
+      py::arg("max_jerk") = py::none(), py::arg("type") = "position",
+      py::arg("ref_unit") = py::none(), py::arg("tolerance") = py::none(),
+      py::arg("setup") = "default",
+      "Returns the shortest rest-to-rest move from 0 to distance (in ref_unit; for type "
+      "\"speed\" the speed the ramp reaches) as contour move writes it: points on the drive's "
+      "grid whose code stays within tolerance (in ref_unit; by default 4 counts for a position, "
+      "1/64 IU for a speed) of the time-optimal profile under the limits, every limit held on "
+      "the points, in at most 1.02 x the optimum + 5 time units. Each limit is a number in "
+      "ref_unit per s, s^2, s^3 (one power less for a speed) or a str with a unit; max_jerk may "
+      "be left free. Raises ValueError, its message starting with the argument it is about, for "
+      "a value that cannot be or limits that no motion on the grid holds.");
   module.def("replay", &contour::python::ReplayArrays, py::arg("code"), py::arg("motion"),
              "Returns the replayed trajectory's breakpoints as two float64 arrays, times and "
              "references in the motion's units. Raises ValueError for a refused code line.");

@@ -4,6 +4,7 @@
 #include "framework/atomic_file.h"
 #include "python/arguments.h"
 #include "workbench/decode.h"
+#include "workbench/move.h"
 #include "workbench/record_code.h"
 #include "workbench/record_repair.h"
 #include "workbench/simplify_record.h"
@@ -94,6 +95,33 @@ Motion Motion::Decode(const std::string& code, const std::string& rule, const st
   }
   if (!report.ok()) {
     throw py::value_error("line " + std::to_string(report.line) + ": " + report.error);
+  }
+  return Motion(std::move(record));
+}
+
+Motion Motion::Move(double distance, const LimitArguments& limits, const py::object& type,
+                    const std::optional<std::string>& refUnit,
+                    const std::optional<double>& tolerance, const std::string& setup) {
+  workbench::MoveRequest request;
+  request.type = ParseType(type);
+  request.distance = distance;
+  request.referenceUnit = refUnit.value_or("");
+  request.tolerance = tolerance;
+  auto record = NewRecord(setup);
+  workbench::MotionPoints units;
+  if (const std::string error =
+          workbench::MoveUnits(record->setup, request.type, request.referenceUnit, units);
+      !error.empty()) {
+    throw py::value_error((refUnit ? "ref_unit: " : "type: ") + error);
+  }
+  request.limits = ParseLimits(limits, record->setup, units);
+  workbench::MoveReport report;
+  {
+    const py::gil_scoped_release release;
+    report = workbench::MakeMove(*record, request);
+  }
+  if (!report.ok()) {
+    throw py::value_error(MoveInputName(report.input) + report.error);
   }
   return Motion(std::move(record));
 }

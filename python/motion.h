@@ -46,6 +46,14 @@ class Motion {
   [[nodiscard]] static Motion Decode(const std::string& code, const std::string& rule,
                                      const std::string& setup);
 
+  // Plans the shortest rest-to-rest move within the limits as contour move does; raises ValueError
+  // naming the argument that a refusal is about.
+  [[nodiscard]] static Motion Move(double distance, const LimitArguments& limits,
+                                   const py::object& type,
+                                   const std::optional<std::string>& refUnit,
+                                   const std::optional<double>& tolerance,
+                                   const std::string& setup);
+
   // Returns a new motion of the fewest points within the tolerance or of at most maxPoints.
   [[nodiscard]] Motion Simplify(const std::optional<double>& tolerance,
                                 const std::optional<long long>& maxPoints,

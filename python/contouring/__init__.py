@@ -21,6 +21,7 @@ from ._contouring import (  # noqa: E402
     Verification,
     compare,
     decode,
+    move,
     replay,
     verify,
 )
@@ -32,6 +33,7 @@ __all__ = [
     "Verification",
     "compare",
     "decode",
+    "move",
     "replay",
     "verify",
 ]

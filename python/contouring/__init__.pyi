@@ -151,6 +151,21 @@ def verify(
     """Replays drive code (by default translate's) and compares every point; judges the limits
     given on the replayed reference, the faults in .limit_faults."""
 
+def move(
+    distance: float,
+    *,
+    max_speed: Limit,
+    max_accel: Limit,
+    max_jerk: Optional[Limit] = ...,
+    type: Literal["position", "speed"] = ...,
+    ref_unit: Optional[str] = ...,
+    tolerance: Optional[float] = ...,
+    setup: str = ...,
+) -> Motion:
+    """The shortest rest-to-rest move within the limits, as contour move writes it; raises
+    ValueError ("max_accel: ...", "distance: ...") for a value that cannot be or limits that no
+    motion on the grid holds."""
+
 def replay(code: str, motion: Motion) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
     """Returns the replayed breakpoints' times and references in the motion's units."""
 

@@ -1,5 +1,6 @@
 """Tests of the limits in the Python module: Motion.check and verify judge speed, acceleration
-and jerk limits as contour check and contour verify do, and refuse a limit that cannot be read."""
+and jerk limits as contour check and contour verify do, and refuse a limit that cannot be read;
+contouring.move writes the moves of contour move and refuses what it refuses."""
 
 import json
 import os
@@ -103,6 +104,64 @@ class Limits(unittest.TestCase):
                     with self.assertRaises(ValueError) as raised:
                         call()
                     self.assertEqual(str(raised.exception), message)
+
+
+class Move(unittest.TestCase):
+    # Requests as Python's keywords, and the same on the command line.
+    REQUESTS = [
+        ("a turn with a jerk limit", 360,
+         {"ref_unit": "deg", "max_speed": "3000rpm", "max_accel": "500rot/s2",
+          "max_jerk": "50000rot/s3"},
+         ["--ref-unit", "deg", "--max-speed", "3000rpm", "--max-accel", "500rot/s2",
+          "--max-jerk", "50000rot/s3"]),
+        ("backward in turns, limits as numbers", -2.5,
+         {"max_speed": 10, "max_accel": 200, "tolerance": 0.01},
+         ["--max-speed", "10", "--max-accel", "200", "--tolerance", "0.01"]),
+        ("a speed ramp", 3000,
+         {"type": "speed", "max_speed": "3000rpm", "max_accel": "10000rpm/s",
+          "max_jerk": "200000rpm/s2"},
+         ["--type", "speed", "--max-speed", "3000rpm", "--max-accel", "10000rpm/s",
+          "--max-jerk", "200000rpm/s2"]),
+    ]
+
+    def test_the_command_lines_moves_that_hold_their_limits(self):
+        for name, distance, keywords, arguments in self.REQUESTS:
+            with self.subTest(name):
+                moved = contouring.move(distance, **keywords)
+                status, out, _ = run_contour("move", "--distance", str(distance), *arguments)
+                self.assertEqual(status, 0)
+                self.assertEqual(moved.text(), out)
+                self.assertEqual(moved.refs[-1], distance)
+                limits = {key: value for key, value in keywords.items()
+                          if key.startswith("max_")}
+                self.assertEqual(moved.check(**limits)["limit_faults"], [])
+                self.assertTrue(contouring.verify(moved).ok)
+
+    def test_a_refusal_names_the_argument(self):
+        cases = [
+            (1, {"max_speed": 10, "max_accel": 0}, "max_accel: the limit is 0; a move needs a "
+             "limit above 0"),
+            (1, {"max_speed": 10, "max_accel": 200, "ref_unit": "deg"},
+             "distance: 1 deg is 5.555555556 IU, between two whole counts of TPOS: 0.9 deg and "
+             "1.08 deg"),
+            (1, {"max_speed": 10, "max_accel": 200, "tolerance": -1},
+             "tolerance: -1 is not a number of 0 or more"),
+            (1, {"max_speed": 10, "max_accel": 200, "type": "torque"},
+             "type: a move is of type position or speed"),
+            (600, {"max_speed": "500rpm", "max_accel": "3000rpm/s", "type": "speed"},
+             "distance: the speed 600 rpm that the ramp reaches is over the limit 500 rpm"),
+            (1000, {"max_speed": 100000, "max_accel": 1000000, "ref_unit": "IU", "tolerance": 0},
+             "tolerance: no motion on the grid within 0 IU of the time-optimal profile holds "
+             "every limit in at most 69 units (1.02 x the optimum 63.25 units + 5): whole counts "
+             "leave the limits too little room; a larger tolerance gives them more"),
+        ]
+        for distance, keywords, message in cases:
+            with self.subTest(message=message):
+                with self.assertRaises(ValueError) as raised:
+                    contouring.move(distance, **keywords)
+                self.assertEqual(str(raised.exception), message)
+        with self.assertRaises(TypeError):
+            contouring.move(1, max_speed=10)
 
 
 if __name__ == "__main__":

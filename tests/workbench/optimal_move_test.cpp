@@ -7,38 +7,11 @@
 #include <optional>
 #include <random>
 
+#include "tests/support/closed_form_move.h"
 #include "workbench/optimal_move.h"
 
 namespace contour::workbench {
 namespace {
-
-// The least duration of a rest-to-rest move by the textbook's cases: a triangle or a trapezoid
-// of speed without a jerk limit; with one, whether the speed limit or the acceleration limit is
-// reached first, and whether either is reached at all.
-double ClosedFormDuration(double d, double v, double a, std::optional<double> jerk) {
-  if (!jerk) {
-    return d >= v * v / a ? d / v + v / a : 2 * std::sqrt(d / a);
-  }
-  const double j = *jerk;
-  if (v * j >= a * a) {
-    // The acceleration limit is reached on the way to the speed limit.
-    if (d >= v * (v / a + a / j)) {
-      return d / v + v / a + a / j;
-    }
-    // The speed limit is not reached: the peak speed solves d = p^2 / a + p a / j.
-    const double p = (-a * a / j + std::sqrt(a * a * a * a / (j * j) + 4 * a * d)) / 2;
-    if (p >= a * a / j) {
-      return 2 * (p / a + a / j);
-    }
-    return 4 * std::cbrt(d / (2 * j));
-  }
-  // The speed limit is reached before the acceleration limit.
-  const double rise = std::sqrt(v / j);
-  if (d >= 2 * v * rise) {
-    return d / v + 2 * rise;
-  }
-  return 4 * std::cbrt(d / (2 * j));
-}
 
 // Plans random moves with and without a jerk limit and compares each with the closed form; at
 // every instant the speed, the acceleration and the jerk stay within their limits, and the move
@@ -54,7 +27,7 @@ TEST(OptimalMove, TakesTheClosedFormsTimeAndHoldsTheLimits) {
     const std::optional<double> j =
         k % 2 == 0 ? std::optional<double>() : std::pow(10, exponent(random));
     const OptimalMove move(d, v, a, j);
-    const double expected = ClosedFormDuration(d, v, a, j);
+    const double expected = contour::testing::ClosedFormMoveDuration(d, v, a, j);
     ASSERT_NEAR(move.Duration(), expected, 1e-9 * expected)
         << "d " << d << " v " << v << " a " << a << " j " << (j ? *j : 0);
     // The phases followed whole, one after the other, end at rest on the distance.
