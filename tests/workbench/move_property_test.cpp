@@ -106,6 +106,7 @@ std::string Described(const MoveRequest& request) {
 
 TEST(MoveProperty, HoldsEveryLimitWithinTheBoundAndTheTolerance) {
   std::mt19937_64 random(g_seed);
+  long widened = 0;
   for (long run = 0; run < g_count; ++run) {
     MotionRecord record("default");
     double distance = 0;
@@ -117,6 +118,7 @@ TEST(MoveProperty, HoldsEveryLimitWithinTheBoundAndTheTolerance) {
     const std::string name = "run " + std::to_string(run) + ": " + Described(request);
     const contour::workbench::MoveReport report = contour::workbench::MakeMove(record, request);
     ASSERT_TRUE(report.ok()) << name << ": " << report.error;
+    widened += report.widened ? 1 : 0;
 
     // The duration against the closed form of the optimum under the same limits (a straight
     // ramp for a speed without a limit on its change of slope).
@@ -185,6 +187,8 @@ TEST(MoveProperty, HoldsEveryLimitWithinTheBoundAndTheTolerance) {
                 1e-6 * distance)
         << name;
   }
+  std::printf("move property: the default tolerance widened for %ld of %ld moves\n", widened,
+              g_count);
 }
 
 }  // namespace
