@@ -136,5 +136,18 @@ int main(int argc, char** argv) {
       Print(name, tally, count);
     }
   }
+  // One long move, whose planning time is that of the units it scans and replays: 549557 counts
+  // at 972 counts a second, 565 seconds.
+  MoveRequest request;
+  request.referenceUnit = "IU";
+  request.distance = 549557;
+  request.limits.speed = 972.163;
+  request.limits.acceleration = 30194.5;
+  contour::workbench::MotionRecord record("default");
+  const auto start = std::chrono::steady_clock::now();
+  const contour::workbench::MoveReport report = contour::workbench::MakeMove(record, request);
+  std::printf("long move: %lld units, %zu points, planned in %.3f s\n",
+              static_cast<long long>(report.duration), report.points,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   return 0;
 }
