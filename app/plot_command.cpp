@@ -7,11 +7,13 @@
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/io.h"
+#include "app/limit_options.h"
 #include "app/module_translation.h"
 #include "app/report.h"
 #include "app/report_picture.h"
 #include "framework/atomic_file.h"
 #include "host/setup.h"
+#include "workbench/motion_limits.h"
 #include "workbench/motion_points.h"
 #include "workbench/plot/figure_builder.h"
 #include "workbench/replay.h"
@@ -29,6 +31,7 @@ struct PlotOptions {
   std::string size = "1200x800";
   std::string motion;
   std::string rule = "default";
+  LimitArguments limits;
 };
 
 using workbench::FigureFormat;
@@ -153,6 +156,17 @@ int RunPlot(const PlotOptions& o) {
   source.m_PointReferences = points.references;
   source.m_nTimeOrigin = points.unitTimes.empty() ? 0 : points.unitTimes.front();
   source.m_Breakpoints = replay.replay.breakpoints;
+  // The acceleration pane and the limits take the points as the code reaches them, the replayed
+  // reference at each point's time, as verify judges them.
+  workbench::MotionLimits limits;
+  if (const int code = ReadLimits(o.limits, setup, points, limits); code != EXIT_DONE) {
+    return code;
+  }
+  const double secondsPerUnit = workbench::SecondsPerUnit(setup);
+  source.m_Reached = workbench::PointsAsReached(points, secondsPerUnit, &replay.replay);
+  source.m_dSecondsPerTime = secondsPerUnit * points.timeToIU;
+  source.m_Limits = limits;
+  source.m_Faults = workbench::JudgeMotionLimits(points, secondsPerUnit, limits, &replay.replay);
   const workbench::ReportFigure figure =
       workbench::BuildReportFigure(source, width, height, format);
 
@@ -189,6 +203,7 @@ void AddPlotCommand(CLI::App& program, CommandRun& run) {
                    "each from 200 to 8000; default 1200x800")
       ->type_name("WxH");
   AddRuleOption(*plot, o->rule);
+  AddLimitOptions(*plot, o->limits);
   AddArgument(*plot, "MOTION", o->motion, "The motion's parameter text; - for standard input")
       ->required();
   plot->callback([o, &run] { run = [o] { return RunPlot(*o); }; });

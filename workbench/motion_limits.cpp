@@ -158,21 +158,28 @@ double SecondsPerUnit(const CQX_Setup& setup) {
   return setup.GetScaling().m_dSamplingPeriod;
 }
 
-std::vector<LimitFault> JudgeMotionLimits(const MotionPoints& m, double secondsPerUnit,
-                                          const MotionLimits& limits, const Replay* replay) {
+ReachedPoints PointsAsReached(const MotionPoints& m, double secondsPerUnit, const Replay* replay) {
   const std::size_t count = std::min(m.unitTimes.size(), m.fixedReferences.size());
-  std::vector<double> seconds(count);
-  std::vector<double> values(count);
-  std::vector<double> times(count);
+  ReachedPoints reached;
+  reached.seconds.resize(count);
+  reached.values.resize(count);
+  reached.times.resize(count);
   const std::int64_t start = count == 0 ? 0 : m.unitTimes.front();
   for (std::size_t k = 0; k < count; ++k) {
-    seconds[k] = static_cast<double>(m.unitTimes[k]) * secondsPerUnit;
+    reached.seconds[k] = static_cast<double>(m.unitTimes[k]) * secondsPerUnit;
     const std::int64_t reference =
         replay != nullptr ? ReferenceAt(*replay, m.unitTimes[k] - start) : m.fixedReferences[k];
-    values[k] = m.ReferenceInUnit(reference);
-    times[k] = m.TimeInUnit(m.unitTimes[k]);
+    reached.values[k] = m.ReferenceInUnit(reference);
+    reached.times[k] = m.TimeInUnit(m.unitTimes[k]);
   }
-  return JudgeLimits(seconds, values, times, m.type == CONTOURING_POSITION, limits);
+  return reached;
+}
+
+std::vector<LimitFault> JudgeMotionLimits(const MotionPoints& m, double secondsPerUnit,
+                                          const MotionLimits& limits, const Replay* replay) {
+  const ReachedPoints reached = PointsAsReached(m, secondsPerUnit, replay);
+  return JudgeLimits(reached.seconds, reached.values, reached.times, m.type == CONTOURING_POSITION,
+                     limits);
 }
 
 std::string ParseLimit(std::string_view text, int order, const CQX_Setup& setup,

@@ -84,12 +84,23 @@ struct LimitFault {
                                                   bool referenceIsPosition,
                                                   const MotionLimits& limits);
 
+// A motion's points as the code reaches them: their times in seconds and in the motion's time
+// unit, and their references in the motion's reference unit.
+struct ReachedPoints {
+  std::vector<double> seconds;
+  std::vector<double> values;
+  std::vector<double> times;
+};
+
+// Returns the motion's points as the code reaches them: at each point's whole time unit, the
+// reference its rule converts (or, with a replay, the replayed reference there).
+[[nodiscard]] ReachedPoints PointsAsReached(const MotionPoints& points, double secondsPerUnit,
+                                            const Replay* replay = nullptr);
+
 // Returns the seconds one whole time unit of the setup lasts: its sampling period.
 [[nodiscard]] double SecondsPerUnit(const CQX_Setup& setup);
 
-// Judges the motion's points as the code reaches them: at each point's whole time unit, the
-// reference its rule converts (or, with a replay, the replayed reference there), in the motion's
-// units.
+// Judges the motion's points as the code reaches them (PointsAsReached), in the motion's units.
 [[nodiscard]] std::vector<LimitFault> JudgeMotionLimits(const MotionPoints& points,
                                                         double secondsPerUnit,
                                                         const MotionLimits& limits,

@@ -2,6 +2,7 @@
 #include "workbench/plot/figure_builder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "model/contouring_type.h"
@@ -42,6 +43,74 @@ TypeNames NamesOf(int type) {
 double TimeOf(const FigureSource& source, std::int64_t replayTime) {
   return (static_cast<double>(source.m_nTimeOrigin) + static_cast<double>(replayTime)) *
          source.m_dTimeScale;
+}
+
+// Adds the third pane: the acceleration at each point as the definitions on points compute it,
+// in the motion's reference unit per time unit squared as the other panes are per time unit; the
+// limits given, each in the pane of the value it bounds (one derivative down for a reference
+// that is not a position); and the points over a limit, marked on the curve of that pane there.
+void AddAccelerationPane(const FigureSource& source, double from, double to, int width,
+                         ReportFigure& figure) {
+  const ReachedPoints& reached = *source.m_Reached;
+  const bool position = source.m_nType == CONTOURING_POSITION;
+  const double perTime = source.m_dSecondsPerTime;
+  const std::string unit = source.m_strReferenceUnit + "/" + source.m_strTimeUnit + "^2";
+  figure.m_bAccelerationPane = true;
+  figure.m_strAccelerationLabel =
+      std::string(position ? "acceleration" : "change of slope") + " [" + unit + "]";
+  figure.m_strAccelerationName =
+      std::string(position ? "acceleration" : "change of slope") + " at the points";
+  const PointDerivatives d = Derivatives(reached.seconds, reached.values);
+  const std::size_t count = std::min(reached.times.size(), d.acceleration.size());
+  ColumnReducer acceleration(from, to, width);
+  for (std::size_t i = 0; i < count; ++i) {
+    acceleration.Add(reached.times[i], d.acceleration[i] * perTime * perTime);
+  }
+  figure.m_Acceleration = acceleration.Finish();
+
+  // The pane of each kind of limit: the reference's, the increment's or the acceleration's.
+  const auto paneOf = [position](LimitKind kind) {
+    const int order = LimitOrder(kind, position ? CONTOURING_POSITION : CONTOURING_SPEED);
+    return std::min(order, 2);
+  };
+  const MotionLimits& limits = source.m_Limits;
+  const std::pair<LimitKind, const std::optional<double>*> kinds[] = {
+      {LimitKind::kSpeed, &limits.speed},
+      {LimitKind::kAcceleration, &limits.acceleration},
+      {LimitKind::kJerk, &limits.jerk}};
+  for (const auto& [kind, limit] : kinds) {
+    const int order = LimitOrder(kind, source.m_nType);
+    // The jerk of a position has no pane of its own: its faults are marked on the
+    // acceleration's, and its limit is not drawn there.
+    if (*limit && order <= 2) {
+      figure.m_PaneLimits[static_cast<std::size_t>(paneOf(kind))] =
+          **limit * std::pow(perTime, order);
+    }
+  }
+  // The value of each pane's curve at a point: the reference, the speed of the segment that ends
+  // there, the acceleration.
+  const auto valueAt = [&](int pane, std::size_t i) {
+    if (pane == 0) {
+      return reached.values[i];
+    }
+    return pane == 1 ? d.speed[i] * perTime : d.acceleration[i] * perTime * perTime;
+  };
+  // The faults come in the order of the points, so each pane's marks are reduced to the
+  // picture's columns as they come, as the curves are: a motion over a limit at every one of a
+  // million points is still drawn at once.
+  std::array<ColumnReducer, 3> marks = {ColumnReducer(from, to, width),
+                                        ColumnReducer(from, to, width),
+                                        ColumnReducer(from, to, width)};
+  for (const LimitFault& fault : source.m_Faults) {
+    if (fault.point < count) {
+      const int pane = paneOf(fault.kind);
+      marks[static_cast<std::size_t>(pane)].Add(reached.times[fault.point],
+                                                valueAt(pane, fault.point));
+    }
+  }
+  for (std::size_t pane = 0; pane < marks.size(); ++pane) {
+    figure.m_Faults[pane] = marks[pane].Finish();
+  }
 }
 
 }  // namespace
@@ -110,6 +179,9 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   }
   figure.m_Reference = reference.Finish();
   figure.m_Increment = increment.Finish();
+  if (source.m_Reached) {
+    AddAccelerationPane(source, from, to, width, figure);
+  }
   return figure;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "workbench/motion_limits.h"
 #include "workbench/plot/report_figure.h"
 #include "workbench/replay.h"
 
@@ -31,10 +32,19 @@ struct FigureSource {
   std::int64_t m_nTimeOrigin = 0;
   // The replay, in order of time from its start; the last breakpoint is the end of the motion.
   std::vector<Breakpoint> m_Breakpoints;
+  // The points as the code reaches them, for the acceleration pane, and the seconds of one of
+  // the motion's time units; without them the figure has no acceleration pane.
+  std::optional<ReachedPoints> m_Reached;
+  double m_dSecondsPerTime = 0.001;
+  // The limits given, in the motion's reference unit per second to the power of their order,
+  // and the points over them.
+  MotionLimits m_Limits;
+  std::vector<LimitFault> m_Faults;
 };
 
 // Returns the figure of source for a picture of width by height in format: labels and names
-// in the motion's units, and each curve reduced to the picture's width in pixel columns.
+// in the motion's units, each curve reduced to the picture's width in pixel columns, and, with
+// the points as reached, the acceleration pane with its limits and faults.
 // Throws std::invalid_argument, naming the value, when the source cannot be drawn.
 [[nodiscard]] ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
                                              FigureFormat format);

@@ -1,6 +1,8 @@
 // What a report picture shows.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "workbench/plot/column_reduction.h"
@@ -32,8 +34,19 @@ struct ReportFigure {
   // The replayed reference, a line through its vertices in the top pane.
   Curve m_Reference;
   // The commanded increment per time unit, a line through its vertices (two a step) in the
-  // bottom pane.
+  // pane below the top one.
   Curve m_Increment;
+  // Whether the figure has a third pane, under the increment's: the acceleration at each point
+  // by the definitions on points (for a reference that is not a position, its change of slope),
+  // a line through the points; its axis and its curve's name.
+  bool m_bAccelerationPane = false;
+  std::string m_strAccelerationLabel;
+  std::string m_strAccelerationName;
+  Curve m_Acceleration;
+  // The limits given, by pane from the top, each drawn as two lines at plus and minus it in the
+  // pane's units; and the points over a limit, each marked in the pane of its limit.
+  std::array<std::optional<double>, 3> m_PaneLimits;
+  std::array<Curve, 3> m_Faults;
   // The time range that both panes show.
   double m_dTimeFrom = 0;
   double m_dTimeTo = 1;

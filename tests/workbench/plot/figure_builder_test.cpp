@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "model/contouring_type.h"
 
@@ -79,6 +83,100 @@ TEST(ReportFigure, ConvertsToTheMotionsUnits) {
   EXPECT_EQ(figure.m_dTimeFrom, 3);
   EXPECT_EQ(figure.m_dTimeTo, 5);
 }
+
+// The triangle's points as the code reaches them, 1 ms a unit: speeds 100 and -66.7 counts a
+// unit, accelerations 20, -13.3 and 8.9 counts a unit squared at the three points.
+ReachedPoints TriangleReached() {
+  return {{0, 0.010, 0.025}, {0, 1000, 0}, {0, 10, 25}};
+}
+
+TEST(ReportFigure, WithoutTheReachedPointsHasTwoPanes) {
+  const ReportFigure figure = BuildReportFigure(Triangle(), 800, 600, FigureFormat::Png);
+  EXPECT_FALSE(figure.m_bAccelerationPane);
+  EXPECT_TRUE(figure.m_Acceleration.m_X.empty());
+}
+
+// The third pane is in the motion's units per time unit squared, as the increment's is per time
+// unit: 1 ms a unit, so 20 counts a unit squared are 20 IU/IU^2.
+TEST(ReportFigure, DrawsTheAccelerationAtThePoints) {
+  FigureSource source = Triangle();
+  source.m_Reached = TriangleReached();
+  const ReportFigure figure = BuildReportFigure(source, 800, 600, FigureFormat::Png);
+  EXPECT_TRUE(figure.m_bAccelerationPane);
+  EXPECT_EQ(figure.m_strAccelerationLabel, "acceleration [IU/IU^2]");
+  EXPECT_EQ(figure.m_strAccelerationName, "acceleration at the points");
+  EXPECT_EQ(figure.m_Acceleration.m_X, (std::vector<double>{0, 10, 25}));
+  ASSERT_EQ(figure.m_Acceleration.m_Y.size(), 3u);
+  EXPECT_NEAR(figure.m_Acceleration.m_Y[0], 20, 1e-9);
+  EXPECT_NEAR(figure.m_Acceleration.m_Y[1], (-1000.0 / 15 - 100) / 12.5, 1e-9);
+  EXPECT_NEAR(figure.m_Acceleration.m_Y[2], 1000.0 / 15 / 7.5, 1e-9);
+  for (const auto& limit : figure.m_PaneLimits) {
+    EXPECT_FALSE(limit);
+  }
+}
+
+// A limit, its pane and where its faults are marked, by the motion's type.
+struct PaneCase {
+  const char* name;
+  int type;
+  MotionLimits limits;
+  std::vector<LimitFault> faults;
+  std::array<std::optional<double>, 3> paneLimits;
+  // The marks of each pane as (time, value) pairs.
+  std::array<std::vector<std::pair<double, double>>, 3> marks;
+};
+
+class PaneTable : public testing::TestWithParam<PaneCase> {};
+
+TEST_P(PaneTable, DrawsEachLimitInThePaneOfTheValueItBounds) {
+  const PaneCase& c = GetParam();
+  FigureSource source = Triangle();
+  source.m_nType = c.type;
+  source.m_Reached = TriangleReached();
+  source.m_Limits = c.limits;
+  source.m_Faults = c.faults;
+  const ReportFigure figure = BuildReportFigure(source, 800, 600, FigureFormat::Png);
+  for (std::size_t pane = 0; pane < 3; ++pane) {
+    ASSERT_EQ(figure.m_PaneLimits[pane].has_value(), c.paneLimits[pane].has_value())
+        << "pane " << pane;
+    if (c.paneLimits[pane]) {
+      EXPECT_NEAR(*figure.m_PaneLimits[pane], *c.paneLimits[pane], 1e-12) << "pane " << pane;
+    }
+    const Curve& marks = figure.m_Faults[pane];
+    ASSERT_EQ(marks.m_X.size(), c.marks[pane].size()) << "pane " << pane;
+    for (std::size_t k = 0; k < marks.m_X.size(); ++k) {
+      EXPECT_EQ(marks.m_X[k], c.marks[pane][k].first) << "pane " << pane;
+      EXPECT_NEAR(marks.m_Y[k], c.marks[pane][k].second, 1e-9) << "pane " << pane;
+    }
+  }
+}
+
+// Limits per second to the power of their order; the panes per unit (1 ms).
+INSTANTIATE_TEST_SUITE_P(
+    Types, PaneTable,
+    testing::Values(
+        // A position: the speed limit in the increment's pane, the acceleration limit in the
+        // acceleration's, the jerk limit drawn nowhere but its faults marked on the
+        // acceleration.
+        PaneCase{"position",
+                 CONTOURING_POSITION,
+                 {90000, 15e6, 1e9},
+                 {{LimitKind::kSpeed, 1, 10, 100000, 90000},
+                  {LimitKind::kAcceleration, 0, 0, 2e7, 15e6},
+                  {LimitKind::kJerk, 2, 25, 1.5e9, 1e9}},
+                 {std::nullopt, 90, 15},
+                 {{{}, {{10, 100}}, {{0, 20}, {25, 1000.0 / 15 / 7.5}}}}},
+        // Another reference one derivative down: the speed limit bounds the reference in the
+        // top pane, the acceleration limit its slope, the jerk limit its change of slope.
+        PaneCase{"speed",
+                 CONTOURING_SPEED,
+                 {900, 90000, 15e6},
+                 {{LimitKind::kSpeed, 1, 10, 1000, 900},
+                  {LimitKind::kAcceleration, 2, 25, -66666.7, 90000},
+                  {LimitKind::kJerk, 0, 0, 2e7, 15e6}},
+                 {900, 90, 15},
+                 {{{{10, 1000}}, {{25, -1000.0 / 15}}, {{0, 20}}}}}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 // A single point has no segment: the figure still has a time range to draw.
 TEST(ReportFigure, SinglePointGetsARange) {

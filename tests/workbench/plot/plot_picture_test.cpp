@@ -32,12 +32,22 @@ int Plot(const std::string& args) {
   return Contour("plot " + args);
 }
 
-// The two colours the figure draws its curves in, with room for the line's soft edges.
+// The colours the figure draws its curves, its limits and its faults in, with room for the
+// lines' soft edges.
 bool IsReferenceBlue(QRgb c) {
   return qBlue(c) > 140 && qBlue(c) - qRed(c) > 100 && qGreen(c) < 140;
 }
 bool IsIncrementRed(QRgb c) {
   return qRed(c) > 180 && qRed(c) - qGreen(c) > 100 && qRed(c) - qBlue(c) > 100;
+}
+bool IsAccelerationGreen(QRgb c) {
+  return qGreen(c) > 120 && qGreen(c) - qRed(c) > 80 && qRed(c) < 60;
+}
+bool IsLimitPurple(QRgb c) {
+  return qRed(c) > 170 && qRed(c) - qGreen(c) > 50 && qBlue(c) - qGreen(c) > 20;
+}
+bool IsFaultOrange(QRgb c) {
+  return qRed(c) > 200 && qGreen(c) > 130 && qGreen(c) < 190 && qBlue(c) < 60;
 }
 
 // Where pixels of one colour lie in a band of rows of the picture.
@@ -81,12 +91,15 @@ Ink FindInk(const QImage& image, double fromRow, double toRow, Is is) {
   return ink;
 }
 
-// The rows of the two panes at 1200x800, as fractions of the height, clear of the title and the
-// legend above them, of the top pane's time axis and of the bottom pane's axis label.
+// The rows of the three panes at 1200x800, as fractions of the height, clear of the title and the
+// legend above them, of each pane's time axis and of the lowest pane's axis label: the points and
+// the reference, the increment, the acceleration.
 constexpr double kTopFrom = 0.09;
-constexpr double kTopTo = 0.58;
-constexpr double kBottomFrom = 0.64;
-constexpr double kBottomTo = 0.95;
+constexpr double kTopTo = 0.43;
+constexpr double kMiddleFrom = 0.49;
+constexpr double kMiddleTo = 0.70;
+constexpr double kBottomFrom = 0.76;
+constexpr double kBottomTo = 0.94;
 
 class PlotPicture : public ::testing::Test {
  protected:
@@ -109,9 +122,9 @@ class PlotPicture : public ::testing::Test {
 };
 
 // The triangle rises for 10 units and falls for 15: the top pane shows the reference peaking at
-// 10/25 of the time axis, the bottom pane the speed stepping from +100 down to -66.7, and each
-// pane holds only its own curve.
-TEST_F(PlotPicture, PngShowsTwoPanesOfCurves) {
+// 10/25 of the time axis, the middle pane the speed stepping from +100 down to -66.7, the bottom
+// pane the acceleration at the points, and each pane holds only its own curve.
+TEST_F(PlotPicture, PngShowsThreePanesOfCurves) {
   const std::string picture = Path("triangle.png");
   ASSERT_EQ(
       Plot("--size 1200x800 -o '" + picture + "' '" EXAMPLES_DIR "/position-triangle.motion'"), 0);
@@ -126,21 +139,64 @@ TEST_F(PlotPicture, PngShowsTwoPanesOfCurves) {
                         (reference.m_nRight - reference.m_nLeft);
   EXPECT_NEAR(peakAt, 10.0 / 25.0, 0.02);
   // Both ends of the line are at 0, far below the peak.
-  EXPECT_GT(reference.m_nLeftRow - reference.m_nTop, 250);
+  EXPECT_GT(reference.m_nLeftRow - reference.m_nTop, 180);
   EXPECT_NEAR(reference.m_nLeftRow, reference.m_nRightRow, 3);
 
-  const Ink speed = FindInk(image, kBottomFrom, kBottomTo, IsIncrementRed);
+  const Ink speed = FindInk(image, kMiddleFrom, kMiddleTo, IsIncrementRed);
   ASSERT_GT(speed.m_nCount, 1000);
   // +100 then -66.7: the left end of the step line is higher than the right end.
-  EXPECT_LT(speed.m_nLeftRow + 60, speed.m_nRightRow);
+  EXPECT_LT(speed.m_nLeftRow + 40, speed.m_nRightRow);
+  // The accelerations 20, -13.3 and 8.9 counts per unit squared: the line starts at its highest
+  // and its lowest is at 10/25 of the time axis.
+  const Ink acceleration = FindInk(image, kBottomFrom, kBottomTo, IsAccelerationGreen);
+  ASSERT_GT(acceleration.m_nCount, 500);
+  EXPECT_NEAR(acceleration.m_nLeftRow, acceleration.m_nTop, 3);
+  EXPECT_GT(acceleration.m_nRightRow, acceleration.m_nLeftRow + 30);
   EXPECT_EQ(FindInk(image, kTopFrom, kTopTo, IsIncrementRed).m_nCount, 0);
+  EXPECT_EQ(FindInk(image, kMiddleFrom, kMiddleTo, IsReferenceBlue).m_nCount, 0);
   EXPECT_EQ(FindInk(image, kBottomFrom, kBottomTo, IsReferenceBlue).m_nCount, 0);
+  EXPECT_EQ(FindInk(image, kTopFrom, kMiddleTo, IsAccelerationGreen).m_nCount, 0);
+  // No limit was given: no limit line and no fault.
+  EXPECT_EQ(FindInk(image, kTopFrom, kBottomTo, IsLimitPurple).m_nCount, 0);
+  EXPECT_EQ(FindInk(image, kTopFrom, kBottomTo, IsFaultOrange).m_nCount, 0);
+}
+
+// With limits the panes of the values they bound draw them as dashed lines and mark the points
+// over them: the triangle's speed of 100 at point 1 is over 90 (the middle pane), its
+// acceleration of 20 at point 0 over 15 (the bottom pane), and the reference has no limit.
+TEST_F(PlotPicture, DrawsTheLimitsAndMarksTheFaultsInTheirPanes) {
+  const std::string picture = Path("limits.png");
+  ASSERT_EQ(Plot("--max-speed 90IU/ms --max-accel 15IU/ms2 -o '" + picture +
+                 "' '" EXAMPLES_DIR "/position-triangle.motion'"),
+            0);
+  const QImage image(QString::fromStdString(picture));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(FindInk(image, kTopFrom, kTopTo, IsLimitPurple).m_nCount, 0);
+  EXPECT_EQ(FindInk(image, kTopFrom, kTopTo, IsFaultOrange).m_nCount, 0);
+  // Two lines at +-90 across the middle pane, and one mark at the peak's time.
+  const Ink speedLimit = FindInk(image, kMiddleFrom, kMiddleTo, IsLimitPurple);
+  EXPECT_GT(speedLimit.m_nRight - speedLimit.m_nLeft, 1000);
+  const Ink speedFault = FindInk(image, kMiddleFrom, kMiddleTo, IsFaultOrange);
+  ASSERT_GT(speedFault.m_nCount, 10);
+  const Ink speed = FindInk(image, kMiddleFrom, kMiddleTo, IsIncrementRed);
+  const double faultAt =
+      static_cast<double>(speedFault.m_nLeft - speed.m_nLeft) / (speed.m_nRight - speed.m_nLeft);
+  EXPECT_NEAR(faultAt, 10.0 / 25.0, 0.02);
+  // The speed limit's line lies below the mark of the speed over it.
+  EXPECT_GT(speedLimit.m_nTop, speedFault.m_nTop);
+  // One mark at the start of the bottom pane, over the limit's line.
+  const Ink accelerationLimit = FindInk(image, kBottomFrom, kBottomTo, IsLimitPurple);
+  EXPECT_GT(accelerationLimit.m_nRight - accelerationLimit.m_nLeft, 1000);
+  const Ink accelerationFault = FindInk(image, kBottomFrom, kBottomTo, IsFaultOrange);
+  ASSERT_GT(accelerationFault.m_nCount, 10);
+  EXPECT_LT(accelerationFault.m_nRight, speed.m_nLeft + 20);
+  EXPECT_GT(accelerationLimit.m_nTop, accelerationFault.m_nTop);
 }
 
 // The worked example's chain, a CSV of a one-turn move through import and translate, ends in a
-// figure whose top pane rises from 0 to 360 degrees and whose bottom pane shows the speed rising
+// figure whose top pane rises from 0 to 360 degrees and whose middle pane shows the speed rising
 // from 0 and falling back to 0.
-TEST_F(PlotPicture, WorkedExampleEndsInTwoPanesOfCurves) {
+TEST_F(PlotPicture, WorkedExampleEndsInThreePanesOfCurves) {
   const std::string motion = Path("move.motion");
   const std::string code = Path("move.code");
   const std::string picture = Path("move.png");
@@ -155,13 +211,13 @@ TEST_F(PlotPicture, WorkedExampleEndsInTwoPanesOfCurves) {
   // 501 points are grey dots under the reference line, which shows blue along its whole length.
   const Ink reference = FindInk(image, kTopFrom, kTopTo, IsReferenceBlue);
   ASSERT_GT(reference.m_nCount, 1000);
-  EXPECT_GT(reference.m_nLeftRow - reference.m_nRightRow, 300);
-  const Ink speed = FindInk(image, kBottomFrom, kBottomTo, IsIncrementRed);
+  EXPECT_GT(reference.m_nLeftRow - reference.m_nRightRow, 200);
+  const Ink speed = FindInk(image, kMiddleFrom, kMiddleTo, IsIncrementRed);
   ASSERT_GT(speed.m_nCount, 1000);
   EXPECT_GT(reference.m_nRight - reference.m_nLeft, 1000);
   // The speed starts and ends at 0, at the same height, and peaks in the middle of the move.
   EXPECT_NEAR(speed.m_nLeftRow, speed.m_nRightRow, 3);
-  EXPECT_GT(speed.m_nLeftRow - speed.m_nTop, 150);
+  EXPECT_GT(speed.m_nLeftRow - speed.m_nTop, 100);
   const double peakAt =
       static_cast<double>(speed.m_nTopColumn - speed.m_nLeft) / (speed.m_nRight - speed.m_nLeft);
   EXPECT_GT(peakAt, 0.3);
@@ -194,7 +250,7 @@ TEST_F(PlotPicture, KeepsANarrowPeakOfALongMotion) {
   // The points cover most of the reference line; the speed line below spans the shared time
   // axis from the first point to the last.
   const Ink reference = FindInk(image, kTopFrom, kTopTo, IsReferenceBlue);
-  const Ink speed = FindInk(image, kBottomFrom, kBottomTo, IsIncrementRed);
+  const Ink speed = FindInk(image, kMiddleFrom, kMiddleTo, IsIncrementRed);
   ASSERT_GT(reference.m_nCount, 300);
   ASSERT_GT(speed.m_nRight - speed.m_nLeft, 1000);
   const double spikeAt = static_cast<double>(reference.m_nTopColumn - speed.m_nLeft) /

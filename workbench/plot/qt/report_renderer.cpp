@@ -13,6 +13,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,10 @@ using contour::workbench::ReportFigure;
 const QColor kPointsColour(0, 0, 0);
 const QColor kReferenceColour(0, 90, 181);
 const QColor kIncrementColour(220, 50, 32);
+// The acceleration pane's curve, the limit lines and the marks of the points over a limit.
+const QColor kAccelerationColour(0, 158, 115);
+const QColor kLimitColour(204, 121, 167);
+const QColor kFaultColour(230, 159, 0);
 // Many points are drawn as grey dots under the reference line.
 const QColor kDensePointsColour(150, 150, 150);
 // Up to this many points get a circle each; more are drawn as small dots, which still show
@@ -44,8 +50,11 @@ QVector<double> ToVector(const std::vector<double>& values) {
   return QVector<double>(values.begin(), values.end());
 }
 
-// Returns the value range of the curves with a margin; a flat curve gets a range around it.
-QCPRange ValueRange(std::initializer_list<const Curve*> curves) {
+// Returns the value range of the curves with a margin, and of a limit, when one is given, on each
+// side of 0 that the curves reach (a move forward shows its speed limit, not its mirror below
+// 0); a flat curve gets a range around it.
+QCPRange ValueRange(std::initializer_list<const Curve*> curves,
+                    const std::optional<double>& limit = std::nullopt) {
   double low = 0;
   double high = 0;
   bool any = false;
@@ -55,6 +64,15 @@ QCPRange ValueRange(std::initializer_list<const Curve*> curves) {
       high = any ? std::max(high, y) : y;
       any = true;
     }
+  }
+  if (limit && std::isfinite(*limit)) {
+    if (!any || high > 0 || low >= 0) {
+      high = any ? std::max(high, *limit) : *limit;
+    }
+    if (!any || low < 0 || high <= 0) {
+      low = any ? std::min(low, -*limit) : -*limit;
+    }
+    any = true;
   }
   double pad = (high - low) * kMargin;
   if (!(pad > 0) || !std::isfinite(pad)) {
@@ -82,9 +100,30 @@ QCPGraph* AddGraph(QCPAxisRect* rect, const Curve& curve, const QString& name, c
   return graph;
 }
 
-// Makes the one legend of the figure, a row of its curves under the title, outside both panes,
+// Draws a pane's limit as two dashed lines at plus and minus it across the time range; returns
+// the upper one, which stands for both in the legend.
+QCPGraph* AddLimit(QCPAxisRect* rect, double limit, double from, double to) {
+  QCPGraph* upper = nullptr;
+  for (const double at : {limit, -limit}) {
+    auto* line = new QCPGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+    line->setData(QVector<double>{from, to}, QVector<double>{at, at}, true);
+    line->setPen(QPen(kLimitColour, 1.5, Qt::DashLine));
+    line->setName(QStringLiteral("limit"));
+    line->setLayer(QStringLiteral("limits"));
+    upper = upper == nullptr ? line : upper;
+  }
+  return upper;
+}
+
+// Marks the points over a limit in a pane, over its curves.
+QCPGraph* AddFaults(QCPAxisRect* rect, const Curve& faults) {
+  const QCPScatterStyle mark(QCPScatterStyle::ssDiamond, QPen(kPointsColour, 1), kFaultColour, 9);
+  return AddGraph(rect, faults, QStringLiteral("over a limit"), kFaultColour, &mark);
+}
+
+// Makes the one legend of the figure, a row of its curves under the title, outside every pane,
 // so that it never hides a part of a curve.
-QCPLegend* AddLegend(QCustomPlot& plot, std::initializer_list<QCPGraph*> graphs) {
+QCPLegend* AddLegend(QCustomPlot& plot, const std::vector<QCPGraph*>& graphs) {
   auto* legend = new QCPLegend;
   // The legend sits between two empty cells that take up the rest of the row, so that it is
   // centred and keeps the width of its items without narrowing the panes below.
@@ -109,8 +148,9 @@ QCPLegend* AddLegend(QCustomPlot& plot, std::initializer_list<QCPGraph*> graphs)
   return legend;
 }
 
-// Lays the figure out on plot: a title, the top pane of points and reference, the bottom pane
-// of the increment, one time range for both, aligned left edges.
+// Lays the figure out on plot: a title, the top pane of points and reference, the pane of the
+// increment and, when the figure has one, the acceleration's; one time range for all, aligned
+// left edges, and the limits and faults in their panes.
 void Build(QCustomPlot& plot, const ReportFigure& figure) {
   plot.setAutoAddPlottableToLegend(false);
   plot.legend->setVisible(false);
@@ -124,9 +164,16 @@ void Build(QCustomPlot& plot, const ReportFigure& figure) {
   auto* bottom = new QCPAxisRect(&plot);
   plot.plotLayout()->addElement(2, 0, top);
   plot.plotLayout()->addElement(3, 0, bottom);
+  std::vector<QCPAxisRect*> rects = {top, bottom};
+  QCPAxisRect* acceleration = nullptr;
+  if (figure.m_bAccelerationPane) {
+    acceleration = new QCPAxisRect(&plot);
+    plot.plotLayout()->addElement(4, 0, acceleration);
+    rects.push_back(acceleration);
+  }
   auto* margins = new QCPMarginGroup(&plot);
   const double pad = (figure.m_dTimeTo - figure.m_dTimeFrom) * kTimeMargin;
-  for (QCPAxisRect* rect : {top, bottom}) {
+  for (QCPAxisRect* rect : rects) {
     rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     rect->axis(QCPAxis::atBottom)->setRange(figure.m_dTimeFrom - pad, figure.m_dTimeTo + pad);
     for (QCPAxis* axis : rect->axes()) {
@@ -134,9 +181,11 @@ void Build(QCustomPlot& plot, const ReportFigure& figure) {
       axis->grid()->setZeroLinePen(QPen(QColor(150, 150, 150), 1));
     }
   }
-  // The panes share the time axis: only the bottom one labels it.
-  top->axis(QCPAxis::atBottom)->setTickLabels(false);
-  bottom->axis(QCPAxis::atBottom)->setLabel(QString::fromStdString(figure.m_strTimeLabel));
+  // The panes share the time axis: only the lowest one labels it.
+  for (QCPAxisRect* rect : rects) {
+    rect->axis(QCPAxis::atBottom)->setTickLabels(rect == rects.back());
+  }
+  rects.back()->axis(QCPAxis::atBottom)->setLabel(QString::fromStdString(figure.m_strTimeLabel));
   top->axis(QCPAxis::atLeft)->setLabel(QString::fromStdString(figure.m_strReferenceLabel));
   bottom->axis(QCPAxis::atLeft)->setLabel(QString::fromStdString(figure.m_strIncrementLabel));
 
@@ -166,13 +215,57 @@ void Build(QCustomPlot& plot, const ReportFigure& figure) {
   QCPGraph* increment =
       AddGraph(bottom, figure.m_Increment, QString::fromStdString(figure.m_strIncrementName),
                kIncrementColour, nullptr);
-  top->axis(QCPAxis::atLeft)->setRange(ValueRange({&figure.m_Reference, &figure.m_Points}));
-  bottom->axis(QCPAxis::atLeft)->setRange(ValueRange({&figure.m_Increment}));
-  AddLegend(plot, {points, reference, increment});
+  std::vector<QCPGraph*> legend = {points, reference, increment};
+  if (acceleration != nullptr) {
+    QCPGraph* curve = AddGraph(acceleration, figure.m_Acceleration,
+                               QString::fromStdString(figure.m_strAccelerationName),
+                               kAccelerationColour, nullptr);
+    // The acceleration is a value at each point, which the line only joins: a few points show
+    // where they are.
+    if (few) {
+      curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kAccelerationColour, 5));
+    }
+    legend.push_back(curve);
+    acceleration->axis(QCPAxis::atLeft)
+        ->setLabel(QString::fromStdString(figure.m_strAccelerationLabel));
+  }
+  // The limits under the curves and the marks of the points over them above, one legend entry
+  // each for all panes.
+  plot.addLayer(QStringLiteral("limits"), plot.layer(QStringLiteral("main")),
+                QCustomPlot::limBelow);
+  QCPGraph* limit = nullptr;
+  QCPGraph* fault = nullptr;
+  const Curve* curves[3][2] = {{&figure.m_Reference, &figure.m_Points},
+                               {&figure.m_Increment, &figure.m_Increment},
+                               {&figure.m_Acceleration, &figure.m_Acceleration}};
+  for (std::size_t pane = 0; pane < rects.size(); ++pane) {
+    QCPAxisRect* rect = rects[pane];
+    const std::optional<double>& paneLimit = figure.m_PaneLimits[pane];
+    if (paneLimit) {
+      QCPGraph* line = AddLimit(rect, *paneLimit, figure.m_dTimeFrom - pad, figure.m_dTimeTo + pad);
+      limit = limit == nullptr ? line : limit;
+    }
+    if (!figure.m_Faults[pane].m_X.empty()) {
+      QCPGraph* marks = AddFaults(rect, figure.m_Faults[pane]);
+      fault = fault == nullptr ? marks : fault;
+    }
+    rect->axis(QCPAxis::atLeft)
+        ->setRange(
+            ValueRange({curves[pane][0], curves[pane][1], &figure.m_Faults[pane]}, paneLimit));
+  }
+  for (QCPGraph* graph : {limit, fault}) {
+    if (graph != nullptr) {
+      legend.push_back(graph);
+    }
+  }
+  AddLegend(plot, legend);
   plot.plotLayout()->setRowStretchFactor(0, 0.01);
   plot.plotLayout()->setRowStretchFactor(1, 0.01);
   plot.plotLayout()->setRowStretchFactor(2, 3);
   plot.plotLayout()->setRowStretchFactor(3, 2);
+  if (acceleration != nullptr) {
+    plot.plotLayout()->setRowStretchFactor(4, 2);
+  }
 }
 
 // Draws plot into bytes in the figure's format; returns an empty string or the cause.
