@@ -10,7 +10,7 @@
 namespace contour::workbench {
 
 // The 16.16 references that the executed reference may take at one time unit, both included,
-// and the reference a point there aims at: the nearer a point lies to it, the sooner it is tried.
+// and the reference a point there aims at, whose path the points follow.
 struct GridBand {
   std::int64_t low = 0;
   std::int64_t high = 0;
@@ -59,11 +59,14 @@ struct GridPath {
   [[nodiscard]] bool found() const { return !times.empty(); }
 };
 
-// Searches depth first from (0, 0), going back when a point has no segment that holds every limit.
-// From each point it tries first the ends that lie nearest their aim, in classes of distance that
-// double from 1/32 of a step, and within a class the longest segment first: points that lie on
-// the aim make accelerations that are those of the aim, and rounding is what breaks a limit.
-// The points found are as few as this order reaches.
+// Searches depth first from (0, 0), going back when a point has no end left that holds every
+// limit. From each point it tries first the ends that close the path; then the others by how much
+// of each limit's room their rounding takes beyond what the aims at the same times take (points
+// that lie on their aims make the aims' own speeds, accelerations and jerks, and rounding is what
+// breaks a limit), in classes that double from 1/16 of the room, and within a class the longest
+// segment first; on a mirrored path the ends so near the middle that the segment to their mirror
+// would be shorter than the one to them come last. The points found are as few as this order
+// reaches.
 [[nodiscard]] GridPath FindGridPath(const GridPathRequest& request);
 
 }  // namespace contour::workbench
