@@ -159,8 +159,8 @@ int RunPlot(const PlotOptions& o) {
   // The acceleration pane and the limits take the points as the code reaches them, the replayed
   // reference at each point's time, as verify judges them.
   workbench::MotionLimits limits;
-  if (const int code = ReadLimits(o.limits, setup, points, limits); code != EXIT_DONE) {
-    return code;
+  if (const int status = ReadLimits(o.limits, setup, points, limits); status != EXIT_DONE) {
+    return status;
   }
   const double secondsPerUnit = workbench::SecondsPerUnit(setup);
   source.m_Reached = workbench::PointsAsReached(points, secondsPerUnit, &replay.replay);

@@ -245,13 +245,23 @@ std::string MoveText(const workbench::MoveReport& r) {
 std::string LimitFaultText(const workbench::MotionPoints& points,
                            const workbench::LimitFault& fault) {
   const int order = workbench::LimitOrder(fault.kind, points.type);
-  const std::string unit =
-      points.referenceUnit +
-      (order == 0 ? "" : "/s" + (order == 1 ? std::string() : "^" + std::to_string(order)));
-  return "point " + std::to_string(fault.point) + " at " + Readable(fault.time) + ' ' +
-         points.timeUnit + ": " + workbench::LimitKindName(fault.kind) + ' ' +
-         Readable(fault.value) + ' ' + unit + " is over the limit " + Readable(fault.limit) + ' ' +
-         unit;
+  // Built by appending: a literal + a temporary string draws a false -Wrestrict from GCC 12 in
+  // Release builds.
+  std::string unit = points.referenceUnit;
+  if (order > 0) {
+    unit += "/s";
+  }
+  if (order > 1) {
+    unit += '^';
+    unit += std::to_string(order);
+  }
+  std::string text = "point ";
+  text += std::to_string(fault.point);
+  text += " at " + Readable(fault.time) + ' ' + points.timeUnit + ": ";
+  text += workbench::LimitKindName(fault.kind);
+  text += ' ' + Readable(fault.value) + ' ' + unit + " is over the limit " + Readable(fault.limit) +
+          ' ' + unit;
+  return text;
 }
 
 std::string ImportSummary(const workbench::ImportResult& result) {

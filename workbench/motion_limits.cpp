@@ -184,7 +184,11 @@ std::vector<LimitFault> JudgeMotionLimits(const MotionPoints& m, double secondsP
 
 std::string ParseLimit(std::string_view text, int order, const CQX_Setup& setup,
                        const MotionPoints& points, double& value) {
-  const std::string shown = "\"" + Excerpt(text) + "\"";
+  // Built by appending: "\"" + a temporary string draws a false -Wrestrict from GCC 12 in Release
+  // builds.
+  std::string shown = "\"";
+  shown += Excerpt(text);
+  shown += '"';
   const std::size_t length = PlainNumberLength(text);
   if (length == 0) {
     return shown + " is not a plain decimal number of 0 or more, with or without a unit";

@@ -69,7 +69,11 @@ TEST(ReportFigure, ConvertsToTheMotionsUnits) {
                             .m_PointTimes = {3, 5},
                             .m_PointReferences = {0.5, 0.54},
                             .m_nTimeOrigin = 6,
-                            .m_Breakpoints = {{0, 50 * 65536, 65536}, {4, 54 * 65536, 0}}};
+                            .m_Breakpoints = {{0, 50 * 65536, 65536}, {4, 54 * 65536, 0}},
+                            .m_Reached = std::nullopt,
+                            .m_dSecondsPerTime = 0.001,
+                            .m_Limits = {},
+                            .m_Faults = {}};
   const ReportFigure figure = BuildReportFigure(source, 400, 300, FigureFormat::Png);
   EXPECT_EQ(figure.m_strTitle, "torque.motion \u2014 Torque contouring");
   EXPECT_EQ(figure.m_strReferenceLabel, "current [A]");
