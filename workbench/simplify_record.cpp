@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -48,7 +49,16 @@ std::string SimplifyRequestProblem(const SimplifyRequest& request) {
 }
 
 std::int64_t ToleranceSteps(double tolerance, double referenceToIU) {
-  const double steps = std::floor(tolerance * referenceToIU * 65536.0);
+  // A physical unit rarely converts exactly: one count is 0.18 deg, but 0.18 deg is
+  // 0.99999999999999989 counts in doubles. A tolerance within rounding noise of a whole step is
+  // taken as that step, as the reading takes values, before it is rounded down.
+  double exact = tolerance * referenceToIU * 65536.0;
+  const double nearest = std::round(exact);
+  if (std::fabs(exact - nearest) <=
+      1e-9 + 8 * std::fabs(exact) * std::numeric_limits<double>::epsilon()) {
+    exact = nearest;
+  }
+  const double steps = std::floor(exact);
   return steps >= kLargestToleranceSteps ? static_cast<std::int64_t>(kLargestToleranceSteps)
                                          : static_cast<std::int64_t>(std::max(steps, 0.0));
 }

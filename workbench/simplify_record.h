@@ -58,8 +58,8 @@ struct SimplifyReport {
 [[nodiscard]] std::string SimplifyRequestProblem(const SimplifyRequest& request);
 
 // Returns a tolerance in the reference's unit as whole 16.16 steps, rounded down so that the
-// bound is never looser than asked; a tolerance so large that any larger one keeps as few
-// points is held there.
+// bound is never looser than asked (after a value within rounding noise of a whole step is taken
+// as that step); a tolerance so large that any larger one keeps as few points is held there.
 [[nodiscard]] std::int64_t ToleranceSteps(double tolerance, double referenceToIU);
 
 // Keeps the fewest of the record's points whose code, replayed exactly by the rule, stays within
