@@ -33,7 +33,8 @@ struct CompressOptions {
 int RunCompress(const CompressOptions& o) {
   const bool byCount = o.maxLines != 0;
   if (!byCount && o.tolerance < 0.0) {
-    return ReportError(EXIT_USAGE, "", "give --tolerance EPS (0 or more) or --max-lines N (1 or more)");
+    return ReportError(EXIT_USAGE, "",
+                       "give --tolerance EPS (0 or more) or --max-lines N (1 or more)");
   }
   if (o.json && IsStandardOutput(o.output)) {
     return ReportError(EXIT_USAGE, "",
@@ -47,10 +48,10 @@ int RunCompress(const CompressOptions& o) {
   }
   const std::string problem = workbench::CompressRequestProblem(request);
   if (!problem.empty()) {
-    return ReportError(EXIT_USAGE,
-                       byCount ? "--max-lines " + std::to_string(o.maxLines)
-                               : std::string("--tolerance"),
-                       problem);
+    return ReportError(
+        EXIT_USAGE,
+        byCount ? "--max-lines " + std::to_string(o.maxLines) : std::string("--tolerance"),
+        problem);
   }
   // Writing the code over the motion it comes from would lose the points.
   if (const int code = RefuseOutputOntoInput(EXIT_USAGE, o.motion, o.output, "the code");

@@ -110,9 +110,9 @@ std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& 
   const bool within = r.toleranceFixed > 0;
   Json missed = Json::array();
   for (const workbench::MissReport& miss : r.missed) {
-    Json item = {{"point", miss.point},         {"time", miss.time},
-                 {"want", miss.want},           {"got", miss.got},
-                 {"at_unit", miss.atUnit},      {"want_fixed", miss.wantFixed},
+    Json item = {{"point", miss.point},       {"time", miss.time},
+                 {"want", miss.want},         {"got", miss.got},
+                 {"at_unit", miss.atUnit},    {"want_fixed", miss.wantFixed},
                  {"got_fixed", miss.gotFixed}};
     if (within) {
       item["deviation"] = miss.deviation;
@@ -121,17 +121,17 @@ std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& 
     missed.push_back(item);
   }
   Json out = {{"ok", r.ok},
-               {"motion", names.motion},
-               {"code", names.code},
-               {"type", r.type},
-               {"points", r.points},
-               {"reached", r.reached},
-               {"missed", missed},
-               {"faults", r.faults},
-               {"segments", r.segments},
-               {"duration", r.duration},
-               {"time_unit", r.timeUnit},
-               {"reference_unit", r.referenceUnit},
+              {"motion", names.motion},
+              {"code", names.code},
+              {"type", r.type},
+              {"points", r.points},
+              {"reached", r.reached},
+              {"missed", missed},
+              {"faults", r.faults},
+              {"segments", r.segments},
+              {"duration", r.duration},
+              {"time_unit", r.timeUnit},
+              {"reference_unit", r.referenceUnit},
               {"peak_speed", PeakJson(r.peakSpeed)},
               {"peak_acceleration", PeakJson(r.peakAcceleration)}};
   if (within) {

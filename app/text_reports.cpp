@@ -151,8 +151,7 @@ std::string VerifyText(const VerifyNames& names, const workbench::VerifyReport& 
   } else {
     out << "points reached: " << r.reached << " of " << r.points << '\n';
   }
-  out
-      << "SEG lines: " << r.segments << '\n'
+  out << "SEG lines: " << r.segments << '\n'
       << "duration: " << r.duration << " units (" << Readable(r.durationInUnit) << ' ' << r.timeUnit
       << ")\n"
       << (r.position ? "peak speed: " : "peak slope: ") << Fixed(r.peakSpeed.fixed)
@@ -200,9 +199,16 @@ std::string BreakpointsCsv(const std::vector<workbench::BreakpointRow>& rows) {
 
 std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t maxPoints) {
   std::ostringstream lines;
-  lines << report.kept << " of " << report.total << " points kept"
-        << (report.fewest ? ", the fewest possible" : ", by the greedy search") << '\n'
-        << "SEG lines: " << report.linesBefore << " before, " << report.linesAfter << " after, "
+  if (report.free) {
+    lines << report.kept << " points placed for " << report.total << " points"
+          << (report.fewest ? ", the fewest possible"
+                            : ", the fewest among the values tried in the widest tolerances")
+          << '\n';
+  } else {
+    lines << report.kept << " of " << report.total << " points kept"
+          << (report.fewest ? ", the fewest possible" : ", by the greedy search") << '\n';
+  }
+  lines << "SEG lines: " << report.linesBefore << " before, " << report.linesAfter << " after, "
         << (report.rule == codegen::SegmentRule::kTwoRate ? "two-rate" : "default") << " rule\n"
         << "largest deviation " << Shortest(report.largestDeviation) << ' ' << report.unit << " at "
         << report.deviationPoint << "\n";
@@ -222,8 +228,8 @@ std::string CompressText(const workbench::CompressReport& r, std::int64_t maxLin
   }
   lines << " (translate writes " << r.translateLines << "), within " << within << '\n';
   if (r.deviationBound) {
-    lines << "no " << maxLines << " SEG lines stay within less than "
-          << Shortest(*r.deviationBound) << ' ' << r.unit << '\n';
+    lines << "no " << maxLines << " SEG lines stay within less than " << Shortest(*r.deviationBound)
+          << ' ' << r.unit << '\n';
   }
   lines << "no code within " << within << " has fewer than " << r.lowerBound << " SEG lines\n"
         << "largest deviation " << Shortest(r.maxDeviation) << ' ' << r.unit << " at "

@@ -27,7 +27,6 @@ struct CodeFrame {
 
 // Returns drive code made of the frame and SEG lines, at least one, in the order the drive runs
 // them: the head, the first line, the execute line, the other lines and the end line.
-[[nodiscard]] std::string FramedCode(const CodeFrame& frame,
-                                     const std::vector<SegmentLine>& lines);
+[[nodiscard]] std::string FramedCode(const CodeFrame& frame, const std::vector<SegmentLine>& lines);
 
 }  // namespace contour::codegen

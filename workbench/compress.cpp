@@ -75,9 +75,9 @@ void Measure(const FixedTrajectory& points, const std::vector<codegen::SegmentLi
     time = lineStart;
     const std::int64_t replayed =
         line < lines.size() ? value + (t - time) * lines[line].increment : value;
-    const std::int64_t deviation =
-        replayed > points.references[i] ? replayed - points.references[i]
-                                        : points.references[i] - replayed;
+    const std::int64_t deviation = replayed > points.references[i]
+                                       ? replayed - points.references[i]
+                                       : points.references[i] - replayed;
     if (deviation > largest) {
       largest = deviation;
       at = i;
@@ -201,8 +201,8 @@ CompressReport CompressRecord(const CInternalData& data, const CompressRequest& 
     });
     report.deviationBound = StepsInUnit(toIU, bound * precision);
   } else {
-    tolerance = std::min(ToleranceSteps(request.tolerance.value_or(0.0), toIU),
-                         LoosestTolerance(points));
+    tolerance =
+        std::min(ToleranceSteps(request.tolerance.value_or(0.0), toIU), LoosestTolerance(points));
     path = search(tolerance);
   }
   if (!path.ok()) {

@@ -2,7 +2,6 @@
 #include "workbench/line_search.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "workbench/line_family.h"
 
@@ -373,8 +372,8 @@ LinePath Search::Run() {
     const std::size_t keep =
         std::min(m_Candidates.size(), static_cast<std::size_t>(std::max(1, m_Options.beam)));
     std::partial_sort(m_Candidates.begin(),
-                      m_Candidates.begin() + static_cast<std::ptrdiff_t>(keep),
-                      m_Candidates.end(), [](const Candidate& a, const Candidate& b) {
+                      m_Candidates.begin() + static_cast<std::ptrdiff_t>(keep), m_Candidates.end(),
+                      [](const Candidate& a, const Candidate& b) {
                         if (a.reach != b.reach) {
                           return a.reach > b.reach;
                         }

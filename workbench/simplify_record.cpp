@@ -7,6 +7,7 @@
 #include <numeric>
 #include <vector>
 
+#include "workbench/free_points.h"
 #include "workbench/record_points.h"
 #include "workbench/simplify.h"
 
@@ -34,6 +35,164 @@ void KeepPoints(CInternalData& data, const std::vector<std::size_t>& kept) {
   }
   data.m_Time.Values() = std::move(times);
   data.m_Reference.Values() = std::move(references);
+}
+
+// The gates of the points for a tolerance in 16.16 steps: every point within it, the first and
+// the last exactly, times from the first point.
+std::vector<Gate> PointGates(const FixedTrajectory& points, std::int64_t tolerance) {
+  std::vector<Gate> gates;
+  gates.reserve(points.times.size());
+  const std::size_t last = points.times.size() - 1;
+  for (std::size_t i = 0; i <= last; ++i) {
+    const std::int64_t e = i == 0 || i == last ? 0 : tolerance;
+    gates.push_back(
+        {points.times[i] - points.times[0], points.references[i] - e, points.references[i] + e});
+  }
+  return gates;
+}
+
+// The largest distance between the rule's replay of the placed points and every point of the
+// motion at its time, and the point where it is reached.
+void MeasurePlaced(const FixedTrajectory& points, const FreePoints& placed,
+                   codegen::SegmentRule rule, std::int64_t& largest, std::size_t& at) {
+  largest = 0;
+  at = 0;
+  std::size_t segment = 0;
+  for (std::size_t i = 0; i < points.times.size(); ++i) {
+    const std::int64_t t = points.times[i] - points.times[0];
+    while (segment + 2 < placed.times.size() && placed.times[segment + 1] <= t) {
+      ++segment;
+    }
+    const std::int64_t a = placed.times[segment];
+    const std::int64_t n = placed.times[segment + 1] - a;
+    const codegen::SegmentLines lines =
+        codegen::SplitByRule(rule, n, placed.references[segment + 1] - placed.references[segment]);
+    const std::int64_t replayed =
+        placed.references[segment] + codegen::ChangeAfter(lines, std::min(t - a, n));
+    const std::int64_t off = replayed > points.references[i] ? replayed - points.references[i]
+                                                             : points.references[i] - replayed;
+    if (off > largest) {
+      largest = off;
+      at = i;
+    }
+  }
+}
+
+// Places the fewest points within the tolerance in 16.16 steps; the precision is that of the
+// record's references.
+FreePoints Place(const FixedTrajectory& points, std::int64_t tolerance, std::int64_t precision,
+                 codegen::SegmentRule rule) {
+  FreePointsOptions options;
+  options.rule = rule;
+  options.precision = precision;
+  return FewestFreePoints(PointGates(points, tolerance), options);
+}
+
+// Sets the record's points to the placed ones: each at the time of the point whose gate it lies
+// in, as the file gives that time; its reference in the file's unit, the first and the last as
+// the file gives them.
+void SetPlaced(CInternalData& data, const FreePoints& placed) {
+  const double toIU = SelectedUnitToIU(data.m_Reference);
+  std::vector<double> times;
+  std::vector<double> references;
+  times.reserve(placed.gates.size());
+  references.reserve(placed.gates.size());
+  const std::size_t last = placed.gates.size() - 1;
+  for (std::size_t k = 0; k <= last; ++k) {
+    const std::size_t i = placed.gates[k];
+    times.push_back(data.m_Time.Values()[i]);
+    references.push_back(k == 0 || k == last
+                             ? data.m_Reference.Values()[i]
+                             : static_cast<double>(placed.references[k]) / 65536.0 / toIU);
+  }
+  data.m_Time.Values() = std::move(times);
+  data.m_Reference.Values() = std::move(references);
+}
+
+// Places the points freely as the request asks and reports it.
+SimplifyReport SimplifyFree(CInternalData& data, const SimplifyRequest& request,
+                            SimplifyReport report) {
+  const FixedTrajectory points = ConvertedPoints(data);
+  const double toIU = SelectedUnitToIU(data.m_Reference);
+  const std::int64_t precision = ReferencePrecision(data);
+  FreePoints placed;
+  std::int64_t tolerance = 0;
+  if (request.maxPoints) {
+    // The smallest tolerance, in steps of the precision, that places at most that many points:
+    // the search is exact, so fewer points never need a smaller tolerance.
+    std::int64_t largest = 0;
+    for (const std::int64_t y : points.references) {
+      largest = std::max(largest, y < 0 ? -y : y);
+    }
+    std::int64_t high = std::max<std::int64_t>(1, ((std::int64_t{1} << 50) - largest) / precision);
+    placed = Place(points, high * precision, precision, request.rule);
+    if (!placed.ok()) {
+      report.error = placed.error;
+      return report;
+    }
+    if (placed.times.size() > *request.maxPoints) {
+      report.error = "at least " + std::to_string(placed.times.size()) +
+                     " points are needed, since no step may be longer than 65535 units; " +
+                     std::to_string(*request.maxPoints) + " asked for";
+      return report;
+    }
+    std::int64_t low = -1;
+    for (std::int64_t trial = 0; trial < high; trial = trial == 0 ? 1 : trial * 2) {
+      FreePoints attempt = Place(points, trial * precision, precision, request.rule);
+      if (attempt.ok() && attempt.times.size() <= *request.maxPoints) {
+        high = trial;
+        placed = std::move(attempt);
+        break;
+      }
+      low = trial;
+    }
+    while (high - low > 1) {
+      const std::int64_t middle = low + (high - low) / 2;
+      FreePoints attempt = Place(points, middle * precision, precision, request.rule);
+      if (attempt.ok() && attempt.times.size() <= *request.maxPoints) {
+        high = middle;
+        placed = std::move(attempt);
+      } else {
+        low = middle;
+      }
+    }
+    tolerance = high * precision;
+  } else {
+    tolerance = ToleranceSteps(request.tolerance.value_or(0.0), toIU);
+    placed = Place(points, tolerance, precision, request.rule);
+  }
+  if (!placed.ok()) {
+    report.error = placed.error;
+    return report;
+  }
+  std::vector<std::size_t> all(points.times.size());
+  std::iota(all.begin(), all.end(), std::size_t{0});
+  report.linesBefore = CountSegmentLines(points, all, request.rule);
+  FixedTrajectory after;
+  after.times = placed.times;
+  after.references = placed.references;
+  std::vector<std::size_t> every(after.times.size());
+  std::iota(every.begin(), every.end(), std::size_t{0});
+  report.linesAfter = CountSegmentLines(after, every, request.rule);
+  report.kept = placed.times.size();
+  report.total = points.times.size();
+  report.fewest = placed.fewest;
+  report.free = true;
+  std::int64_t largest = 0;
+  std::size_t at = 0;
+  MeasurePlaced(points, placed, request.rule, largest, at);
+  report.largestDeviation = StepsInUnit(toIU, largest);
+  report.deviationPoint = PointText(data, at);
+  report.unit = data.m_Reference.GetSelectedUnit().Str();
+  if (request.maxPoints) {
+    double shown = StepsInUnit(toIU, tolerance);
+    for (int nudge = 0; nudge < 4 && ToleranceSteps(shown, toIU) < tolerance; ++nudge) {
+      shown = std::nextafter(shown, INFINITY);
+    }
+    report.smallestTolerance = shown;
+  }
+  SetPlaced(data, placed);
+  return report;
 }
 
 }  // namespace
@@ -73,6 +232,9 @@ SimplifyReport SimplifyRecord(CInternalData& data, const SimplifyRequest& reques
     report.checkPoint = PointText(data, report.checkIndex);
     return report;
   }
+  if (request.free) {
+    return SimplifyFree(data, request, report);
+  }
   const FixedTrajectory points = ConvertedPoints(data);
   const SimplifyOptions search{request.rule, SimplifySearch::kAuto};
   const double toIU = SelectedUnitToIU(data.m_Reference);
@@ -98,9 +260,7 @@ SimplifyReport SimplifyRecord(CInternalData& data, const SimplifyRequest& reques
   report.unit = data.m_Reference.GetSelectedUnit().Str();
   if (request.maxPoints) {
     double shown = StepsInUnit(toIU, result.tolerance);
-    for (int nudge = 0;
-         nudge < 4 && std::floor(shown * toIU * 65536.0) < static_cast<double>(result.tolerance);
-         ++nudge) {
+    for (int nudge = 0; nudge < 4 && ToleranceSteps(shown, toIU) < result.tolerance; ++nudge) {
       shown = std::nextafter(shown, INFINITY);
     }
     report.smallestTolerance = shown;

@@ -169,8 +169,7 @@ class PointComparer final : public SegmentObserver {
     // Every point left is at or past the end, where the reference stays.
     for (; m_Next < m_nCount; ++m_Next) {
       const std::int64_t time = m_pTimes[m_Next] - m_nStart;
-      if (Within(end.reference, m_pReferences[m_Next],
-                 m_Next + 1 == m_nCount ? 0 : m_nTolerance)) {
+      if (Within(end.reference, m_pReferences[m_Next], m_Next + 1 == m_nCount ? 0 : m_nTolerance)) {
         ++m_nReached;
       } else {
         Miss(m_Next, time, end.reference);

@@ -1,0 +1,320 @@
+// The fewest points placed freely on the grid: a breadth-first search over the values that k
+// segments of the rule reach at every gate.
+#include "workbench/free_points.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace contour::workbench {
+
+namespace {
+
+using codegen::SegmentRule;
+
+// The longest segment, and the steepest slope of one that the point check takes.
+constexpr std::int64_t kLongestStep = 65535;
+constexpr std::int64_t kSteepest = 2147483647;
+// An open end of a range of increments or changes.
+constexpr std::int64_t kOpen = std::int64_t{1} << 40;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
+
+// The changes D that a segment from value v may make over n units so that the rule's replay at
+// every gate it passes (strictly inside the segment) lies within that gate. The replay at a unit
+// inside rises with D for both rules, so the changes that one gate leaves are a range, and the
+// ranges of several gates meet in one.
+class SegmentRange {
+ public:
+  SegmentRange(SegmentRule rule, std::int64_t value) : m_Rule(rule), m_nValue(value) {}
+
+  // Adds a gate k units into the segment. Returns false when no segment passes the gates so far
+  // at any length.
+  bool Pass(std::int64_t k, std::int64_t low, std::int64_t high) {
+    const std::int64_t lowRise = low - m_nValue;
+    const std::int64_t highRise = high - m_nValue;
+    if (m_Rule == SegmentRule::kDefault) {
+      // The default rule replays k * a inside the segment, a being the change per unit rounded
+      // away from zero: the gates bound a as a pencil of increments bounds its lines.
+      if (m_nLow * k < lowRise) {
+        m_nLow = CeilDiv(lowRise, k);
+      }
+      if (m_nHigh * k > highRise) {
+        m_nHigh = FloorDiv(highRise, k);
+      }
+      return m_nLow <= m_nHigh;
+    }
+    // The two-rate rule replays k q + min(k, r) after k units, for D = q n + r with r in [0, n):
+    // the smallest D that reaches low there is q n + j with low = k q + j, j in [1, k], and the
+    // largest that stays at or below high is q' n + j' with high = k q' + j', j' in [0, k). As n
+    // exceeds every k, the bound with the larger q is the larger for every n.
+    const std::int64_t q = CeilDiv(lowRise, k) - 1;
+    const std::int64_t j = lowRise - k * q;
+    if (!m_bLower || q > m_nLow || (q == m_nLow && j > m_nLowExtra)) {
+      m_bLower = true;
+      m_nLow = q;
+      m_nLowExtra = j;
+    }
+    const std::int64_t q2 = FloorDiv(highRise, k);
+    const std::int64_t j2 = highRise - k * q2;
+    if (!m_bUpper || q2 < m_nHigh || (q2 == m_nHigh && j2 < m_nHighExtra)) {
+      m_bUpper = true;
+      m_nHigh = q2;
+      m_nHighExtra = j2;
+    }
+    return !m_bLower || !m_bUpper || m_nLow < m_nHigh ||
+           (m_nLow == m_nHigh && m_nLowExtra <= m_nHighExtra);
+  }
+
+  // The changes over n units (longer than every gate passed) that pass them, within the slope
+  // the point check takes; low > high when there are none.
+  void Changes(std::int64_t n, std::int64_t& low, std::int64_t& high) const {
+    if (m_Rule == SegmentRule::kDefault) {
+      // a >= m_nLow exactly when D >= (m_nLow - 1) n + 1 for a positive bound, D >= m_nLow n for
+      // any other; a <= m_nHigh exactly when D <= m_nHigh n for a bound of 0 or more, D <=
+      // (m_nHigh + 1) n - 1 for a negative one.
+      low = m_nLow > 0 ? (m_nLow - 1) * n + 1 : m_nLow * n;
+      high = m_nHigh >= 0 ? m_nHigh * n : (m_nHigh + 1) * n - 1;
+    } else {
+      low = m_bLower ? m_nLow * n + m_nLowExtra : -kOpen * n;
+      high = m_bUpper ? m_nHigh * n + m_nHighExtra : kOpen * n;
+    }
+    low = std::max(low, -kSteepest * n);
+    high = std::min(high, kSteepest * n);
+  }
+
+ private:
+  SegmentRule m_Rule;
+  std::int64_t m_nValue;
+  // The default rule: the range of the rounded increment. The two-rate rule: the quotients q of
+  // the lower and the upper bound, with their extra units.
+  std::int64_t m_nLow = -kOpen;
+  std::int64_t m_nHigh = kOpen;
+  std::int64_t m_nLowExtra = 0;
+  std::int64_t m_nHighExtra = 0;
+  bool m_bLower = false;
+  bool m_bUpper = false;
+};
+
+// A run of values of one gate, in steps of the precision, reached first with depth segments from
+// the value source of the gate from.
+struct Piece {
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+  std::uint32_t depth = 0;
+  std::size_t from = 0;
+  std::int64_t source = 0;
+};
+
+// The values reached at one gate: its grid values [first, last], in steps of the precision, and
+// the runs reached so far, in order.
+struct GateValues {
+  std::int64_t first = 0;
+  std::int64_t last = -1;
+  std::int64_t covered = 0;
+  std::vector<Piece> pieces;
+
+  [[nodiscard]] bool Full() const { return covered == last - first + 1; }
+};
+
+class Search {
+ public:
+  Search(const std::vector<Gate>& gates, const FreePointsOptions& options)
+      : m_Gates(gates), m_Options(options), m_Values(gates.size()) {
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+      m_Values[i].first = CeilDiv(gates[i].low, options.precision);
+      m_Values[i].last = FloorDiv(gates[i].high, options.precision);
+    }
+  }
+
+  FreePoints Run();
+
+ private:
+  // Adds the grid values [low, high] of gate i, where they are new, as reached with depth
+  // segments from the value source of gate from; notes the gate as changed.
+  void Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint32_t depth,
+             std::size_t from, std::int64_t source);
+  // Reaches what one segment from value u of gate a reaches.
+  void Expand(std::size_t a, std::int64_t u, std::uint32_t depth);
+
+  const std::vector<Gate>& m_Gates;
+  FreePointsOptions m_Options;
+  std::vector<GateValues> m_Values;
+  // The gates that gained values in the layer being built.
+  std::vector<std::size_t> m_Changed;
+  std::vector<Piece> m_Merged;
+  bool m_bSampled = false;
+};
+
+void Search::Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint32_t depth,
+                   std::size_t from, std::int64_t source) {
+  GateValues& values = m_Values[i];
+  low = std::max(low, values.first);
+  high = std::min(high, values.last);
+  if (low > high || values.Full()) {
+    return;
+  }
+  // The parts of [low, high] that no run holds yet become runs of their own.
+  m_Merged.clear();
+  std::int64_t next = low;
+  bool added = false;
+  for (const Piece& piece : values.pieces) {
+    if (piece.high < next || next > high) {
+      m_Merged.push_back(piece);
+      continue;
+    }
+    if (piece.low > next) {
+      const std::int64_t end = std::min(high, piece.low - 1);
+      m_Merged.push_back({next, end, depth, from, source});
+      values.covered += end - next + 1;
+      added = true;
+    }
+    m_Merged.push_back(piece);
+    next = std::max(next, piece.high + 1);
+  }
+  if (next <= high) {
+    m_Merged.push_back({next, high, depth, from, source});
+    values.covered += high - next + 1;
+    added = true;
+  }
+  if (added) {
+    values.pieces.swap(m_Merged);
+    if (m_Changed.empty() || m_Changed.back() != i) {
+      m_Changed.push_back(i);
+    }
+  }
+}
+
+void Search::Expand(std::size_t a, std::int64_t u, std::uint32_t depth) {
+  const std::int64_t p = m_Options.precision;
+  const std::int64_t v = u * p;
+  const std::int64_t start = m_Gates[a].time;
+  SegmentRange range(m_Options.rule, v);
+  for (std::size_t j = a + 1; j < m_Gates.size(); ++j) {
+    const Gate& gate = m_Gates[j];
+    const std::int64_t n = gate.time - start;
+    if (n > kLongestStep) {
+      return;
+    }
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    range.Changes(n, low, high);
+    if (low <= high) {
+      const std::int64_t lowest = std::max(v + low, gate.low);
+      const std::int64_t highest = std::min(v + high, gate.high);
+      if (lowest <= highest) {
+        Reach(j, CeilDiv(lowest, p), FloorDiv(highest, p), depth, a, u);
+      }
+    }
+    if (!range.Pass(n, gate.low, gate.high)) {
+      return;
+    }
+  }
+}
+
+FreePoints Search::Run() {
+  FreePoints result;
+  const std::size_t last = m_Gates.size() - 1;
+  const std::int64_t p = m_Options.precision;
+  const std::int64_t end = m_Gates[last].low / p;
+  m_Values[0].pieces.push_back({m_Values[0].first, m_Values[0].first, 0, 0, 0});
+  m_Values[0].covered = 1;
+  std::vector<std::size_t> frontier{0};
+  for (std::uint32_t depth = 0;; ++depth) {
+    m_Changed.clear();
+    for (const std::size_t a : frontier) {
+      // The runs of this depth; the ones added to a later gate in this layer come after.
+      const std::size_t runs = m_Values[a].pieces.size();
+      for (std::size_t r = 0; r < runs; ++r) {
+        const Piece piece = m_Values[a].pieces[r];
+        if (piece.depth != depth) {
+          continue;
+        }
+        const std::int64_t count = piece.high - piece.low + 1;
+        const std::int64_t most = std::max<std::int64_t>(2, m_Options.valuesPerGate);
+        if (count <= most) {
+          for (std::int64_t u = piece.low; u <= piece.high; ++u) {
+            Expand(a, u, depth + 1);
+          }
+        } else {
+          m_bSampled = true;
+          for (std::int64_t i = 0; i < most; ++i) {
+            Expand(a, piece.low + (count - 1) * i / (most - 1), depth + 1);
+          }
+        }
+      }
+    }
+    // Done once the last point's value is reached: back along the sources.
+    for (const Piece& piece : m_Values[last].pieces) {
+      if (piece.low <= end && end <= piece.high) {
+        std::vector<std::size_t> gates{last};
+        std::vector<std::int64_t> values{end};
+        std::size_t gate = last;
+        Piece at = piece;
+        while (gate != 0) {
+          gates.push_back(at.from);
+          values.push_back(at.source);
+          gate = at.from;
+          const std::int64_t u = at.source;
+          for (const Piece& before : m_Values[gate].pieces) {
+            if (before.low <= u && u <= before.high) {
+              at = before;
+              break;
+            }
+          }
+        }
+        for (std::size_t k = gates.size(); k-- > 0;) {
+          result.gates.push_back(gates[k]);
+          result.times.push_back(m_Gates[gates[k]].time);
+          result.references.push_back(values[k] * p);
+        }
+        result.fewest = !m_bSampled;
+        return result;
+      }
+    }
+    if (m_Changed.empty()) {
+      result.error = "no segment of the rule passes on from the points reached";
+      return result;
+    }
+    std::sort(m_Changed.begin(), m_Changed.end());
+    m_Changed.erase(std::unique(m_Changed.begin(), m_Changed.end()), m_Changed.end());
+    frontier.swap(m_Changed);
+  }
+}
+
+}  // namespace
+
+FreePoints FewestFreePoints(const std::vector<Gate>& gates, const FreePointsOptions& options) {
+  FreePoints result;
+  LineLimits limits;
+  result.error = GatesProblem(gates, limits);
+  if (result.ok() && options.precision < 1) {
+    result.error = "the precision is not a positive number of steps";
+  }
+  if (result.ok()) {
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+      if (i > 0 && gates[i].time - gates[i - 1].time > kLongestStep) {
+        result.error = "point " + std::to_string(i) +
+                       ": a step longer than 65535 units, which no segment spans";
+        break;
+      }
+    }
+  }
+  const std::int64_t p = options.precision;
+  if (result.ok() && (gates.front().low % p != 0 || gates.back().low % p != 0)) {
+    result.error = "the first and the last point are not on the grid of the precision";
+  }
+  if (!result.ok()) {
+    return result;
+  }
+  return Search(gates, options).Run();
+}
+
+}  // namespace contour::workbench
