@@ -19,6 +19,14 @@ constexpr std::int64_t kCheckedSlopes = 24;
 constexpr std::int64_t kSampledSlopes = 32;
 // The most start points one family of crossing lines gives.
 constexpr std::size_t kPointsPerFamily = 6;
+// The candidates kept beyond those a layer takes, for a way back when a layer leads nowhere, and
+// the number of layers that keep them.
+constexpr std::size_t kSpareCandidates = 8;
+constexpr std::size_t kLevelsKept = 64;
+// The most layers given up on before the search gives up itself. The points near the end of a
+// pencil's reach always pass on (a line of one unit reaches any value of the next gate), so
+// this bounds only searches whose limits narrow the lines.
+constexpr std::size_t kMostWaysBack = 4096;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
@@ -95,6 +103,12 @@ class Search {
         m_Gates.begin());
   }
 
+  // Narrows the increments [low, high] from the point (time, value) to those whose value after n
+  // units lies within the values of the gates around that time: the last at or before it and
+  // the first after. A point between gates is a breakpoint only; one far beyond both gates'
+  // values leads nowhere the gates allow.
+  void WithinGates(std::int64_t time, std::int64_t value, std::int64_t n, std::int64_t& low,
+                   std::int64_t& high) const;
   // Makes the pencil of a point; its steps go to steps when that is not null.
   [[nodiscard]] Pencil MakePencil(std::int64_t time, std::int64_t value,
                                   std::vector<PencilStep>* steps) const;
@@ -162,6 +176,28 @@ Pencil Search::MakePencil(std::int64_t time, std::int64_t value,
   return pencil;
 }
 
+void Search::WithinGates(std::int64_t time, std::int64_t value, std::int64_t n, std::int64_t& low,
+                         std::int64_t& high) const {
+  const std::int64_t t = time + n;
+  const std::size_t after = FirstGateAfter(t);
+  if (after == 0 || after >= m_Gates.size()) {
+    return;
+  }
+  const Gate& before = m_Gates[after - 1];
+  if (before.time == t) {
+    return;
+  }
+  const Gate& next = m_Gates[after];
+  const std::int64_t lowest = std::min(before.low, next.low);
+  const std::int64_t highest = std::max(before.high, next.high);
+  const std::int64_t l = std::max(low, CeilDiv(lowest - value, n));
+  const std::int64_t h = std::min(high, FloorDiv(highest - value, n));
+  if (l <= h) {
+    low = l;
+    high = h;
+  }
+}
+
 void Search::AddTipPoints(const Pencil& pencil, std::size_t member) {
   const std::int64_t first =
       std::max(pencil.time + 1, pencil.reach - static_cast<std::int64_t>(m_Options.tipUnits) + 1);
@@ -178,6 +214,7 @@ void Search::AddTipPoints(const Pencil& pencil, std::size_t member) {
       high = std::prev(after)->high;
     }
     const std::int64_t n = t - pencil.time;
+    WithinGates(pencil.time, pencil.value, n, low, high);
     const std::int64_t count = high - low + 1;
     const std::int64_t teeth = std::min(count, most);
     for (std::int64_t i = 0; i < teeth; ++i) {
@@ -328,68 +365,107 @@ LinePath Search::PathTo(std::size_t last, const Pencil& pencil) const {
 
 LinePath Search::Run() {
   m_Points.push_back({0, m_Gates.front().low, 0, 0});
-  std::size_t layerBegin = 0;
-  std::size_t layerEnd = 1;
+  // The layers kept: where each one's points begin and end among the points kept, and the
+  // candidates for the layer after it, best first, with how many of them have been taken. A
+  // layer whose points lead nowhere gives way to the next candidates of the one before.
+  struct Level {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::vector<Candidate> next;
+    std::size_t taken = 0;
+  };
+  std::vector<Level> levels(1);
+  levels[0].end = 1;
+  bool fresh = true;
+  std::size_t waysBack = 0;
+  const auto keep = static_cast<std::size_t>(std::max(1, m_Options.beam));
   while (true) {
-    m_Tried.clear();
-    for (std::size_t m = layerBegin; m < layerEnd; ++m) {
-      m_Steps.clear();
-      const Pencil pencil = MakePencil(m_Points[m].time, m_Points[m].value, &m_Steps);
-      if (pencil.reach == m_nEnd) {
-        return PathTo(m, pencil);
+    if (fresh) {
+      const Level& level = levels.back();
+      m_Tried.clear();
+      for (std::size_t m = level.begin; m < level.end; ++m) {
+        m_Steps.clear();
+        const Pencil pencil = MakePencil(m_Points[m].time, m_Points[m].value, &m_Steps);
+        if (pencil.reach == m_nEnd) {
+          return PathTo(m, pencil);
+        }
+        AddTipPoints(pencil, m);
+        std::int64_t low = pencil.low;
+        std::int64_t high = pencil.high;
+        WithinGates(pencil.time, pencil.value, pencil.reach - pencil.time, low, high);
+        const std::int64_t open = high - low + 1;
+        const int lines = m_Options.farthestLines;
+        for (int f = 0; f < lines && f < open; ++f) {
+          const std::int64_t slope =
+              lines == 1 ? low + (open - 1) / 2 : low + (open - 1) * f / (lines - 1);
+          AddCrossingPoints(pencil, m, slope, true);
+          AddCrossingPoints(pencil, m, slope, false);
+        }
       }
-      AddTipPoints(pencil, m);
-      const std::int64_t open = pencil.high - pencil.low + 1;
-      const int lines = m_Options.farthestLines;
-      for (int f = 0; f < lines && f < open; ++f) {
-        const std::int64_t slope =
-            lines == 1 ? pencil.low + (open - 1) / 2 : pencil.low + (open - 1) * f / (lines - 1);
-        AddCrossingPoints(pencil, m, slope, true);
-        AddCrossingPoints(pencil, m, slope, false);
+      // Every point once, scored by how far its pencil reaches and, among equals, by how many
+      // increments are still open there, then by the later point.
+      std::sort(m_Tried.begin(), m_Tried.end(), [](const StartPoint& a, const StartPoint& b) {
+        return a.time != b.time ? a.time < b.time : a.value < b.value;
+      });
+      m_Candidates.clear();
+      for (std::size_t i = 0; i < m_Tried.size(); ++i) {
+        const StartPoint& point = m_Tried[i];
+        if (i > 0 && point.time == m_Tried[i - 1].time && point.value == m_Tried[i - 1].value) {
+          continue;
+        }
+        const Pencil pencil = MakePencil(point.time, point.value, nullptr);
+        if (pencil.reach > point.time) {
+          m_Candidates.push_back({point, pencil.reach, pencil.high - pencil.low});
+        }
       }
+      // The best come first; a few more than a layer holds are kept for a way back.
+      const std::size_t kept = std::min(m_Candidates.size(), keep + kSpareCandidates);
+      std::partial_sort(m_Candidates.begin(),
+                        m_Candidates.begin() + static_cast<std::ptrdiff_t>(kept),
+                        m_Candidates.end(), [](const Candidate& a, const Candidate& b) {
+                          if (a.reach != b.reach) {
+                            return a.reach > b.reach;
+                          }
+                          if (a.width != b.width) {
+                            return a.width > b.width;
+                          }
+                          if (a.point.time != b.point.time) {
+                            return a.point.time > b.point.time;
+                          }
+                          return a.point.value < b.point.value;
+                        });
+      levels.back().next.assign(m_Candidates.begin(),
+                                m_Candidates.begin() + static_cast<std::ptrdiff_t>(kept));
+      levels.back().taken = 0;
+      fresh = false;
     }
-    // Every point once, scored by how far its pencil reaches and, among equals, by how many
-    // increments are still open there, then by the later point.
-    std::sort(m_Tried.begin(), m_Tried.end(), [](const StartPoint& a, const StartPoint& b) {
-      return a.time != b.time ? a.time < b.time : a.value < b.value;
-    });
-    m_Candidates.clear();
-    for (std::size_t i = 0; i < m_Tried.size(); ++i) {
-      const StartPoint& point = m_Tried[i];
-      if (i > 0 && point.time == m_Tried[i - 1].time && point.value == m_Tried[i - 1].value) {
-        continue;
+    Level& level = levels.back();
+    if (level.taken < level.next.size()) {
+      const std::size_t from = level.taken;
+      const std::size_t to = std::min(level.next.size(), from + keep);
+      level.taken = to;
+      Level next;
+      next.begin = m_Points.size();
+      for (std::size_t i = from; i < to; ++i) {
+        m_Points.push_back(level.next[i].point);
       }
-      const Pencil pencil = MakePencil(point.time, point.value, nullptr);
-      if (pencil.reach > point.time) {
-        m_Candidates.push_back({point, pencil.reach, pencil.high - pencil.low});
+      next.end = m_Points.size();
+      levels.push_back(std::move(next));
+      // Only the last few layers keep their spare candidates: a way back is seldom long.
+      if (levels.size() > kLevelsKept) {
+        std::vector<Candidate>().swap(levels[levels.size() - kLevelsKept - 1].next);
       }
+      fresh = true;
+      continue;
     }
-    if (m_Candidates.empty()) {
+    // Every candidate of this layer led nowhere: back to the layer before.
+    if (levels.size() == 1 || ++waysBack > kMostWaysBack) {
       LinePath failed;
       failed.error = "no line passes on from the points reached";
       return failed;
     }
-    const std::size_t keep =
-        std::min(m_Candidates.size(), static_cast<std::size_t>(std::max(1, m_Options.beam)));
-    std::partial_sort(m_Candidates.begin(),
-                      m_Candidates.begin() + static_cast<std::ptrdiff_t>(keep), m_Candidates.end(),
-                      [](const Candidate& a, const Candidate& b) {
-                        if (a.reach != b.reach) {
-                          return a.reach > b.reach;
-                        }
-                        if (a.width != b.width) {
-                          return a.width > b.width;
-                        }
-                        if (a.point.time != b.point.time) {
-                          return a.point.time > b.point.time;
-                        }
-                        return a.point.value < b.point.value;
-                      });
-    layerBegin = m_Points.size();
-    for (std::size_t i = 0; i < keep; ++i) {
-      m_Points.push_back(m_Candidates[i].point);
-    }
-    layerEnd = m_Points.size();
+    m_Points.resize(level.begin);
+    levels.pop_back();
   }
 }
 
