@@ -38,8 +38,9 @@ struct VerifyOptions {
   std::string motionPath;
   std::string codePath;
   std::string rule = "default";
-  // The tolerance in the reference's unit of the file; negative for an exact verification.
-  double tolerance = -1.0;
+  // The tolerance in the reference's unit of the file, when --tolerance is given.
+  double tolerance = 0.0;
+  CLI::Option* toleranceOption = nullptr;
 };
 
 int RunVerify(const VerifyOptions& o) {
@@ -56,7 +57,8 @@ int RunVerify(const VerifyOptions& o) {
       return code;
     }
   }
-  if (o.tolerance != -1.0 && !(o.tolerance >= 0.0 && std::isfinite(o.tolerance))) {
+  const bool within = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
+  if (within && !(o.tolerance >= 0.0 && std::isfinite(o.tolerance))) {
     return ReportError(EXIT_USAGE, "--tolerance",
                        "the tolerance is not a finite number of 0 or more");
   }
@@ -90,7 +92,7 @@ int RunVerify(const VerifyOptions& o) {
   const workbench::MotionPoints& m = loaded.points;
   // The tolerance in 16.16 steps, rounded down so that the bound is never looser than asked.
   const std::int64_t tolerance =
-      o.tolerance < 0.0 ? 0 : workbench::ToleranceSteps(o.tolerance, m.referenceToIU);
+      within ? workbench::ToleranceSteps(o.tolerance, m.referenceToIU) : 0;
   // The points are compared as the replay reads the code; the breakpoints are kept only for the
   // breakpoint file.
   const bool keepBreakpoints = !o.csvPath.empty();
@@ -165,11 +167,13 @@ void AddVerifyCommand(CLI::App& program, CommandRun& run) {
                    "- for standard output")
       ->type_name("OUT");
   AddRuleOption(*command, o->rule);
-  command
-      ->add_option("--tolerance", o->tolerance,
-                   "Prove every point within this distance of the replayed reference instead of "
-                   "on it, in the reference's unit of the file; the last point stays exact")
-      ->type_name("EPS");
+  o->toleranceOption =
+      command
+          ->add_option(
+              "--tolerance", o->tolerance,
+              "Prove every point within this distance of the replayed reference instead of "
+              "on it, in the reference's unit of the file; the last point stays exact")
+          ->type_name("EPS");
   AddArgument(*command, "MOTION", o->motionPath,
               "The motion's parameter text; - for standard input")
       ->required();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codegen/code_frame.h"
+#include "codegen/segment_rule.h"
 #include "workbench/line_search.h"
 #include "workbench/record_points.h"
 #include "workbench/simplify.h"
@@ -16,6 +17,16 @@
 namespace contour::workbench {
 
 namespace {
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
 
 // The search keeps more start points a layer on shorter motions, where it costs little: the
 // widest search up to kWideSearch points, a narrower one up to kNarrowSearch, one start point a
@@ -31,28 +42,83 @@ LineSearchOptions SearchFor(std::size_t points) {
 }
 
 // The gates of the points for a tolerance in 16.16 steps: every point within it, the first and
-// the last exactly, times from the first point.
+// the last exactly, times from the first point; and between two points, where the band that the
+// code keeps to bends, a gate of its own. The band is the straight line between the points
+// widened by the tolerance, and widened toward the code translate writes for them, which leaves
+// the straight line by up to a step a unit until its closing step: so no code swings further from
+// the motion between its points than that, and translate's own code is always within the band.
 std::vector<Gate> GatesOf(const FixedTrajectory& points, std::int64_t tolerance) {
+  std::vector<Gate> gates;
+  gates.reserve(points.times.size());
+  const std::size_t last = points.times.size() - 1;
+  const std::int64_t start = points.times.front();
+  for (std::size_t i = 0; i <= last; ++i) {
+    const std::int64_t y = points.references[i];
+    const std::int64_t e = i == 0 || i == last ? 0 : tolerance;
+    gates.push_back({points.times[i] - start, y - e, y + e});
+    if (i == last) {
+      break;
+    }
+    const std::int64_t n = points.times[i + 1] - points.times[i];
+    const std::int64_t change = points.references[i + 1] - y;
+    const Segment segment = SplitSegment(n, change);
+    if (n >= 2 && segment.hasClosingStep) {
+      // One unit before the next point: the straight line there, and translate's replay after
+      // its n - 1 units of the rounded increment.
+      const std::int64_t numerator = y * n + (n - 1) * change;
+      const std::int64_t lineLow = CeilDiv(numerator, n);
+      const std::int64_t lineHigh = FloorDiv(numerator, n);
+      const std::int64_t rule = y + segment.count * segment.increment;
+      gates.push_back({points.times[i] + n - 1 - start, std::min(lineLow, rule) - tolerance,
+                       std::max(lineHigh, rule) + tolerance});
+    }
+  }
+  return gates;
+}
+
+// The gates of the points alone, for the bound of runs of points.
+std::vector<Gate> PointGatesOf(const FixedTrajectory& points, std::int64_t tolerance) {
   std::vector<Gate> gates;
   gates.reserve(points.times.size());
   const std::size_t last = points.times.size() - 1;
   for (std::size_t i = 0; i <= last; ++i) {
     const std::int64_t y = points.references[i];
     const std::int64_t e = i == 0 || i == last ? 0 : tolerance;
-    gates.push_back({points.times[i] - points.times[0], y - e, y + e});
+    gates.push_back({points.times[i] - points.times.front(), y - e, y + e});
   }
   return gates;
 }
 
-// The largest tolerance the gates take: no value of a gate beyond 2^50 steps. One this large
-// keeps as few lines as any larger one, since lines between neighbouring points can then go
-// anywhere the increments allow.
-std::int64_t LoosestTolerance(const FixedTrajectory& points) {
-  std::int64_t largest = 0;
-  for (const std::int64_t y : points.references) {
-    largest = std::max(largest, y < 0 ? -y : y);
+// Returns the SEG lines translate writes for the points, lines of one increment joined where
+// they fit one.
+std::vector<codegen::SegmentLine> TranslatedLines(const FixedTrajectory& points) {
+  std::vector<codegen::SegmentLine> lines;
+  const auto add = [&lines](std::int64_t units, std::int64_t increment) {
+    if (!lines.empty() && lines.back().increment == increment &&
+        lines.back().units + units <= 65535) {
+      lines.back().units += units;
+    } else {
+      lines.push_back({units, increment});
+    }
+  };
+  for (std::size_t i = 0; i + 1 < points.times.size(); ++i) {
+    const Segment segment = SplitSegment(points.times[i + 1] - points.times[i],
+                                         points.references[i + 1] - points.references[i]);
+    add(segment.count, segment.increment);
+    if (segment.hasClosingStep) {
+      add(1, segment.closing);
+    }
   }
-  return std::max<std::int64_t>(0, (std::int64_t{1} << 50) - largest);
+  return lines;
+}
+
+// A tolerance that any larger one keeps as few lines as: the points' whole range of values and
+// a few counts more, within which lines as long as the drive takes, joined on the straight line
+// from the first point to the last, stay (and no value of a gate beyond 2^50 steps).
+std::int64_t LoosestTolerance(const FixedTrajectory& points) {
+  const auto [low, high] = std::minmax_element(points.references.begin(), points.references.end());
+  const std::int64_t largest = std::max(*high, -*low);
+  return std::min((std::int64_t{1} << 50) - largest, *high - *low + 4 * 65536);
 }
 
 // The replayed reference at every point's time, by the lines from the first point: the largest
@@ -161,8 +227,16 @@ CompressReport CompressRecord(const CInternalData& data, const CompressRequest& 
   const FixedTrajectory points = ConvertedPoints(data);
   const double toIU = SelectedUnitToIU(data.m_Reference);
   const LineSearchOptions options = SearchFor(points.times.size());
+  // The search, or translate's own lines where it writes more or finds none: they are within
+  // every band.
+  const std::vector<codegen::SegmentLine> translated = TranslatedLines(points);
   const auto search = [&](std::int64_t tolerance) {
-    return FindLines(GatesOf(points, tolerance), options);
+    LinePath found = FindLines(GatesOf(points, tolerance), options);
+    if (!found.ok() || found.lines.size() > translated.size()) {
+      found.error.clear();
+      found.lines = translated;
+    }
+    return found;
   };
   LinePath path;
   std::int64_t tolerance = 0;
@@ -171,16 +245,23 @@ CompressReport CompressRecord(const CInternalData& data, const CompressRequest& 
     // to the count; the loosest tolerance shows whether any can.
     const std::int64_t precision = ReferencePrecision(data);
     const std::int64_t loosest = LoosestTolerance(points) / precision;
+    const auto most = static_cast<std::size_t>(*request.maxLines);
+    const std::int64_t duration = points.times.back() - points.times.front();
+    const auto fewest = static_cast<std::size_t>((duration + 65534) / 65535);
+    if (fewest > most) {
+      report.error = "at least " + std::to_string(fewest) +
+                     " SEG lines are needed, since no line may be longer than 65535 units; " +
+                     std::to_string(most) + " asked for";
+      return report;
+    }
     LinePath widest = search(loosest * precision);
     if (!widest.ok()) {
       report.error = widest.error;
       return report;
     }
-    const auto most = static_cast<std::size_t>(*request.maxLines);
     if (widest.lines.size() > most) {
-      report.error = "at least " + std::to_string(widest.lines.size()) +
-                     " SEG lines are needed, since no line may be longer than 65535 units; " +
-                     std::to_string(most) + " asked for";
+      report.error = "the search finds no code of at most " + std::to_string(most) +
+                     " SEG lines; the fewest it finds are " + std::to_string(widest.lines.size());
       return report;
     }
     const std::int64_t steps = SmallestFitting(loosest, [&](std::int64_t multiple) {
@@ -197,7 +278,7 @@ CompressReport CompressRecord(const CInternalData& data, const CompressRequest& 
     tolerance = steps * precision;
     const std::int64_t bound = SmallestFitting(loosest, [&](std::int64_t multiple) {
       return static_cast<std::size_t>(
-                 LineRunsBound(GatesOf(points, multiple * precision), options.limits)) <= most;
+                 LineRunsBound(PointGatesOf(points, multiple * precision), options.limits)) <= most;
     });
     report.deviationBound = StepsInUnit(toIU, bound * precision);
   } else {
@@ -216,7 +297,7 @@ CompressReport CompressRecord(const CInternalData& data, const CompressRequest& 
   std::iota(all.begin(), all.end(), std::size_t{0});
   report.lines = static_cast<std::int64_t>(path.lines.size());
   report.translateLines = CountSegmentLines(points, all, codegen::SegmentRule::kDefault);
-  report.lowerBound = LineRunsBound(GatesOf(points, tolerance), options.limits);
+  report.lowerBound = LineRunsBound(PointGatesOf(points, tolerance), options.limits);
   report.bytes = code.size();
   report.toleranceSteps = tolerance;
   report.tolerance =

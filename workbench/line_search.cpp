@@ -38,6 +38,19 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
 }
 
+// Sums of a value and a product of a value with a time need more than 64 bits.
+__extension__ typedef __int128 Wide;
+
+Wide FloorWide(Wide a, Wide b) {
+  const Wide q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+Wide CeilWide(Wide a, Wide b) {
+  const Wide q = a / b;
+  return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
+
 // The remainder of a by a positive b, in [0, b).
 std::int64_t Mod(std::int64_t a, std::int64_t b) {
   const std::int64_t r = a % b;
@@ -104,11 +117,14 @@ class Search {
   }
 
   // Narrows the increments [low, high] from the point (time, value) to those whose value after n
-  // units lies within the values of the gates around that time: the last at or before it and
-  // the first after. A point between gates is a breakpoint only; one far beyond both gates'
-  // values leads nowhere the gates allow.
-  void WithinGates(std::int64_t time, std::int64_t value, std::int64_t n, std::int64_t& low,
-                   std::int64_t& high) const;
+  // units lies, when that time falls between two gates, within the straight band that joins
+  // their bounds. Returns whether any is left. A line may end between gates only there, so that
+  // a line that starts or ends between gates keeps to the band as one that passes both gates
+  // does.
+  [[nodiscard]] bool WithinGates(std::int64_t time, std::int64_t value, std::int64_t n,
+                                 std::int64_t& low, std::int64_t& high) const;
+  // Returns whether a point lies within the values of the gates around its time, as above.
+  [[nodiscard]] bool InWindow(std::int64_t time, std::int64_t value) const;
   // Makes the pencil of a point; its steps go to steps when that is not null.
   [[nodiscard]] Pencil MakePencil(std::int64_t time, std::int64_t value,
                                   std::vector<PencilStep>* steps) const;
@@ -176,33 +192,38 @@ Pencil Search::MakePencil(std::int64_t time, std::int64_t value,
   return pencil;
 }
 
-void Search::WithinGates(std::int64_t time, std::int64_t value, std::int64_t n, std::int64_t& low,
+bool Search::WithinGates(std::int64_t time, std::int64_t value, std::int64_t n, std::int64_t& low,
                          std::int64_t& high) const {
   const std::int64_t t = time + n;
   const std::size_t after = FirstGateAfter(t);
-  if (after == 0 || after >= m_Gates.size()) {
-    return;
+  if (after == 0 || after >= m_Gates.size() || m_Gates[after - 1].time == t) {
+    return low <= high;
   }
-  const Gate& before = m_Gates[after - 1];
-  if (before.time == t) {
-    return;
-  }
-  const Gate& next = m_Gates[after];
-  const std::int64_t lowest = std::min(before.low, next.low);
-  const std::int64_t highest = std::max(before.high, next.high);
-  const std::int64_t l = std::max(low, CeilDiv(lowest - value, n));
-  const std::int64_t h = std::min(high, FloorDiv(highest - value, n));
-  if (l <= h) {
-    low = l;
-    high = h;
-  }
+  // The straight band between the gate before and the gate after, narrowed to whole steps.
+  const Gate& a = m_Gates[after - 1];
+  const Gate& b = m_Gates[after];
+  const auto span = static_cast<Wide>(b.time - a.time);
+  const auto into = static_cast<Wide>(t - a.time);
+  const auto lowest = static_cast<std::int64_t>(
+      CeilWide(static_cast<Wide>(a.low) * span + static_cast<Wide>(b.low - a.low) * into, span));
+  const auto highest = static_cast<std::int64_t>(FloorWide(
+      static_cast<Wide>(a.high) * span + static_cast<Wide>(b.high - a.high) * into, span));
+  low = std::max(low, CeilDiv(lowest - value, n));
+  high = std::min(high, FloorDiv(highest - value, n));
+  return low <= high;
+}
+
+bool Search::InWindow(std::int64_t time, std::int64_t value) const {
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+  // The increment 0 from the point itself: within the window exactly when the point is.
+  return WithinGates(time - 1, value, 1, low, high);
 }
 
 void Search::AddTipPoints(const Pencil& pencil, std::size_t member) {
-  const std::int64_t first =
-      std::max(pencil.time + 1, pencil.reach - static_cast<std::int64_t>(m_Options.tipUnits) + 1);
   const std::int64_t most = std::max(1, m_Options.tipIncrements);
-  for (std::int64_t t = pencil.reach; t >= first; --t) {
+  int units = 0;
+  for (std::int64_t t = pencil.reach; t > pencil.time && units < m_Options.tipUnits; --t) {
     // The increments open at t are those left after the last gate at or before it.
     const auto after =
         std::upper_bound(m_Steps.begin(), m_Steps.end(), t,
@@ -214,7 +235,10 @@ void Search::AddTipPoints(const Pencil& pencil, std::size_t member) {
       high = std::prev(after)->high;
     }
     const std::int64_t n = t - pencil.time;
-    WithinGates(pencil.time, pencil.value, n, low, high);
+    if (!WithinGates(pencil.time, pencil.value, n, low, high)) {
+      continue;
+    }
+    ++units;
     const std::int64_t count = high - low + 1;
     const std::int64_t teeth = std::min(count, most);
     for (std::int64_t i = 0; i < teeth; ++i) {
@@ -293,6 +317,9 @@ void Search::AddCrossingLines(const Pencil& pencil, std::int64_t slope, bool up,
     const std::int64_t d = up ? c - slope : slope - c;
     const std::int64_t units = up ? (pencil.value - w) / d : (w - pencil.value) / d;
     const StartPoint point{pencil.time + units, pencil.value + slope * units, member, slope};
+    if (!InWindow(point.time, point.value)) {
+      return;
+    }
     for (std::size_t i = before; i < m_Tried.size(); ++i) {
       if (m_Tried[i].time == point.time) {
         return;
@@ -392,8 +419,10 @@ LinePath Search::Run() {
         AddTipPoints(pencil, m);
         std::int64_t low = pencil.low;
         std::int64_t high = pencil.high;
-        WithinGates(pencil.time, pencil.value, pencil.reach - pencil.time, low, high);
-        const std::int64_t open = high - low + 1;
+        const std::int64_t open =
+            WithinGates(pencil.time, pencil.value, pencil.reach - pencil.time, low, high)
+                ? high - low + 1
+                : 0;
         const int lines = m_Options.farthestLines;
         for (int f = 0; f < lines && f < open; ++f) {
           const std::int64_t slope =

@@ -57,9 +57,12 @@ struct LinePath {
 [[nodiscard]] std::string GatesProblem(const std::vector<Gate>& gates, const LineLimits& limits);
 
 // Finds few SEG lines whose exact 16.16 replay starts at the first gate's value, lies in every
-// gate at its time and ends at the last gate's time on its value. Each layer of lines is chosen
-// among exact families of lines (see LineSearchOptions), so every line found is one the drive
-// runs, with no rounding left to chance; the number of lines is near the fewest, not proven so.
+// gate at its time and ends at the last gate's time on its value. Between two gates, a line ends
+// only within the straight band that joins their bounds (a line that passes both gates keeps to
+// it by itself), so the replay never leaves that band: a caller that wants another band between
+// two points puts gates where its bounds bend. Each layer of lines is chosen among exact
+// families of lines (see LineSearchOptions), so every line found is one the drive runs, with no
+// rounding left to chance; the number of lines is near the fewest, not proven so.
 [[nodiscard]] LinePath FindLines(const std::vector<Gate>& gates,
                                  const LineSearchOptions& options = {});
 

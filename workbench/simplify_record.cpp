@@ -118,33 +118,48 @@ SimplifyReport SimplifyFree(CInternalData& data, const SimplifyRequest& request,
   FreePoints placed;
   std::int64_t tolerance = 0;
   if (request.maxPoints) {
-    // The smallest tolerance, in steps of the precision, that places at most that many points:
-    // the search is exact, so fewer points never need a smaller tolerance.
-    std::int64_t largest = 0;
-    for (const std::int64_t y : points.references) {
-      largest = std::max(largest, y < 0 ? -y : y);
+    // The fewest points any tolerance allows: from each point the farthest one within the
+    // longest step.
+    std::size_t fewest = 1;
+    for (std::size_t at = 0; at + 1 < points.times.size(); ++fewest) {
+      std::size_t next = at + 1;
+      while (next + 1 < points.times.size() && points.times[next + 1] - points.times[at] <= 65535) {
+        ++next;
+      }
+      at = next;
     }
-    std::int64_t high = std::max<std::int64_t>(1, ((std::int64_t{1} << 50) - largest) / precision);
-    placed = Place(points, high * precision, precision, request.rule);
-    if (!placed.ok()) {
-      report.error = placed.error;
-      return report;
-    }
-    if (placed.times.size() > *request.maxPoints) {
-      report.error = "at least " + std::to_string(placed.times.size()) +
+    if (fewest > *request.maxPoints) {
+      report.error = "at least " + std::to_string(fewest) +
                      " points are needed, since no step may be longer than 65535 units; " +
                      std::to_string(*request.maxPoints) + " asked for";
       return report;
     }
+    // The smallest tolerance, in steps of the precision, that places at most that many points:
+    // the search is exact, so fewer points never need a smaller tolerance. Beyond the points'
+    // range of values and a few counts every segment within the longest step passes, so the
+    // tolerance doubles from one step up to there at most.
+    const auto [lowest, highest] =
+        std::minmax_element(points.references.begin(), points.references.end());
+    std::int64_t high = std::max<std::int64_t>(1, (*highest - *lowest + 4 * 65536) / precision);
     std::int64_t low = -1;
-    for (std::int64_t trial = 0; trial < high; trial = trial == 0 ? 1 : trial * 2) {
+    bool found = false;
+    for (std::int64_t trial = 0;; trial = trial == 0 ? 1 : std::min(high, trial * 2)) {
       FreePoints attempt = Place(points, trial * precision, precision, request.rule);
       if (attempt.ok() && attempt.times.size() <= *request.maxPoints) {
         high = trial;
         placed = std::move(attempt);
+        found = true;
         break;
       }
       low = trial;
+      if (trial >= high) {
+        break;
+      }
+    }
+    if (!found) {
+      report.error =
+          "no placing of at most " + std::to_string(*request.maxPoints) + " points was found";
+      return report;
     }
     while (high - low > 1) {
       const std::int64_t middle = low + (high - low) / 2;

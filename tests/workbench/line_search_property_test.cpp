@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -75,10 +76,32 @@ const Gate* GateAt(const std::vector<Gate>& gates, std::int64_t time) {
   return nullptr;
 }
 
+// Returns whether a value lies within what the gates allow at a time: the gate there, or between
+// two gates the straight band that joins their bounds, narrowed to whole steps.
+bool Allowed(const std::vector<Gate>& gates, std::int64_t time, std::int64_t value) {
+  std::size_t after = 0;
+  while (after < gates.size() && gates[after].time < time) {
+    ++after;
+  }
+  if (after < gates.size() && gates[after].time == time) {
+    return value >= gates[after].low && value <= gates[after].high;
+  }
+  if (after == 0 || after == gates.size()) {
+    return false;
+  }
+  const Gate& a = gates[after - 1];
+  const Gate& b = gates[after];
+  const double span = static_cast<double>(b.time - a.time);
+  const double into = static_cast<double>(time - a.time);
+  const double low = a.low + static_cast<double>(b.low - a.low) * into / span;
+  const double high = a.high + static_cast<double>(b.high - a.high) * into / span;
+  return static_cast<double>(value) >= std::ceil(low - 1e-9) &&
+         static_cast<double>(value) <= std::floor(high + 1e-9);
+}
+
 // The fewest drive lines through the gates by trying every line from every value reached, layer
-// after layer, over the values within a box around the gates: a line that passes the next gate
-// stays between gate values, and one that breaks off before a gap's end may go beyond, which the
-// box's margin leaves room for on these short lists. 0 when none.
+// after layer: a line passes the gates at their times and may end between gates within the band
+// that joins them. 0 when none.
 int FewestLinesExhaustive(const std::vector<Gate>& gates) {
   const std::int64_t end = gates.back().time;
   std::int64_t low = gates.front().low;
@@ -87,9 +110,6 @@ int FewestLinesExhaustive(const std::vector<Gate>& gates) {
     low = std::min(low, g.low);
     high = std::max(high, g.high);
   }
-  const std::int64_t margin = high - low + 1;
-  low -= margin;
-  high += margin;
   const auto width = static_cast<std::size_t>(high - low + 1);
   std::vector<std::vector<char>> reached(static_cast<std::size_t>(end + 1),
                                          std::vector<char>(width, 0));
@@ -98,21 +118,22 @@ int FewestLinesExhaustive(const std::vector<Gate>& gates) {
   for (int lines = 1; !frontier.empty(); ++lines) {
     std::vector<std::pair<std::int64_t, std::int64_t>> next;
     for (const auto& [a, v] : frontier) {
-      // A line that reaches the next unit's gate must land in it; over a gap every line of the
-      // box is tried.
-      const Gate* following = GateAt(gates, a + 1);
-      const std::int64_t lowest = following != nullptr ? following->low - v : low - v;
-      const std::int64_t highest = following != nullptr ? following->high - v : high - v;
-      for (std::int64_t c = lowest; c <= highest; ++c) {
+      for (std::int64_t c = low - v; c <= high - v; ++c) {
         std::int64_t value = v;
         for (std::int64_t b = a + 1; b <= end; ++b) {
           value += c;
+          // Within the gates' values a line stays, since the band between two gates lies
+          // within their values too.
           if (value < low || value > high) {
             break;
           }
           const Gate* g = GateAt(gates, b);
           if (g != nullptr && (value < g->low || value > g->high)) {
             break;
+          }
+          if (g == nullptr && !Allowed(gates, b, value)) {
+            // Outside the band a line may pass but not end.
+            continue;
           }
           char& seen = reached[static_cast<std::size_t>(b)][static_cast<std::size_t>(value - low)];
           if (!seen) {
@@ -131,7 +152,8 @@ int FewestLinesExhaustive(const std::vector<Gate>& gates) {
 }
 
 // Replays lines from the first gate's value, unit by unit, and returns whether every gate holds
-// the replay at its time and the lines end on the last gate at its time.
+// the replay at its time, every line ends within what the gates allow, and the lines end on the
+// last gate at its time.
 bool PassesEveryGate(const std::vector<Gate>& gates, const LinePath& path) {
   std::int64_t value = gates.front().low;
   std::int64_t time = 0;
@@ -147,6 +169,9 @@ bool PassesEveryGate(const std::vector<Gate>& gates, const LinePath& path) {
       if (g != nullptr && (value < g->low || value > g->high)) {
         return false;
       }
+    }
+    if (!Allowed(gates, time, value)) {
+      return false;
     }
   }
   return time == gates.back().time && value == gates.back().low;
@@ -230,14 +255,23 @@ TEST(LineSearchProperty, ReplaysInsideEveryGateAndNeverBeatsTheFewest) {
     const std::vector<Gate> gates = DrawGates(random, 1, gaps, gaps ? 7 : 40);
     const std::string where = "trial " + std::to_string(trial);
     const int fewest = FewestLinesExhaustive(gates);
-    ASSERT_GT(fewest, 0) << where;
     for (const int beam : {1, 4}) {
       LineSearchOptions options;
       options.beam = beam;
       const LinePath path = FindLines(gates, options);
+      // Every unit a gate, a line of one unit reaches any value of the next: the search never
+      // fails there. Between gates a band may leave no whole value, and then only lines that
+      // join gates exactly pass.
+      if (fewest == 0) {
+        EXPECT_FALSE(path.ok()) << where;
+        continue;
+      }
       ASSERT_TRUE(path.ok()) << where << ": " << path.error;
       EXPECT_TRUE(PassesEveryGate(gates, path)) << where;
       EXPECT_GE(static_cast<int>(path.lines.size()), fewest) << where;
+    }
+    if (fewest == 0) {
+      continue;
     }
     // The bounds never exceed the fewest: the hull search over every unit, the runs of gates.
     EXPECT_LE(HullLinesBound(gates, {}), fewest) << where;
