@@ -202,7 +202,7 @@ std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t ma
   if (report.free) {
     lines << report.kept << " points placed for " << report.total << " points"
           << (report.fewest ? ", the fewest possible"
-                            : ", the fewest among the values tried in the widest tolerances")
+                            : ", by the search from each layer's last gates")
           << '\n';
   } else {
     lines << report.kept << " of " << report.total << " points kept"

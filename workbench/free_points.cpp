@@ -127,7 +127,12 @@ struct GateValues {
 class Search {
  public:
   Search(const std::vector<Gate>& gates, const FreePointsOptions& options)
-      : m_Gates(gates), m_Options(options), m_Values(gates.size()) {
+      : m_Gates(gates), m_Options(options), m_Values(gates.size()), m_Full(gates.size(), 0) {
+    for (int shift = 0; shift < 62; ++shift) {
+      if ((std::int64_t{1} << shift) == options.precision) {
+        m_nShift = shift;
+      }
+    }
     for (std::size_t i = 0; i < gates.size(); ++i) {
       m_Values[i].first = CeilDiv(gates[i].low, options.precision);
       m_Values[i].last = FloorDiv(gates[i].high, options.precision);
@@ -143,14 +148,26 @@ class Search {
              std::size_t from, std::int64_t source);
   // Reaches what one segment from value u of gate a reaches.
   void Expand(std::size_t a, std::int64_t u, std::uint32_t depth);
+  // The grid steps at or above and at or below a value: shifts for a precision that is a power
+  // of two (1 or 65536, as the references take), since they run at every unit of a segment.
+  [[nodiscard]] std::int64_t GridAbove(std::int64_t value) const {
+    return m_nShift >= 0 ? -((-value) >> m_nShift) : CeilDiv(value, m_Options.precision);
+  }
+  [[nodiscard]] std::int64_t GridBelow(std::int64_t value) const {
+    return m_nShift >= 0 ? value >> m_nShift : FloorDiv(value, m_Options.precision);
+  }
 
   const std::vector<Gate>& m_Gates;
   FreePointsOptions m_Options;
   std::vector<GateValues> m_Values;
+  // Whether every value of a gate is reached, one byte a gate, read at every unit of a segment.
+  std::vector<char> m_Full;
   // The gates that gained values in the layer being built.
   std::vector<std::size_t> m_Changed;
   std::vector<Piece> m_Merged;
   bool m_bSampled = false;
+  // The power of two that the precision is, or -1.
+  int m_nShift = -1;
 };
 
 void Search::Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint32_t depth,
@@ -158,7 +175,14 @@ void Search::Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint
   GateValues& values = m_Values[i];
   low = std::max(low, values.first);
   high = std::min(high, values.last);
-  if (low > high || values.Full()) {
+  if (low > high) {
+    return;
+  }
+  if (values.pieces.empty()) {
+    values.pieces.push_back({low, high, depth, from, source});
+    values.covered = high - low + 1;
+    m_Full[i] = values.Full() ? 1 : 0;
+    m_Changed.push_back(i);
     return;
   }
   // The parts of [low, high] that no run holds yet become runs of their own.
@@ -186,6 +210,7 @@ void Search::Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint
   }
   if (added) {
     values.pieces.swap(m_Merged);
+    m_Full[i] = values.Full() ? 1 : 0;
     if (m_Changed.empty() || m_Changed.back() != i) {
       m_Changed.push_back(i);
     }
@@ -193,8 +218,7 @@ void Search::Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint
 }
 
 void Search::Expand(std::size_t a, std::int64_t u, std::uint32_t depth) {
-  const std::int64_t p = m_Options.precision;
-  const std::int64_t v = u * p;
+  const std::int64_t v = u * m_Options.precision;
   const std::int64_t start = m_Gates[a].time;
   SegmentRange range(m_Options.rule, v);
   for (std::size_t j = a + 1; j < m_Gates.size(); ++j) {
@@ -203,14 +227,15 @@ void Search::Expand(std::size_t a, std::int64_t u, std::uint32_t depth) {
     if (n > kLongestStep) {
       return;
     }
-    std::int64_t low = 0;
-    std::int64_t high = 0;
-    range.Changes(n, low, high);
-    if (low <= high) {
+    // A gate whose every value is reached already gains nothing.
+    if (m_Full[j] == 0) {
+      std::int64_t low = 0;
+      std::int64_t high = 0;
+      range.Changes(n, low, high);
       const std::int64_t lowest = std::max(v + low, gate.low);
       const std::int64_t highest = std::min(v + high, gate.high);
-      if (lowest <= highest) {
-        Reach(j, CeilDiv(lowest, p), FloorDiv(highest, p), depth, a, u);
+      if (low <= high && lowest <= highest) {
+        Reach(j, GridAbove(lowest), GridBelow(highest), depth, a, u);
       }
     }
     if (!range.Pass(n, gate.low, gate.high)) {
@@ -226,9 +251,16 @@ FreePoints Search::Run() {
   const std::int64_t end = m_Gates[last].low / p;
   m_Values[0].pieces.push_back({m_Values[0].first, m_Values[0].first, 0, 0, 0});
   m_Values[0].covered = 1;
+  m_Full[0] = 1;
   std::vector<std::size_t> frontier{0};
   for (std::uint32_t depth = 0;; ++depth) {
     m_Changed.clear();
+    // A layer searched in part starts only from its last gates.
+    const std::size_t lastGates = m_Options.lastGates;
+    if (lastGates > 0 && frontier.size() > lastGates) {
+      frontier.erase(frontier.begin(), frontier.end() - static_cast<std::ptrdiff_t>(lastGates));
+      m_bSampled = true;
+    }
     for (const std::size_t a : frontier) {
       // The runs of this depth; the ones added to a later gate in this layer come after.
       const std::size_t runs = m_Values[a].pieces.size();

@@ -19,6 +19,10 @@ struct FreePointsOptions {
   // The most values of one gate that are tried as the start of a segment; a gate with more is
   // tried at that many values spread over it, and the points are then not proven the fewest.
   std::int64_t valuesPerGate = 512;
+  // When not 0, each layer starts segments only from the values it reached at its last this
+  // many gates, where the farthest segments start: much less work, and the points are then not
+  // proven the fewest.
+  std::size_t lastGates = 0;
 };
 
 // The points found, or why there are none.

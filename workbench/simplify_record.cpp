@@ -15,6 +15,13 @@ namespace contour::workbench {
 
 namespace {
 
+// The exact search of free points runs when its work is expected to stay within this many units
+// of segments tried, and a fixed allowance more for each point; beyond, each layer starts from
+// its last kLastGates gates.
+constexpr double kExactWork = 16777216.0;  // 2^24
+constexpr double kExactWorkPerPoint = 32.0;
+constexpr std::size_t kLastGates = 32;
+
 // Any tolerance from here on keeps as few points as any larger one.
 constexpr double kLargestToleranceSteps = 4503599627370496.0;  // 2^52
 
@@ -79,13 +86,38 @@ void MeasurePlaced(const FixedTrajectory& points, const FreePoints& placed,
 }
 
 // Places the fewest points within the tolerance in 16.16 steps; the precision is that of the
-// record's references.
+// record's references. The exact search starts segments from every value reached, at a cost of
+// about the values of all gates times the units of a segment; it runs when that fits the
+// budget, and otherwise each layer starts only from its last gates, where the farthest
+// segments start (the points are then not proven the fewest).
 FreePoints Place(const FixedTrajectory& points, std::int64_t tolerance, std::int64_t precision,
                  codegen::SegmentRule rule) {
+  const std::vector<Gate> gates = PointGates(points, tolerance);
   FreePointsOptions options;
   options.rule = rule;
   options.precision = precision;
-  return FewestFreePoints(PointGates(points, tolerance), options);
+  FreePointsOptions fast = options;
+  fast.lastGates = kLastGates;
+  FreePoints found = FewestFreePoints(gates, fast);
+  if (!found.ok() || found.fewest) {
+    return found;
+  }
+  double values = 0;
+  for (const Gate& gate : gates) {
+    values +=
+        std::min<double>(static_cast<double>(options.valuesPerGate),
+                         static_cast<double>(gate.high / precision - gate.low / precision + 1));
+  }
+  const double segment = static_cast<double>(gates.back().time) /
+                         static_cast<double>(std::max<std::size_t>(1, found.times.size() - 1));
+  const double budget = kExactWork + kExactWorkPerPoint * static_cast<double>(gates.size());
+  if (values * segment <= budget) {
+    FreePoints exact = FewestFreePoints(gates, options);
+    if (exact.ok()) {
+      return exact;
+    }
+  }
+  return found;
 }
 
 // Sets the record's points to the placed ones: each at the time of the point whose gate it lies
