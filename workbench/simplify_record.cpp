@@ -102,11 +102,15 @@ FreePoints Place(const FixedTrajectory& points, std::int64_t tolerance, std::int
   if (!found.ok() || found.fewest) {
     return found;
   }
+  // Gates too wide to try every value of are sampled by either search, so the exact one would
+  // prove nothing more.
   double values = 0;
   for (const Gate& gate : gates) {
-    values +=
-        std::min<double>(static_cast<double>(options.valuesPerGate),
-                         static_cast<double>(gate.high / precision - gate.low / precision + 1));
+    const double count = static_cast<double>(gate.high / precision - gate.low / precision + 1);
+    if (count > static_cast<double>(options.valuesPerGate)) {
+      return found;
+    }
+    values += count;
   }
   const double segment = static_cast<double>(gates.back().time) /
                          static_cast<double>(std::max<std::size_t>(1, found.times.size() - 1));
