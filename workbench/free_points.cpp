@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "workbench/line_family.h"
+
 namespace contour::workbench {
 
 namespace {
@@ -111,7 +113,14 @@ struct Piece {
   std::uint32_t depth = 0;
   std::size_t from = 0;
   std::int64_t source = 0;
+  // The values [source, sourceHigh] of the gate from when a run of them was the source; equal to
+  // source for one value.
+  std::int64_t sourceHigh = 0;
 };
+
+// The runs of values of one gate that are wider than this start their segments together, as one
+// family of lines (the default rule on a grid of single steps).
+constexpr std::int64_t kFamilyValues = 16;
 
 // The values reached at one gate: its grid values [first, last], in steps of the precision, and
 // the runs reached so far, in order.
@@ -145,9 +154,22 @@ class Search {
   // Adds the grid values [low, high] of gate i, where they are new, as reached with depth
   // segments from the value source of gate from; notes the gate as changed.
   void Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint32_t depth,
-             std::size_t from, std::int64_t source);
+             std::size_t from, std::int64_t source, std::int64_t sourceHigh);
   // Reaches what one segment from value u of gate a reaches.
   void Expand(std::size_t a, std::int64_t u, std::uint32_t depth);
+  // Reaches what one segment from any value in [low, high] of gate a reaches: as one run for the
+  // default rule on a grid of single steps when it is wide, value by value otherwise (a wide run
+  // sampled).
+  void ExpandValues(std::size_t a, std::int64_t low, std::int64_t high, std::uint32_t depth);
+  // Reaches what one segment of the default rule from any value in [low, high] of gate a reaches,
+  // on a grid of single steps.
+  void ExpandRun(std::size_t a, std::int64_t low, std::int64_t high, std::uint32_t depth);
+  // Sets the family to the lines of the rounded increment from the values [low, high] of gate a
+  // through the gates after it up to gate last (not included).
+  void RunFamily(std::size_t a, std::int64_t low, std::int64_t high, std::size_t last);
+  // Returns a value of [low, high] at gate a from which a segment of the default rule reaches
+  // value w at gate j; the family must be that of RunFamily(a, low, high, j).
+  [[nodiscard]] std::int64_t RunSource(std::size_t a, std::size_t j, std::int64_t w) const;
   // The grid steps at or above and at or below a value: shifts for a precision that is a power
   // of two (1 or 65536, as the references take), since they run at every unit of a segment.
   [[nodiscard]] std::int64_t GridAbove(std::int64_t value) const {
@@ -168,10 +190,11 @@ class Search {
   bool m_bSampled = false;
   // The power of two that the precision is, or -1.
   int m_nShift = -1;
+  LineFamily m_Family{0, -kSteepest, kSteepest};
 };
 
 void Search::Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint32_t depth,
-                   std::size_t from, std::int64_t source) {
+                   std::size_t from, std::int64_t source, std::int64_t sourceHigh) {
   GateValues& values = m_Values[i];
   low = std::max(low, values.first);
   high = std::min(high, values.last);
@@ -179,7 +202,7 @@ void Search::Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint
     return;
   }
   if (values.pieces.empty()) {
-    values.pieces.push_back({low, high, depth, from, source});
+    values.pieces.push_back({low, high, depth, from, source, sourceHigh});
     values.covered = high - low + 1;
     m_Full[i] = values.Full() ? 1 : 0;
     m_Changed.push_back(i);
@@ -196,7 +219,7 @@ void Search::Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint
     }
     if (piece.low > next) {
       const std::int64_t end = std::min(high, piece.low - 1);
-      m_Merged.push_back({next, end, depth, from, source});
+      m_Merged.push_back({next, end, depth, from, source, sourceHigh});
       values.covered += end - next + 1;
       added = true;
     }
@@ -204,7 +227,7 @@ void Search::Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint
     next = std::max(next, piece.high + 1);
   }
   if (next <= high) {
-    m_Merged.push_back({next, high, depth, from, source});
+    m_Merged.push_back({next, high, depth, from, source, sourceHigh});
     values.covered += high - next + 1;
     added = true;
   }
@@ -235,7 +258,7 @@ void Search::Expand(std::size_t a, std::int64_t u, std::uint32_t depth) {
       const std::int64_t lowest = std::max(v + low, gate.low);
       const std::int64_t highest = std::min(v + high, gate.high);
       if (low <= high && lowest <= highest) {
-        Reach(j, GridAbove(lowest), GridBelow(highest), depth, a, u);
+        Reach(j, GridAbove(lowest), GridBelow(highest), depth, a, u, u);
       }
     }
     if (!range.Pass(n, gate.low, gate.high)) {
@@ -244,12 +267,127 @@ void Search::Expand(std::size_t a, std::int64_t u, std::uint32_t depth) {
   }
 }
 
+namespace {
+
+// The lowest of f over the whole numbers [low, high], f convex there.
+template <typename F>
+std::int64_t ConvexLowest(std::int64_t low, std::int64_t high, F&& f) {
+  while (low < high) {
+    const std::int64_t middle = low + (high - low) / 2;
+    if (f(middle) <= f(middle + 1)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return f(low);
+}
+
+}  // namespace
+
+void Search::ExpandValues(std::size_t a, std::int64_t low, std::int64_t high, std::uint32_t depth) {
+  const std::int64_t count = high - low + 1;
+  const std::int64_t most = std::max<std::int64_t>(2, m_Options.valuesPerGate);
+  if (count > kFamilyValues && m_Options.precision == 1 &&
+      m_Options.rule == SegmentRule::kDefault) {
+    ExpandRun(a, low, high, depth);
+  } else if (count <= most) {
+    for (std::int64_t u = low; u <= high; ++u) {
+      Expand(a, u, depth);
+    }
+  } else {
+    m_bSampled = true;
+    for (std::int64_t i = 0; i < most; ++i) {
+      Expand(a, low + (count - 1) * i / (most - 1), depth);
+    }
+  }
+}
+
+void Search::RunFamily(std::size_t a, std::int64_t low, std::int64_t high, std::size_t last) {
+  m_Family.Reset(m_Gates[a].time, -kSteepest, kSteepest);
+  m_Family.AddLower(m_Gates[a].time, low);
+  m_Family.AddUpper(m_Gates[a].time, high);
+  for (std::size_t j = a + 1; j < last && !m_Family.Empty(); ++j) {
+    m_Family.AddUpper(m_Gates[j].time, m_Gates[j].high);
+    m_Family.AddLower(m_Gates[j].time, m_Gates[j].low);
+  }
+}
+
+void Search::ExpandRun(std::size_t a, std::int64_t low, std::int64_t high, std::uint32_t depth) {
+  // A segment of the default rule replays v + k c inside, c its change per unit rounded away
+  // from zero: a line of the family. Over n units from v with that c its change D is one of
+  // (c - 1) n + 1 .. c n for c > 0, c n .. (c + 1) n - 1 for c < 0, 0 for c = 0. The ends of one
+  // increment are a run, and the runs of neighbouring increments meet, since a line of increment
+  // c + 1 starts no higher than the lowest of c; so the ends of the family are the run between
+  // its lowest and its highest end.
+  RunFamily(a, low, high, a + 1);
+  const std::int64_t start = m_Gates[a].time;
+  for (std::size_t j = a + 1; j < m_Gates.size() && !m_Family.Empty(); ++j) {
+    const Gate& gate = m_Gates[j];
+    const std::int64_t n = gate.time - start;
+    if (n > kLongestStep) {
+      return;
+    }
+    if (m_Full[j] == 0) {
+      const std::int64_t first = m_Family.SlopeLow();
+      const std::int64_t last = m_Family.SlopeHigh();
+      std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+      std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+      if (first <= 0) {
+        lowest = ConvexLowest(first, std::min<std::int64_t>(last, 0),
+                              [&](std::int64_t c) { return m_Family.LowValue(c) + c * n; });
+      }
+      if (last >= 1) {
+        lowest = std::min(lowest,
+                          ConvexLowest(std::max<std::int64_t>(first, 1), last, [&](std::int64_t c) {
+                            return m_Family.LowValue(c) + (c - 1) * n + 1;
+                          }));
+      }
+      if (last >= 0) {
+        highest = -ConvexLowest(std::max<std::int64_t>(first, 0), last,
+                                [&](std::int64_t c) { return -(m_Family.HighValue(c) + c * n); });
+      }
+      if (first <= -1) {
+        highest = std::max(
+            highest, -ConvexLowest(first, std::min<std::int64_t>(last, -1), [&](std::int64_t c) {
+              return -(m_Family.HighValue(c) + (c + 1) * n - 1);
+            }));
+      }
+      lowest = std::max(lowest, gate.low);
+      highest = std::min(highest, gate.high);
+      if (lowest <= highest) {
+        Reach(j, lowest, highest, depth, a, low, high);
+      }
+    }
+    m_Family.AddUpper(gate.time, gate.high);
+    m_Family.AddLower(gate.time, gate.low);
+  }
+}
+
+std::int64_t Search::RunSource(std::size_t a, std::size_t j, std::int64_t w) const {
+  const std::int64_t n = m_Gates[j].time - m_Gates[a].time;
+  std::int64_t found = 0;
+  m_Family.VisitSlopes(m_Family.SlopeLow(), m_Family.SlopeHigh(), 1,
+                       [&](std::int64_t c, std::int64_t low, std::int64_t high) {
+                         const std::int64_t dLow = c > 0 ? (c - 1) * n + 1 : c * n;
+                         const std::int64_t dHigh = c >= 0 ? c * n : (c + 1) * n - 1;
+                         const std::int64_t from = std::max(low, w - dHigh);
+                         const std::int64_t to = std::min(high, w - dLow);
+                         if (from <= to) {
+                           found = from;
+                           return false;
+                         }
+                         return true;
+                       });
+  return found;
+}
+
 FreePoints Search::Run() {
   FreePoints result;
   const std::size_t last = m_Gates.size() - 1;
   const std::int64_t p = m_Options.precision;
   const std::int64_t end = m_Gates[last].low / p;
-  m_Values[0].pieces.push_back({m_Values[0].first, m_Values[0].first, 0, 0, 0});
+  m_Values[0].pieces.push_back({m_Values[0].first, m_Values[0].first, 0, 0, 0, 0});
   m_Values[0].covered = 1;
   m_Full[0] = 1;
   std::vector<std::size_t> frontier{0};
@@ -262,25 +400,22 @@ FreePoints Search::Run() {
       m_bSampled = true;
     }
     for (const std::size_t a : frontier) {
-      // The runs of this depth; the ones added to a later gate in this layer come after.
-      const std::size_t runs = m_Values[a].pieces.size();
-      for (std::size_t r = 0; r < runs; ++r) {
-        const Piece piece = m_Values[a].pieces[r];
-        if (piece.depth != depth) {
+      // The runs of this depth, neighbouring ones together (a segment's source is then found
+      // among them when the points are read back); the ones added to a later gate in this layer
+      // come after.
+      const std::vector<Piece>& pieces = m_Values[a].pieces;
+      const std::size_t count = pieces.size();
+      for (std::size_t r = 0; r < count;) {
+        if (pieces[r].depth != depth) {
+          ++r;
           continue;
         }
-        const std::int64_t count = piece.high - piece.low + 1;
-        const std::int64_t most = std::max<std::int64_t>(2, m_Options.valuesPerGate);
-        if (count <= most) {
-          for (std::int64_t u = piece.low; u <= piece.high; ++u) {
-            Expand(a, u, depth + 1);
-          }
-        } else {
-          m_bSampled = true;
-          for (std::int64_t i = 0; i < most; ++i) {
-            Expand(a, piece.low + (count - 1) * i / (most - 1), depth + 1);
-          }
+        const std::int64_t low = pieces[r].low;
+        std::int64_t high = pieces[r].high;
+        for (++r; r < count && pieces[r].depth == depth && pieces[r].low == high + 1; ++r) {
+          high = pieces[r].high;
         }
+        ExpandValues(a, low, high, depth + 1);
       }
     }
     // Done once the last point's value is reached: back along the sources.
@@ -291,10 +426,15 @@ FreePoints Search::Run() {
         std::size_t gate = last;
         Piece at = piece;
         while (gate != 0) {
+          // A run as the source: the value of it that reaches the value in hand.
+          std::int64_t u = at.source;
+          if (at.sourceHigh > at.source) {
+            RunFamily(at.from, at.source, at.sourceHigh, gate);
+            u = RunSource(at.from, gate, values.back());
+          }
           gates.push_back(at.from);
-          values.push_back(at.source);
+          values.push_back(u);
           gate = at.from;
-          const std::int64_t u = at.source;
           for (const Piece& before : m_Values[gate].pieces) {
             if (before.low <= u && u <= before.high) {
               at = before;

@@ -20,7 +20,7 @@ namespace {
 // its last kLastGates gates.
 constexpr double kExactWork = 16777216.0;  // 2^24
 constexpr double kExactWorkPerPoint = 32.0;
-constexpr std::size_t kLastGates = 32;
+constexpr std::size_t kLastGates = 24;
 
 // Any tolerance from here on keeps as few points as any larger one.
 constexpr double kLargestToleranceSteps = 4503599627370496.0;  // 2^52
@@ -103,14 +103,15 @@ FreePoints Place(const FixedTrajectory& points, std::int64_t tolerance, std::int
     return found;
   }
   // Gates too wide to try every value of are sampled by either search, so the exact one would
-  // prove nothing more.
+  // prove nothing more; the default rule on single steps starts a wide run of values as one.
+  const bool runs = precision == 1 && rule == codegen::SegmentRule::kDefault;
   double values = 0;
   for (const Gate& gate : gates) {
     const double count = static_cast<double>(gate.high / precision - gate.low / precision + 1);
-    if (count > static_cast<double>(options.valuesPerGate)) {
+    if (!runs && count > static_cast<double>(options.valuesPerGate)) {
       return found;
     }
-    values += count;
+    values += runs ? std::min(count, 17.0) : count;
   }
   const double segment = static_cast<double>(gates.back().time) /
                          static_cast<double>(std::max<std::size_t>(1, found.times.size() - 1));

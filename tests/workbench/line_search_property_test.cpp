@@ -45,7 +45,7 @@ std::vector<Gate> DrawGates(std::mt19937_64& random, std::int64_t precision, boo
                             int longest) {
   const int count = std::uniform_int_distribution<int>(2, longest)(random);
   const std::int64_t tolerance =
-      precision * std::uniform_int_distribution<std::int64_t>(0, precision == 1 ? 12 : 2)(random);
+      precision * std::uniform_int_distribution<std::int64_t>(0, precision == 1 ? 20 : 2)(random);
   const int kind = std::uniform_int_distribution<int>(0, 2)(random);
   double slope = std::uniform_real_distribution<double>(-6.0, 6.0)(random);
   double y = 0.0;
