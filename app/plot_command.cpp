@@ -1,26 +1,19 @@
 // The plot command: a report figure of a motion and the replay of its drive code.
 #include <CLI/CLI.hpp>
 
-#include <dlfcn.h>
-
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/io.h"
-#include "app/loaded_module.h"
 #include "app/module_translation.h"
 #include "app/report.h"
+#include "app/report_picture.h"
 #include "framework/atomic_file.h"
 #include "host/setup.h"
 #include "workbench/motion_points.h"
 #include "workbench/plot/figure_builder.h"
-#include "workbench/plot/qt/report_renderer.h"
 #include "workbench/replay.h"
 
 namespace contour::app {
@@ -39,43 +32,6 @@ struct PlotOptions {
 };
 
 using workbench::FigureFormat;
-
-// The smallest and largest picture side, in pixels: below it the labels crowd out the panes,
-// above it the picture would take hundreds of megabytes to draw.
-constexpr int kMinSide = 200;
-constexpr int kMaxSide = 8000;
-
-// Returns whether name ends in suffix, whatever the case of its letters.
-bool EndsWith(const std::string& name, const std::string& suffix) {
-  if (name.size() < suffix.size()) {
-    return false;
-  }
-  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
-
-// Reads one side of the size: digits only, within the limits.
-bool ParseSide(std::string_view text, int& side) {
-  if (text.empty() || text.size() > 5) {
-    return false;
-  }
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
-  return error == std::errc() && end == text.data() + text.size() && side >= kMinSide &&
-         side <= kMaxSide;
-}
-
-// Reads "WxH" into width and height; false when it is not two sides within the limits.
-bool ParseSize(const std::string& text, int& width, int& height) {
-  const auto cross = text.find('x');
-  if (cross == std::string::npos) {
-    return false;
-  }
-  const std::string_view all(text);
-  return ParseSide(all.substr(0, cross), width) && ParseSide(all.substr(cross + 1), height);
-}
 
 // Returns the file name without its folders, as the title shows it.
 std::string BaseName(const std::string& path) {
@@ -106,74 +62,19 @@ const char* TypeName(int type) {
   return type >= 0 && type <= 3 ? kNames[type] : "no";
 }
 
-// The drawing library, loaded for one figure. Qt leaves handlers behind that run at exit, so
-// the library stays mapped after its handle is given up.
-class DrawingLibrary {
- public:
-  DrawingLibrary() = default;
-  ~DrawingLibrary() {
-    if (m_pHandle != nullptr) {
-      dlclose(m_pHandle);
-    }
-  }
-  DrawingLibrary(const DrawingLibrary&) = delete;
-  DrawingLibrary& operator=(const DrawingLibrary&) = delete;
-
-  // Loads the library at path; returns an empty string, or the message to show.
-  std::string Open(const std::string& path) {
-    m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (m_pHandle == nullptr) {
-      const char* cause = dlerror();
-      return "cannot load the plotting library \"" + path +
-             "\": " + (cause != nullptr ? cause : "unknown error");
-    }
-    dlerror();
-    m_Render = reinterpret_cast<RenderReportFigureFn>(dlsym(m_pHandle, kRenderReportFigureName));
-    if (m_Render == nullptr) {
-      return "the plotting library \"" + path + "\" has no entry point " + kRenderReportFigureName;
-    }
-    return {};
-  }
-
-  // Draws figure into bytes; returns an empty string, or the message to show.
-  std::string Render(const workbench::ReportFigure& figure, std::string& bytes) {
-    char error[512] = {};
-    if (m_Render(&figure, &bytes, error, static_cast<int>(sizeof error)) != 1) {
-      return error[0] != '\0' ? std::string(error) : "the figure cannot be drawn";
-    }
-    return {};
-  }
-
- private:
-  void* m_pHandle = nullptr;
-  RenderReportFigureFn m_Render = nullptr;
-};
-
-// Returns the file name of the drawing library installed beside the module, under its versioned
-// name, CONTOUR_PLOT_LIBRARY_FILE, which the build defines.
-std::string DrawingLibraryPath() {
-  const std::string module = DefaultModulePath();
-  return module.substr(0, module.rfind('/') + 1) + CONTOUR_PLOT_LIBRARY_FILE;
-}
-
 int RunPlot(const PlotOptions& o) {
   const std::string& output = o.output;
   FigureFormat format = FigureFormat::Png;
-  if (EndsWith(output, ".png")) {
-    format = FigureFormat::Png;
-  } else if (EndsWith(output, ".svg")) {
-    format = FigureFormat::Svg;
-  } else if (EndsWith(output, ".pdf")) {
-    format = FigureFormat::Pdf;
-  } else {
+  if (!PictureFormat(output, format)) {
     return ReportError(EXIT_USAGE, output, "the picture's name must end in .png, .svg or .pdf");
   }
   int width = 0;
   int height = 0;
-  if (!ParseSize(o.size, width, height)) {
+  if (!ParsePictureSize(o.size, width, height)) {
     return ReportError(EXIT_USAGE, "--size " + o.size,
-                       "give the width and height as WxH, each from " + std::to_string(kMinSide) +
-                           " to " + std::to_string(kMaxSide));
+                       "give the width and height as WxH, each from " +
+                           std::to_string(kMinPictureSide) + " to " +
+                           std::to_string(kMaxPictureSide));
   }
   // What is in the picture's place is checked before the work: a folder, a device or a pipe
   // is refused, a link is followed.
@@ -255,21 +156,10 @@ int RunPlot(const PlotOptions& o) {
   const workbench::ReportFigure figure =
       workbench::BuildReportFigure(source, width, height, format);
 
-  // The figure is drawn offscreen whatever the environment says: plotting needs no display.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  DrawingLibrary library;
-  error = library.Open(DrawingLibraryPath());
+  bool libraryFault = false;
+  error = DrawPicture(figure, output, libraryFault);
   if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, "", error);
-  }
-  std::string bytes;
-  error = library.Render(figure, bytes);
-  if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, output, error);
-  }
-  error = WriteOutput(output, bytes);
-  if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, output, error);
+    return ReportError(EXIT_JOB_FAILED, libraryFault ? "" : output, error);
   }
   return EXIT_DONE;
 }
