@@ -1,8 +1,9 @@
 // Seeded random tests of the searches on the drive's grid against exhaustive searches on short
 // lists: the family of drive lines against every line tried one by one; the lines that compress
-// finds replayed independently, never fewer than the fewest that any code has, and the bounds
-// never above it; and the free points of simplify --free against every grid point tried as the
-// end of every segment. Run with --count=N and --seed=S to hunt longer or elsewhere.
+// finds replayed independently, never fewer than the fewest that any code has nor more than one
+// beyond, and the bounds never above it; and the free points of simplify --free against every grid
+// point tried as the end of every segment. Run with --count=N and --seed=S to hunt longer or
+// elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,6 +251,9 @@ TEST(LineFamilyProperty, HoldsExactlyTheLinesThatPassEveryBound) {
 
 TEST(LineSearchProperty, ReplaysInsideEveryGateAndNeverBeatsTheFewest) {
   std::mt19937_64 random(g_seed + 1);
+  // The fewest lines summed over the trials, and the lines beyond them that each beam wrote.
+  long fewestSum = 0;
+  long beyond[2] = {0, 0};
   for (long trial = 0; trial < g_count; ++trial) {
     const bool gaps = trial % 3 == 0;
     const std::vector<Gate> gates = DrawGates(random, 1, gaps, gaps ? 7 : 40);
@@ -258,6 +262,7 @@ TEST(LineSearchProperty, ReplaysInsideEveryGateAndNeverBeatsTheFewest) {
     for (const int beam : {1, 4}) {
       LineSearchOptions options;
       options.beam = beam;
+      long& extra = beyond[beam == 1 ? 0 : 1];
       const LinePath path = FindLines(gates, options);
       // Every unit a gate, a line of one unit reaches any value of the next: the search never
       // fails there. Between gates a band may leave no whole value, and then only lines that
@@ -269,14 +274,24 @@ TEST(LineSearchProperty, ReplaysInsideEveryGateAndNeverBeatsTheFewest) {
       ASSERT_TRUE(path.ok()) << where << ": " << path.error;
       EXPECT_TRUE(PassesEveryGate(gates, path)) << where;
       EXPECT_GE(static_cast<int>(path.lines.size()), fewest) << where;
+      // The beam that compress runs on short motions writes at most one line more than the
+      // fewest on any of them.
+      if (beam == 4) {
+        EXPECT_LE(static_cast<int>(path.lines.size()), fewest + 1) << where;
+      }
+      extra += static_cast<long>(path.lines.size()) - fewest;
     }
     if (fewest == 0) {
       continue;
     }
+    fewestSum += fewest;
     // The bounds never exceed the fewest: the hull search over every unit, the runs of gates.
     EXPECT_LE(HullLinesBound(gates, {}), fewest) << where;
     EXPECT_LE(LineRunsBound(gates, {}), HullLinesBound(gates, {})) << where;
   }
+  // Over all the trials, either beam stays within 5 % of the fewest lines.
+  EXPECT_LE(20 * beyond[0], fewestSum) << "beam 1: " << beyond[0] << " lines beyond " << fewestSum;
+  EXPECT_LE(20 * beyond[1], fewestSum) << "beam 4: " << beyond[1] << " lines beyond " << fewestSum;
 }
 
 // The rule's replay of the segment from (a, v) to (b, w) at a time between, exactly as the
