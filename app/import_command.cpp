@@ -43,6 +43,7 @@ struct ImportCommandOptions {
   double tolerance = 0.0;
   CLI::Option* toleranceOption = nullptr;
   std::string rule = "default";
+  bool free = false;
   std::string outputPath;
   std::string inputPath;
 };
@@ -113,6 +114,7 @@ int RunImport(const ImportCommandOptions& o) {
       SimplifyArguments arguments;
       arguments.tolerance = o.tolerance;
       arguments.rule = o.rule;
+      arguments.free = o.free;
       if (const int code = SimplifyChange(name, record.data, arguments, report);
           code != EXIT_DONE) {
         return code;
@@ -192,6 +194,11 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
                        "simplify does, in the reference's unit")
           ->type_name("EPS");
   AddRuleOption(*command, o->rule);
+  command
+      ->add_flag("--free", o->free,
+                 "With --tolerance, place the points anywhere on the grid, as simplify --free "
+                 "does")
+      ->needs(o->toleranceOption);
   command
       ->add_option("-o,--output", o->outputPath,
                    "Write the parameter text to this file, whole or not at all (default: "

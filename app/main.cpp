@@ -21,8 +21,8 @@ constexpr contour::app::AddCommandFn kCommands[] = {
     contour::app::AddVerifyCommand,   contour::app::AddPlotCommand,
     contour::app::AddDecodeCommand,   contour::app::AddCompareCommand,
     contour::app::AddMoveCommand,     contour::app::AddSimplifyCommand,
-    contour::app::AddRepairCommand,   contour::app::AddSetupCommand,
-    contour::app::AddHelpCommand,
+    contour::app::AddCompressCommand, contour::app::AddRepairCommand,
+    contour::app::AddSetupCommand,    contour::app::AddHelpCommand,
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/loaded_module.h"
 #include "workbench/check.h"
 #include "workbench/compare.h"
+#include "workbench/compress.h"
 #include "workbench/import.h"
 #include "workbench/motion_limits.h"
 #include "workbench/move.h"
@@ -70,6 +71,12 @@ struct CompareNames {
 // with the units of the motion.
 [[nodiscard]] std::string LimitFaultText(const workbench::MotionPoints& points,
                                          const workbench::LimitFault& fault);
+
+// Returns what a compression wrote, a line each: the SEG lines beside translate's and the fewest
+// any code can have, the largest deviation, and the size; maxLines is the count asked (0 for a
+// tolerance).
+[[nodiscard]] std::string CompressText(const workbench::CompressReport& report,
+                                       std::int64_t maxLines);
 
 // Returns the one-line summary of an import: the points written, the lines read, the dialect,
 // what was skipped and how much rounding changed the values.

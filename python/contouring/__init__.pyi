@@ -76,9 +76,15 @@ class Motion:
     ) -> "Motion":
         """Imports a CSV file as contour import does; raises ValueError with every refusal."""
     def simplify(
-        self, *, tolerance: Optional[float] = ..., max_points: Optional[int] = ..., rule: Rule = ...
+        self,
+        *,
+        tolerance: Optional[float] = ...,
+        max_points: Optional[int] = ...,
+        rule: Rule = ...,
+        free: bool = ...,
     ) -> "Motion":
-        """The fewest points within tolerance, or at most max_points; MotionError as translate."""
+        """The fewest points within tolerance, or at most max_points, kept or with free=True
+        placed anywhere on the grid; MotionError as translate."""
     def repair(self) -> "Motion":
         """Long steps split and points in one time unit merged, as contour repair writes them;
         raises MotionError with .point and contour repair's message for what cannot be repaired."""
@@ -128,6 +134,7 @@ class Verification:
     """The outcome of verify."""
 
     ok: bool
+    tolerance: float
     points: int
     reached: int
     missed: list[dict[str, Any]]
@@ -144,12 +151,14 @@ def verify(
     motion: Motion,
     code: Optional[str] = ...,
     *,
+    tolerance: Optional[float] = ...,
     max_speed: Optional[Limit] = ...,
     max_accel: Optional[Limit] = ...,
     max_jerk: Optional[Limit] = ...,
 ) -> Verification:
-    """Replays drive code (by default translate's) and compares every point; judges the limits
-    given on the replayed reference, the faults in .limit_faults."""
+    """Replays drive code (by default translate's) and compares every point, exactly or within
+    tolerance (the last point exactly); judges the limits given on the replayed reference, the
+    faults in .limit_faults."""
 
 def move(
     distance: float,
@@ -165,6 +174,12 @@ def move(
     """The shortest rest-to-rest move within the limits, as contour move writes it; raises
     ValueError ("max_accel: ...", "distance: ...") for a value that cannot be or limits that no
     motion on the grid holds."""
+
+def compress(
+    motion: Motion, *, tolerance: Optional[float] = ..., max_lines: Optional[int] = ...
+) -> Tuple[str, dict[str, Any]]:
+    """Drive code with few SEG lines within tolerance (or at most max_lines), and its report;
+    MotionError as translate."""
 
 def replay(code: str, motion: Motion) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
     """Returns the replayed breakpoints' times and references in the motion's units."""

@@ -360,6 +360,82 @@ class CsvAndSimplify(unittest.TestCase):
                 self.assertEqual(str(caught.exception), message)
 
 
+class CompressAndFree(unittest.TestCase):
+    """compress, verify within a tolerance and simplify(free=True), as the command line does
+    them."""
+    CSV = os.path.join(SOURCE, "examples", "move-360deg.csv")
+
+    def setUp(self):
+        self.motion = contouring.Motion.from_csv(self.CSV, "position", time_unit="s",
+                                                 ref_unit="deg")
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = os.path.join(self.folder.name, "move.motion")
+        self.motion.write(self.path)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def test_compress_writes_what_the_command_line_writes(self):
+        for arguments, options in ((["--tolerance", "0.18"], dict(tolerance=0.18)),
+                                   (["--max-lines", "16"], dict(max_lines=16))):
+            with self.subTest(options=options):
+                code_path = os.path.join(self.folder.name, "move.code")
+                status, out, _ = run_contour("compress", "--json", *arguments, "-o", code_path,
+                                             self.path)
+                self.assertEqual(status, 0)
+                code, report = contouring.compress(self.motion, **options)
+                with open(code_path, encoding="ascii", newline="") as f:
+                    self.assertEqual(code, f.read())
+                wanted = json.loads(out)
+                del wanted["motion"]
+                self.assertEqual(report, wanted)
+                # Within its tolerance by the replay of verify, the last point exactly.
+                within = contouring.verify(self.motion, code, tolerance=report["tolerance"])
+                self.assertTrue(within.ok)
+                self.assertEqual(within.reached, 501)
+                self.assertFalse(contouring.verify(self.motion, code).ok)
+
+    def test_verify_within_a_tolerance_names_the_deviation(self):
+        code, _ = contouring.compress(self.motion, tolerance=0.36)
+        tight = contouring.verify(self.motion, code, tolerance=0.18)
+        self.assertFalse(tight.ok)
+        self.assertEqual(tight.tolerance, 0.18)
+        miss = tight.missed[0]
+        self.assertAlmostEqual(miss["deviation"], miss["got"] - miss["want"])
+        self.assertGreater(abs(miss["deviation"]), 0.18)
+        self.assertEqual(miss["deviation_fixed"], miss["got_fixed"] - miss["want_fixed"])
+
+    def test_free_points_are_the_command_lines(self):
+        status, out, _ = run_contour("simplify", "--free", "--tolerance", "0.18", self.path)
+        self.assertEqual(status, 0)
+        placed = self.motion.simplify(tolerance=0.18, free=True)
+        self.assertEqual(placed.text(), out)
+        self.assertLess(len(placed), len(self.motion.simplify(tolerance=0.18)))
+        self.assertTrue(contouring.verify(self.motion, placed.translate(), tolerance=0.18).ok)
+
+    def test_refusals(self):
+        failing = contouring.Motion("position", [0, 5, 5], [0, 1, 2], time_unit="IU",
+                                    ref_unit="IU")
+        with self.assertRaises(contouring.MotionError) as caught:
+            contouring.compress(failing, tolerance=1)
+        self.assertEqual(caught.exception.point, 2)
+        cases = [(dict(), "give tolerance (0 or more) or max_lines (1 or more)"),
+                 (dict(tolerance=1, max_lines=3),
+                  "give tolerance (0 or more) or max_lines (1 or more)"),
+                 (dict(max_lines=0), "a motion needs at least one SEG line; give 1 or more"),
+                 (dict(tolerance=float("nan")), "the tolerance is not a finite number"),
+                 (dict(tolerance=-1), "the tolerance is not 0 or more")]
+        for options, message in cases:
+            with self.subTest(options=options):
+                with self.assertRaises(ValueError) as caught:
+                    contouring.compress(self.motion, **options)
+                self.assertEqual(str(caught.exception), message)
+        with self.assertRaises(ValueError) as caught:
+            contouring.verify(self.motion, tolerance=-0.5)
+        self.assertEqual(str(caught.exception),
+                         "the tolerance is not a finite number of 0 or more")
+
+
 class Repair(unittest.TestCase):
     def repaired_by_contour(self, motion):
         """Returns the exit status, the text written and the messages of contour repair."""
