@@ -44,6 +44,8 @@ struct ImportCommandOptions {
   CLI::Option* toleranceOption = nullptr;
   std::string rule = "default";
   bool free = false;
+  // With --free, the limits that the points placed hold.
+  LimitArguments limits;
   std::string outputPath;
   std::string inputPath;
 };
@@ -99,6 +101,12 @@ int RunImport(const ImportCommandOptions& o) {
   std::string parameters = result.parameters;
   std::string report;
   const bool simplify = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
+  if (!simplify &&
+      !(o.limits.speed.empty() && o.limits.acceleration.empty() && o.limits.jerk.empty())) {
+    return ReportError(EXIT_USAGE, "--free",
+                       "the limits are held by points placed freely within a tolerance: give "
+                       "--free and --tolerance EPS");
+  }
   if (o.repair || simplify) {
     workbench::MotionRecord record(o.setup);
     CString errors;
@@ -115,6 +123,7 @@ int RunImport(const ImportCommandOptions& o) {
       arguments.tolerance = o.tolerance;
       arguments.rule = o.rule;
       arguments.free = o.free;
+      arguments.limits = o.limits;
       if (const int code = SimplifyChange(name, record.data, arguments, report);
           code != EXIT_DONE) {
         return code;
@@ -199,6 +208,7 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
                  "With --tolerance, place the points anywhere on the grid, as simplify --free "
                  "does")
       ->needs(o->toleranceOption);
+  AddLimitOptions(*command, o->limits, true);
   command
       ->add_option("-o,--output", o->outputPath,
                    "Write the parameter text to this file, whole or not at all (default: "

@@ -31,21 +31,23 @@ int ReadOne(const std::string& text, const char* option, workbench::LimitKind ki
 
 }  // namespace
 
-void AddLimitOptions(CLI::App& command, LimitArguments& arguments) {
+void AddLimitOptions(CLI::App& command, LimitArguments& arguments, bool hold) {
+  const std::string verb = hold ? "Hold" : "Judge";
+  const std::string limit = hold ? " within this limit" : " against this limit";
   command
       .add_option("--max-speed", arguments.speed,
-                  "Judge the speed of every segment (of a speed motion: its reference) against "
-                  "this limit, in the reference's unit per s or with a unit (3000rpm, 10rot/s)")
+                  verb + " the speed of every segment (of a speed motion: its reference)" + limit +
+                      ", in the reference's unit per s or with a unit (3000rpm, 10rot/s)")
       ->type_name("V");
   command
       .add_option("--max-accel", arguments.acceleration,
-                  "Judge the acceleration at every point (of a speed motion: its slope), in the "
-                  "reference's unit per s^2 or with a unit (2000rot/s2)")
+                  verb + " the acceleration at every point (of a speed motion: its slope)" + limit +
+                      ", in the reference's unit per s^2 or with a unit (2000rot/s2)")
       ->type_name("A");
   command
       .add_option("--max-jerk", arguments.jerk,
-                  "Judge the jerk of every segment (of a speed motion: its change of slope), in "
-                  "the reference's unit per s^3 or with a unit (100000rot/s3)")
+                  verb + " the jerk of every segment (of a speed motion: its change of slope)" +
+                      limit + ", in the reference's unit per s^3 or with a unit (100000rot/s3)")
       ->type_name("J");
 }
 

@@ -22,8 +22,9 @@ struct LimitArguments {
   std::string jerk;
 };
 
-// Adds --max-speed V, --max-accel A and --max-jerk J to a command.
-void AddLimitOptions(CLI::App& command, LimitArguments& arguments);
+// Adds --max-speed V, --max-accel A and --max-jerk J to a command: limits that it judges, or,
+// with hold, limits that the points it writes hold.
+void AddLimitOptions(CLI::App& command, LimitArguments& arguments, bool hold = false);
 
 // Reads the limits given for the motion's points; returns EXIT_DONE, or EXIT_USAGE after the
 // limit that cannot be read has been reported.

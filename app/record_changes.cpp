@@ -5,6 +5,8 @@
 #include "app/exit_status.h"
 #include "app/report.h"
 #include "app/text_reports.h"
+#include "workbench/motion_points.h"
+#include "workbench/record_points.h"
 #include "workbench/record_repair.h"
 #include "workbench/simplify_record.h"
 
@@ -36,6 +38,24 @@ int SimplifyChange(const std::string& name, CInternalData& data, const SimplifyA
     request.maxPoints = arguments.maxPoints < 2 ? 0 : static_cast<std::size_t>(arguments.maxPoints);
   } else {
     request.tolerance = arguments.tolerance;
+  }
+  // The limits are read in the record's units, as check reads them for its points.
+  workbench::MotionPoints units;
+  units.type = data.m_nType;
+  units.referenceUnit = data.m_Reference.GetSelectedUnit().Str();
+  units.referenceToIU = workbench::SelectedUnitToIU(data.m_Reference);
+  if (const int code = ReadLimits(arguments.limits, *data.m_pSetup, units, request.limits);
+      code != EXIT_DONE) {
+    return code;
+  }
+  if (request.limits.any() && (!arguments.free || byCount)) {
+    return ReportError(EXIT_USAGE, byCount ? "--max-points" : "--free",
+                       "the limits are held by points placed freely within a tolerance: give "
+                       "--free and --tolerance EPS");
+  }
+  if (request.limits.any() && request.rule != codegen::SegmentRule::kDefault) {
+    return ReportError(EXIT_USAGE, "--rule " + arguments.rule,
+                       "the limits are held on the code of the default segment rule only");
   }
   const std::string problem = workbench::SimplifyRequestProblem(request);
   if (!problem.empty()) {

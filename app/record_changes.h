@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/limit_options.h"
 #include "model/internal_data.h"
 
 namespace contour::app {
@@ -21,6 +22,8 @@ struct SimplifyArguments {
   std::string rule = "default";
   // Place the points freely on the grid rather than keep some of them.
   bool free = false;
+  // The speed, acceleration and jerk limits that the free points hold, as given.
+  LimitArguments limits;
 };
 
 // Keeps the fewest of the record's points that the arguments allow, and appends the report's

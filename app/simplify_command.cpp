@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/limit_options.h"
 #include "app/motion_input.h"
 #include "app/record_changes.h"
 
@@ -57,6 +58,7 @@ void AddSimplifyCommand(CLI::App& program, CommandRun& run) {
   command->add_flag("--free", o->arguments.free,
                     "Place the points anywhere on the grid (the motion's times, references on "
                     "the variable's precision) instead of keeping some of them");
+  AddLimitOptions(*command, o->arguments.limits, true);
   AddRewriteArguments(*command, o->output, o->motion);
   command->callback([o, &run] { run = [o] { return RunSimplify(*o); }; });
 }

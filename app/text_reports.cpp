@@ -69,6 +69,22 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+namespace {
+
+// Names every k-th point: "every point", "every 2nd point", "every 11th point".
+std::string EveryPoint(std::size_t k) {
+  if (k == 1) {
+    return "every point";
+  }
+  const std::size_t tens = k % 100;
+  const char* suffix = "th";
+  if (tens < 11 || tens > 13) {
+    suffix = k % 10 == 1 ? "st" : k % 10 == 2 ? "nd" : k % 10 == 3 ? "rd" : "th";
+  }
+  return "every " + std::to_string(k) + suffix + " point";
+}
+
+}  // namespace
 
 std::string InfoText(const ModuleIdentity& identity) {
   std::string text;
@@ -223,7 +239,22 @@ std::string BreakpointsCsv(const std::vector<workbench::BreakpointRow>& rows) {
 
 std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t maxPoints) {
   std::ostringstream lines;
-  if (report.free) {
+  if (report.limited) {
+    lines << report.kept << " points placed for " << report.total << " points within the limits";
+    if (report.evenly) {
+      lines << ": " << EveryPoint(report.evenlyEvery)
+            << ", the best evenly spaced choice, which the search does not beat";
+    } else if (report.evenlyEvery > 0) {
+      lines << "; the best evenly spaced choice within them, " << EveryPoint(report.evenlyEvery)
+            << ", has " << report.evenlySegments << " segments";
+    } else {
+      lines << "; no evenly spaced choice holds them";
+    }
+    lines << '\n';
+    if (report.unlimitedPoints > 0) {
+      lines << "the tolerance alone takes " << report.unlimitedPoints << " points\n";
+    }
+  } else if (report.free) {
     lines << report.kept << " points placed for " << report.total << " points"
           << (report.fewest ? ", the fewest possible"
                             : ", by the search from each layer's last gates")
@@ -236,6 +267,25 @@ std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t ma
         << (report.rule == codegen::SegmentRule::kTwoRate ? "two-rate" : "default") << " rule\n"
         << "largest deviation " << Shortest(report.largestDeviation) << ' ' << report.unit << " at "
         << report.deviationPoint << "\n";
+  if (report.limited) {
+    const auto unit = [&report](workbench::LimitKind kind) {
+      const int order = workbench::LimitOrder(kind, report.type);
+      std::string text = report.unit;
+      if (order > 0) {
+        text += "/s";
+      }
+      if (order > 1) {
+        text += '^';
+        text += std::to_string(order);
+      }
+      return text;
+    };
+    lines << "largest on the points: speed " << Shortest(report.peakSpeed) << ' '
+          << unit(workbench::LimitKind::kSpeed) << ", acceleration "
+          << Shortest(report.peakAcceleration) << ' ' << unit(workbench::LimitKind::kAcceleration)
+          << ", jerk " << Shortest(report.peakJerk) << ' ' << unit(workbench::LimitKind::kJerk)
+          << '\n';
+  }
   if (report.smallestTolerance) {
     lines << "smallest tolerance for at most " << maxPoints
           << " points: " << Shortest(*report.smallestTolerance) << ' ' << report.unit << '\n';

@@ -162,7 +162,11 @@ class Search {
       return path;
     }
     if (!m_Request.mirrored) {
-      FindEarliestEnd();
+      if (m_Request.endEarly) {
+        FindEarliestEnd();
+      } else {
+        m_nEarliestEnd = m_Request.end;
+      }
     }
     m_Nodes.push_back(Node{});
     Scan();
@@ -178,6 +182,7 @@ class Search {
       if (!Holds(units, reference, next)) {
         continue;
       }
+      path.farthest = std::max(path.farthest, next.time);
       if (Closes(next)) {
         m_Nodes.push_back(next);
         TakePath(path);
@@ -324,7 +329,7 @@ class Search {
       Restrict(node, t, last, low, high);
       low = CeilDivide(low, step) * step;
       high = FloorDivide(high, step) * step;
-      if (low <= high) {
+      if (low <= high && band.point) {
         node.windows.push_back(
             {k, low, high, band.aim,
              std::max(static_cast<double>(band.high - band.low) / 2, static_cast<double>(step))});

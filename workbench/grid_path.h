@@ -15,6 +15,8 @@ struct GridBand {
   std::int64_t low = 0;
   std::int64_t high = 0;
   double aim = 0;
+  // Whether a point may lie at this unit; where not, the executed reference only passes it.
+  bool point = true;
 };
 
 // Limits on the points in 16.16 steps per time unit to the power of their order, by the
@@ -44,6 +46,9 @@ struct GridPathRequest {
   // same, its accelerations of the other sign, its jerks the same); its code is tested against
   // the band as it is found, since the segment rule's rounding is not mirrored.
   bool mirrored = false;
+  // Whether a path that is not mirrored may end before end, where the band holds the target from
+  // there on (a move that arrives early and rests); when not, its last point is at end.
+  bool endEarly = true;
   // The most candidate points and units looked at before the search gives up.
   std::int64_t work = 1000000;
 };
@@ -55,6 +60,9 @@ struct GridPath {
   std::vector<std::int64_t> references;
   // The work the search did.
   std::int64_t work = 0;
+  // The latest time of a point that the search reached holding every limit, found or not: where
+  // a search that finds nothing was stopped.
+  std::int64_t farthest = 0;
 
   [[nodiscard]] bool found() const { return !times.empty(); }
 };

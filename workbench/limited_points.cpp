@@ -34,10 +34,9 @@ std::int64_t FloorLimit(double x) {
 
 // The gate at time t: its index, or the index of the first gate after t when none is at t.
 std::size_t GateAt(const std::vector<Gate>& gates, std::int64_t t) {
-  const auto at = std::lower_bound(gates.begin(), gates.end(), t,
-                                   [](const Gate& gate, std::int64_t time) {
-                                     return gate.time < time;
-                                   });
+  const auto at =
+      std::lower_bound(gates.begin(), gates.end(), t,
+                       [](const Gate& gate, std::int64_t time) { return gate.time < time; });
   return static_cast<std::size_t>(at - gates.begin());
 }
 
@@ -52,9 +51,9 @@ bool ChoiceHolds(const LimitedPointsRequest& request, const std::vector<std::siz
   values.reserve(chosen.size());
   for (std::size_t k = 0; k < chosen.size(); ++k) {
     const std::size_t i = chosen[k];
-    if (k > 0 && CheckSegment(gates[chosen[k - 1]].time, gates[i].time,
-                              request.references[chosen[k - 1]],
-                              request.references[i]) != SegmentFault::kNone) {
+    if (k > 0 &&
+        CheckSegment(gates[chosen[k - 1]].time, gates[i].time, request.references[chosen[k - 1]],
+                     request.references[i]) != SegmentFault::kNone) {
       return false;
     }
     if (Over(limits.reference, static_cast<double>(request.references[i]))) {
@@ -79,8 +78,9 @@ bool ChoiceHolds(const LimitedPointsRequest& request, const std::vector<std::siz
     const std::size_t a = chosen[k - 1];
     const std::size_t b = chosen[k];
     const std::int64_t from = request.references[a];
-    const codegen::SegmentLines lines = codegen::SplitByRule(
-        codegen::SegmentRule::kDefault, gates[b].time - gates[a].time, request.references[b] - from);
+    const codegen::SegmentLines lines =
+        codegen::SplitByRule(codegen::SegmentRule::kDefault, gates[b].time - gates[a].time,
+                             request.references[b] - from);
     for (std::size_t j = a + 1; j < b; ++j) {
       const std::int64_t at = from + codegen::ChangeAfter(lines, gates[j].time - gates[a].time);
       if (at < gates[j].low || at > gates[j].high) {
@@ -210,7 +210,7 @@ LimitedPoints FindLimitedPoints(const LimitedPointsRequest& request) {
   }
   // Nothing holds every limit: the first limit that, added to those before it, leaves no points
   // found, and where the search stopped with it.
-  std::optional<double> GridLimits::* const orders[] = {
+  std::optional<double> GridLimits::*const orders[] = {
       &GridLimits::reference, &GridLimits::slope, &GridLimits::acceleration, &GridLimits::jerk};
   GridLimits some;
   GridPath failed = path;

@@ -7,7 +7,10 @@
 #include <numeric>
 #include <vector>
 
+#include "model/contouring_type.h"
 #include "workbench/free_points.h"
+#include "workbench/limited_points.h"
+#include "workbench/motion_limits.h"
 #include "workbench/record_points.h"
 #include "workbench/simplify.h"
 
@@ -146,6 +149,125 @@ void SetPlaced(CInternalData& data, const FreePoints& placed) {
   data.m_Reference.Values() = std::move(references);
 }
 
+// The work the search within limits may do: a fixed allowance and more for each unit of the
+// motion, about a minute at the most.
+constexpr std::int64_t kLimitedWork = 4000000;
+constexpr std::int64_t kLimitedWorkPerUnit = 400;
+
+// Names a limit's kind and value for a message, in the reference's unit per second to the power
+// of its order ("the acceleration limit 10000 deg/s^2").
+std::string LimitText(LimitKind kind, int type, double limit, const std::string& unit) {
+  const int order = LimitOrder(kind, type);
+  std::string text = "the ";
+  text += LimitKindName(kind);
+  text += " limit ";
+  text += Shortest(limit);
+  text += ' ';
+  text += unit;
+  if (order > 0) {
+    text += "/s";
+  }
+  if (order > 1) {
+    text += '^';
+    text += std::to_string(order);
+  }
+  return text;
+}
+
+// The largest speed, acceleration and jerk of placed points, as the limits judge them, in the
+// file's units.
+void MeasurePeaks(const FreePoints& placed, bool position, double secondsPerUnit, double toSteps,
+                  SimplifyReport& report) {
+  std::vector<double> seconds;
+  std::vector<double> values;
+  for (std::size_t k = 0; k < placed.times.size(); ++k) {
+    seconds.push_back(static_cast<double>(placed.times[k]) * secondsPerUnit);
+    values.push_back(static_cast<double>(placed.references[k]) / toSteps);
+  }
+  const PointDerivatives d = Derivatives(seconds, values);
+  const auto largest = [](const std::vector<double>& list, std::size_t from) {
+    double most = 0;
+    for (std::size_t i = from; i < list.size(); ++i) {
+      most = std::max(most, std::fabs(list[i]));
+    }
+    return most;
+  };
+  const double jerk = std::max({largest(d.jerk, 1), std::fabs(d.startJerk), std::fabs(d.endJerk)});
+  report.peakSpeed = position ? largest(d.speed, 1) : largest(values, 0);
+  report.peakAcceleration = position ? largest(d.acceleration, 0) : largest(d.speed, 1);
+  report.peakJerk = position ? jerk : largest(d.acceleration, 0);
+}
+
+// Places points within the tolerance in 16.16 steps that hold the request's limits; on a refusal
+// the error names the limit and the point the search reached no further than.
+FreePoints PlaceWithinLimits(const CInternalData& data, const FixedTrajectory& points,
+                             std::int64_t tolerance, const MotionLimits& limits,
+                             SimplifyReport& report) {
+  const int type = data.m_nType;
+  const bool position = type == CONTOURING_POSITION;
+  const double toSteps = SelectedUnitToIU(data.m_Reference) * 65536.0;
+  const double seconds = SecondsPerUnit(*data.m_pSetup);
+  const auto grid = [&](const std::optional<double>& limit, int order) -> std::optional<double> {
+    if (!limit) {
+      return std::nullopt;
+    }
+    return *limit * toSteps * std::pow(seconds, order);
+  };
+  LimitedPointsRequest request;
+  request.gates = PointGates(points, tolerance);
+  request.references = points.references;
+  request.precision = ReferencePrecision(data);
+  if (position) {
+    request.limits.slope = grid(limits.speed, 1);
+    request.limits.acceleration = grid(limits.acceleration, 2);
+    request.limits.jerk = grid(limits.jerk, 3);
+  } else {
+    request.limits.reference = grid(limits.speed, 0);
+    request.limits.slope = grid(limits.acceleration, 1);
+    request.limits.acceleration = grid(limits.jerk, 2);
+  }
+  const std::int64_t units = points.times.back() - points.times.front();
+  request.work = kLimitedWork + kLimitedWorkPerUnit * units;
+  const LimitedPoints found = FindLimitedPoints(request);
+  FreePoints placed;
+  report.evenlyEvery = found.evenlyEvery;
+  report.evenlySegments = found.evenlySegments;
+  report.evenly = found.evenly;
+  if (!found.ok()) {
+    if (found.failedOrder < 0) {
+      placed.error = found.error;
+      return placed;
+    }
+    // The order of the grid's limit is the kind's order for the type.
+    const LimitKind kinds[] = {LimitKind::kSpeed, LimitKind::kAcceleration, LimitKind::kJerk};
+    const LimitKind kind = kinds[position ? found.failedOrder - 1 : found.failedOrder];
+    const std::optional<double>& limit = kind == LimitKind::kSpeed          ? limits.speed
+                                         : kind == LimitKind::kAcceleration ? limits.acceleration
+                                                                            : limits.jerk;
+    const std::string unit = data.m_Reference.GetSelectedUnit().Str();
+    placed.error = LimitText(kind, type, *limit, unit) + " is held by no points found within " +
+                   Shortest(static_cast<double>(tolerance) / toSteps) + ' ' + unit +
+                   " of the motion: none that hold it reach " + PointText(data, found.failedGate);
+    return placed;
+  }
+  placed.gates = found.gates;
+  placed.times = found.times;
+  placed.references = found.references;
+  placed.fewest = false;
+  MeasurePeaks(placed, position, seconds, toSteps, report);
+  // The search holds the limits on the grid; judged again in the file's units, a point over one
+  // would be a fault of the search, which writes nothing.
+  const auto over = [](const std::optional<double>& limit, double peak) {
+    return limit && peak > *limit * (1 + kLimitSlack);
+  };
+  if (over(limits.speed, report.peakSpeed) || over(limits.acceleration, report.peakAcceleration) ||
+      over(limits.jerk, report.peakJerk)) {
+    placed = FreePoints{};
+    placed.error = "the points found break a limit they were to hold";
+  }
+  return placed;
+}
+
 // Places the points freely as the request asks and reports it.
 SimplifyReport SimplifyFree(CInternalData& data, const SimplifyRequest& request,
                             SimplifyReport report) {
@@ -209,6 +331,16 @@ SimplifyReport SimplifyFree(CInternalData& data, const SimplifyRequest& request,
       }
     }
     tolerance = high * precision;
+  } else if (request.limits.any()) {
+    tolerance = ToleranceSteps(request.tolerance.value_or(0.0), toIU);
+    report.limited = true;
+    report.type = data.m_nType;
+    placed = PlaceWithinLimits(data, points, tolerance, request.limits, report);
+    if (placed.ok()) {
+      // The fewest points that the tolerance alone allows, beside them.
+      const FreePoints alone = Place(points, tolerance, precision, request.rule);
+      report.unlimitedPoints = alone.ok() ? alone.times.size() : 0;
+    }
   } else {
     tolerance = ToleranceSteps(request.tolerance.value_or(0.0), toIU);
     placed = Place(points, tolerance, precision, request.rule);
@@ -233,6 +365,13 @@ SimplifyReport SimplifyFree(CInternalData& data, const SimplifyRequest& request,
   std::int64_t largest = 0;
   std::size_t at = 0;
   MeasurePlaced(points, placed, request.rule, largest, at);
+  if (largest > tolerance) {
+    // Every search proves its code within the gates; a point beyond them is a fault of the search,
+    // which writes nothing.
+    report.error = "the points found are " + Shortest(StepsInUnit(toIU, largest)) + " from " +
+                   PointText(data, at) + ", beyond the tolerance";
+    return report;
+  }
   report.largestDeviation = StepsInUnit(toIU, largest);
   report.deviationPoint = PointText(data, at);
   report.unit = data.m_Reference.GetSelectedUnit().Str();
@@ -250,6 +389,12 @@ SimplifyReport SimplifyFree(CInternalData& data, const SimplifyRequest& request,
 }  // namespace
 
 std::string SimplifyRequestProblem(const SimplifyRequest& request) {
+  if (request.limits.any() && (!request.free || request.maxPoints)) {
+    return "the limits are held by free points within a tolerance: give --free and --tolerance";
+  }
+  if (request.limits.any() && request.rule != codegen::SegmentRule::kDefault) {
+    return "the limits are held on the code of the default segment rule only";
+  }
   if (request.maxPoints && *request.maxPoints < 2) {
     return "a motion keeps at least its first and last points; give 2 or more";
   }

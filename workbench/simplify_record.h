@@ -9,6 +9,7 @@
 
 #include "codegen/segment_lines.h"
 #include "model/internal_data.h"
+#include "workbench/motion_limits.h"
 
 namespace contour::workbench {
 
@@ -21,6 +22,10 @@ struct SimplifyRequest {
   // Place the points freely on the grid (whole units of the motion's times, references on the
   // variable's precision) instead of keeping a subset of the points.
   bool free = false;
+  // With free and a tolerance, the speed, acceleration and jerk limits that the points placed
+  // hold by the definitions on points, in the reference's unit of the file per second to the
+  // power of their order (one less for a reference that is not a position).
+  MotionLimits limits;
 };
 
 // What a simplification of a record did, or why it did nothing.
@@ -53,12 +58,27 @@ struct SimplifyReport {
   // For a count: the smallest tolerance that keeps at most that many points, as a value of the
   // file's unit that reads back to at least the same 16.16 steps.
   std::optional<double> smallestTolerance;
+  // Within limits: the fewest points that the tolerance alone allows, as far as the search of
+  // free points finds them (0 when it finds none); the best evenly spaced choice of the motion's
+  // points that holds the same tolerance and limits (every evenlyEvery-th point, in
+  // evenlySegments segments; 0 when none does), and whether the points placed are that choice;
+  // and the largest speed, acceleration and jerk of the points placed, as the limits judge them.
+  bool limited = false;
+  int type = 0;
+  std::size_t unlimitedPoints = 0;
+  std::size_t evenlyEvery = 0;
+  std::size_t evenlySegments = 0;
+  bool evenly = false;
+  double peakSpeed = 0;
+  double peakAcceleration = 0;
+  double peakJerk = 0;
 
   [[nodiscard]] bool ok() const { return error.empty() && checkError.empty(); }
 };
 
 // The message for a request that cannot be met whatever the motion: a count below 2 or a
-// tolerance that is not finite; empty when the request can be run. A negative tolerance is the
+// tolerance that is not finite, or limits without free and a tolerance; empty when the request
+// can be run. A negative tolerance is the
 // caller's to refuse, in the words of its own arguments.
 [[nodiscard]] std::string SimplifyRequestProblem(const SimplifyRequest& request);
 
@@ -71,8 +91,10 @@ struct SimplifyReport {
 // the tolerance of every point (or within the smallest tolerance that keeps at most maxPoints),
 // and reports what it kept. With free, the points are placed instead: the fewest points at the
 // motion's times, with references anywhere on the variable's precision, the first and the last
-// as given. The points must pass the point check first; when they do not, or
-// when the search refuses, the record is left as it was.
+// as given; with limits, the points placed also hold them, in no more segments than the best
+// evenly spaced choice of the motion's points within the same tolerance and limits, and limits
+// that no points found hold are refused, naming the limit and the point. The points must pass the
+// point check first; when they do not, or when the search refuses, the record is left as it was.
 [[nodiscard]] SimplifyReport SimplifyRecord(CInternalData& data, const SimplifyRequest& request);
 
 }  // namespace contour::workbench
