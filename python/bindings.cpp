@@ -62,14 +62,26 @@ PYBIND11_MODULE(_contouring, module) {
                   "rounded by the editor's rule; event as for Motion(). Raises ValueError with "
                   "every refusal, each "
                   "naming the file and its line.")
-      .def("simplify", &Motion::Simplify, py::kw_only(), py::arg("tolerance") = py::none(),
-           py::arg("max_points") = py::none(), py::arg("rule") = "default", py::arg("free") = false,
-           "Returns a new motion of the fewest points whose code, replayed, stays within "
-           "tolerance (in ref_unit) of every point, or of at most max_points points with the "
-           "smallest tolerance. The points are kept from the motion's, or with free=True "
-           "placed anywhere on the grid (the motion's times, references on the variable's "
-           "precision, the first and the last as given), as contour simplify --free places "
-           "them. Raises MotionError when the points fail the point check.")
+      .def(
+          "simplify",
+          [](const Motion& motion, const std::optional<double>& tolerance,
+             const std::optional<long long>& maxPoints, const std::string& rule, bool free,
+             const py::object& maxSpeed, const py::object& maxAccel, const py::object& maxJerk) {
+            return motion.Simplify(tolerance, maxPoints, rule, free,
+                                   {maxSpeed, maxAccel, maxJerk});
+          },
+          py::kw_only(), py::arg("tolerance") = py::none(), py::arg("max_points") = py::none(),
+          py::arg("rule") = "default", py::arg("free") = false, py::arg("max_speed") = py::none(),
+          py::arg("max_accel") = py::none(), py::arg("max_jerk") = py::none(),
+          "Returns a new motion of the fewest points whose code, replayed, stays within "
+          "tolerance (in ref_unit) of every point, or of at most max_points points with the "
+          "smallest tolerance. The points are kept from the motion's, or with free=True "
+          "placed anywhere on the grid (the motion's times, references on the variable's "
+          "precision, the first and the last as given), as contour simplify --free places "
+          "them. With free=True and a tolerance, max_speed, max_accel and max_jerk (as for "
+          "Motion.check) are held on the points placed, as contour simplify --free --max-accel "
+          "holds them. Raises MotionError when the points fail the point check, ValueError for "
+          "limits that cannot be read or that no points found hold.")
       .def("repair", &Motion::Repair,
            "Returns a new motion with every step longer than 65535 units split by the fewest "
            "points on its straight line and the points in one time unit merged (the later kept, "

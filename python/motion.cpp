@@ -4,8 +4,10 @@
 #include "framework/atomic_file.h"
 #include "python/arguments.h"
 #include "workbench/decode.h"
+#include "workbench/motion_points.h"
 #include "workbench/move.h"
 #include "workbench/record_code.h"
+#include "workbench/record_points.h"
 #include "workbench/record_repair.h"
 #include "workbench/simplify_record.h"
 
@@ -128,10 +130,16 @@ Motion Motion::Move(double distance, const LimitArguments& limits, const py::obj
 
 Motion Motion::Simplify(const std::optional<double>& tolerance,
                         const std::optional<long long>& maxPoints, const std::string& rule,
-                        bool free) const {
+                        bool free, const LimitArguments& limits) const {
   workbench::SimplifyRequest request;
   request.rule = ParseRule(rule);
   request.free = free;
+  // The limits are read in the record's units, as Motion.check reads them.
+  workbench::MotionPoints units;
+  units.type = m_pRecord->data.m_nType;
+  units.referenceUnit = m_pRecord->data.m_Reference.GetSelectedUnit().Str();
+  units.referenceToIU = workbench::SelectedUnitToIU(m_pRecord->data.m_Reference);
+  request.limits = ParseLimits(limits, *m_pRecord->data.m_pSetup, units);
   if (tolerance.has_value() == maxPoints.has_value()) {
     throw py::value_error("give tolerance (0 or more) or max_points (2 or more)");
   }

@@ -56,10 +56,11 @@ class Motion {
                                    const std::string& setup);
 
   // Returns a new motion of the fewest points within the tolerance or of at most maxPoints, kept
-  // from the motion's points or, with free, placed anywhere on the grid.
+  // from the motion's points or, with free, placed anywhere on the grid (with a tolerance,
+  // holding the limits given).
   [[nodiscard]] Motion Simplify(const std::optional<double>& tolerance,
                                 const std::optional<long long>& maxPoints, const std::string& rule,
-                                bool free) const;
+                                bool free, const LimitArguments& limits) const;
   // Returns drive code with few SEG lines within the tolerance, or of at most maxLines, and its
   // report; raises MotionError when the points fail the point check.
   [[nodiscard]] std::pair<std::string, workbench::CompressReport> Compress(

@@ -198,10 +198,11 @@ void MeasurePeaks(const FreePoints& placed, bool position, double secondsPerUnit
   report.peakJerk = position ? jerk : largest(d.acceleration, 0);
 }
 
-// Places points within the tolerance in 16.16 steps that hold the request's limits; on a refusal
-// the error names the limit and the point the search reached no further than.
+// Places points within the tolerance in 16.16 steps (shown as given, in the file's unit) that
+// hold the request's limits; on a refusal the error names the limit and the first point that no
+// points found holding it reach.
 FreePoints PlaceWithinLimits(const CInternalData& data, const FixedTrajectory& points,
-                             std::int64_t tolerance, const MotionLimits& limits,
+                             std::int64_t tolerance, double shown, const MotionLimits& limits,
                              SimplifyReport& report) {
   const int type = data.m_nType;
   const bool position = type == CONTOURING_POSITION;
@@ -246,8 +247,8 @@ FreePoints PlaceWithinLimits(const CInternalData& data, const FixedTrajectory& p
                                                                             : limits.jerk;
     const std::string unit = data.m_Reference.GetSelectedUnit().Str();
     placed.error = LimitText(kind, type, *limit, unit) + " is held by no points found within " +
-                   Shortest(static_cast<double>(tolerance) / toSteps) + ' ' + unit +
-                   " of the motion: none that hold it reach " + PointText(data, found.failedGate);
+                   Shortest(shown) + ' ' + unit + " of the motion: none that hold it reach " +
+                   PointText(data, found.failedGate);
     return placed;
   }
   placed.gates = found.gates;
@@ -335,7 +336,8 @@ SimplifyReport SimplifyFree(CInternalData& data, const SimplifyRequest& request,
     tolerance = ToleranceSteps(request.tolerance.value_or(0.0), toIU);
     report.limited = true;
     report.type = data.m_nType;
-    placed = PlaceWithinLimits(data, points, tolerance, request.limits, report);
+    placed = PlaceWithinLimits(data, points, tolerance, request.tolerance.value_or(0.0),
+                               request.limits, report);
     if (placed.ok()) {
       // The fewest points that the tolerance alone allows, beside them.
       const FreePoints alone = Place(points, tolerance, precision, request.rule);
@@ -390,7 +392,7 @@ SimplifyReport SimplifyFree(CInternalData& data, const SimplifyRequest& request,
 
 std::string SimplifyRequestProblem(const SimplifyRequest& request) {
   if (request.limits.any() && (!request.free || request.maxPoints)) {
-    return "the limits are held by free points within a tolerance: give --free and --tolerance";
+    return "the limits are held only by points placed freely within a tolerance";
   }
   if (request.limits.any() && request.rule != codegen::SegmentRule::kDefault) {
     return "the limits are held on the code of the default segment rule only";

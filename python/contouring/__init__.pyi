@@ -82,9 +82,13 @@ class Motion:
         max_points: Optional[int] = ...,
         rule: Rule = ...,
         free: bool = ...,
+        max_speed: Optional[Limit] = ...,
+        max_accel: Optional[Limit] = ...,
+        max_jerk: Optional[Limit] = ...,
     ) -> "Motion":
         """The fewest points within tolerance, or at most max_points, kept or with free=True
-        placed anywhere on the grid; MotionError as translate."""
+        placed anywhere on the grid (with a tolerance, holding the limits given); MotionError as
+        translate, ValueError for limits that cannot be read or that no points found hold."""
     def repair(self) -> "Motion":
         """Long steps split and points in one time unit merged, as contour repair writes them;
         raises MotionError with .point and contour repair's message for what cannot be repaired."""
