@@ -240,7 +240,8 @@ std::string BreakpointsCsv(const std::vector<workbench::BreakpointRow>& rows) {
 std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t maxPoints) {
   std::ostringstream lines;
   if (report.limited) {
-    lines << report.kept << " points placed for " << report.total << " points within the limits";
+    lines << report.kept << " points placed for " << report.total << " points within the limits"
+          << (report.fewest ? ", the fewest possible" : "");
     if (report.evenly) {
       lines << ": " << EveryPoint(report.evenlyEvery)
             << ", the best evenly spaced choice, which the search does not beat";

@@ -40,9 +40,10 @@ std::size_t GateAt(const std::vector<Gate>& gates, std::int64_t t) {
   return static_cast<std::size_t>(at - gates.begin());
 }
 
-// Whether the points at the indices, each with the motion's own reference, hold the limits by the
-// definitions on points and make code that passes every gate between them.
-bool ChoiceHolds(const LimitedPointsRequest& request, const std::vector<std::size_t>& chosen) {
+// Whether points at the gates of the indices chosen, with the references given, hold the limits
+// by the definitions on points and make code that passes every gate between them.
+bool ChoiceHolds(const LimitedPointsRequest& request, const std::vector<std::size_t>& chosen,
+                 const std::vector<std::int64_t>& references) {
   const std::vector<Gate>& gates = request.gates;
   const GridLimits& limits = request.limits;
   std::vector<double> times;
@@ -51,16 +52,15 @@ bool ChoiceHolds(const LimitedPointsRequest& request, const std::vector<std::siz
   values.reserve(chosen.size());
   for (std::size_t k = 0; k < chosen.size(); ++k) {
     const std::size_t i = chosen[k];
-    if (k > 0 &&
-        CheckSegment(gates[chosen[k - 1]].time, gates[i].time, request.references[chosen[k - 1]],
-                     request.references[i]) != SegmentFault::kNone) {
+    if (k > 0 && CheckSegment(gates[chosen[k - 1]].time, gates[i].time, references[k - 1],
+                              references[k]) != SegmentFault::kNone) {
       return false;
     }
-    if (Over(limits.reference, static_cast<double>(request.references[i]))) {
+    if (Over(limits.reference, static_cast<double>(references[k]))) {
       return false;
     }
     times.push_back(static_cast<double>(gates[i].time));
-    values.push_back(static_cast<double>(request.references[i]));
+    values.push_back(static_cast<double>(references[k]));
   }
   const PointDerivatives d = Derivatives(times, values);
   for (std::size_t k = 0; k < chosen.size(); ++k) {
@@ -77,10 +77,9 @@ bool ChoiceHolds(const LimitedPointsRequest& request, const std::vector<std::siz
   for (std::size_t k = 1; k < chosen.size(); ++k) {
     const std::size_t a = chosen[k - 1];
     const std::size_t b = chosen[k];
-    const std::int64_t from = request.references[a];
-    const codegen::SegmentLines lines =
-        codegen::SplitByRule(codegen::SegmentRule::kDefault, gates[b].time - gates[a].time,
-                             request.references[b] - from);
+    const std::int64_t from = references[k - 1];
+    const codegen::SegmentLines lines = codegen::SplitByRule(
+        codegen::SegmentRule::kDefault, gates[b].time - gates[a].time, references[k] - from);
     for (std::size_t j = a + 1; j < b; ++j) {
       const std::int64_t at = from + codegen::ChangeAfter(lines, gates[j].time - gates[a].time);
       if (at < gates[j].low || at > gates[j].high) {
@@ -146,6 +145,7 @@ std::size_t EvenlySpacedSegments(const LimitedPointsRequest& request, std::size_
   every = 0;
   const std::size_t last = request.gates.size() - 1;
   std::vector<std::size_t> chosen;
+  std::vector<std::int64_t> references;
   // Fewer segments for a larger k: the first k from the largest that holds is the best.
   for (std::size_t k = last; k >= 1; --k) {
     const std::size_t segments = (last + k - 1) / k;
@@ -157,7 +157,11 @@ std::size_t EvenlySpacedSegments(const LimitedPointsRequest& request, std::size_
       chosen.push_back(i);
     }
     chosen.push_back(last);
-    if (ChoiceHolds(request, chosen)) {
+    references.clear();
+    for (const std::size_t i : chosen) {
+      references.push_back(request.references[i]);
+    }
+    if (ChoiceHolds(request, chosen, references)) {
       every = k;
       return segments;
     }
@@ -177,6 +181,36 @@ LimitedPoints FindLimitedPoints(const LimitedPointsRequest& request) {
     result.error = "the first and the last point are not on the grid of the precision";
   }
   if (!result.ok()) {
+    return result;
+  }
+  // The caller's candidate, when it holds the limits, as the evenly spaced choice is judged.
+  const std::size_t candidate = request.candidateGates.size();
+  if (candidate >= 2 && request.candidateReferences.size() == candidate &&
+      request.candidateGates.front() == 0 && request.candidateGates.back() == gates.size() - 1 &&
+      ChoiceHolds(request, request.candidateGates, request.candidateReferences)) {
+    result.candidate = true;
+    result.gates = request.candidateGates;
+    result.references = request.candidateReferences;
+    for (const std::size_t i : result.gates) {
+      result.times.push_back(gates[i].time);
+    }
+    result.evenlySegments =
+        EvenlySpacedSegments(request, std::numeric_limits<std::size_t>::max(), result.evenlyEvery);
+    if (result.evenlyEvery > 0 && result.evenlySegments < candidate - 1) {
+      result.candidate = false;
+      result.evenly = true;
+      result.gates.clear();
+      result.times.clear();
+      result.references.clear();
+      for (std::size_t i = 0; i + 1 < gates.size(); i += result.evenlyEvery) {
+        result.gates.push_back(i);
+      }
+      result.gates.push_back(gates.size() - 1);
+      for (const std::size_t i : result.gates) {
+        result.times.push_back(gates[i].time);
+        result.references.push_back(request.references[i]);
+      }
+    }
     return result;
   }
   const GridPath path = SearchGrid(request, request.limits);

@@ -23,6 +23,10 @@ struct LimitedPointsRequest {
   std::int64_t precision = 1;
   GridLimits limits;
   std::int64_t work = 0;
+  // Points that the caller found within the gates without the limits (the gates they lie at and
+  // their references), such as the fewest free points; taken when they hold the limits too.
+  std::vector<std::size_t> candidateGates;
+  std::vector<std::int64_t> candidateReferences;
 };
 
 // The points found, or why there are none.
@@ -36,8 +40,10 @@ struct LimitedPoints {
   // the motion's points with its own reference, in evenlySegments segments; 0 when none does.
   std::size_t evenlyEvery = 0;
   std::size_t evenlySegments = 0;
-  // Whether the points are that choice, the search having found none with fewer segments.
+  // Whether the points are that choice, the search having found none with fewer segments, or
+  // the caller's candidate, which held the limits.
   bool evenly = false;
+  bool candidate = false;
   // On a refusal, the kind of the limit that no points found hold (0 the reference, 1 the slope,
   // 2 the acceleration, 3 the jerk, as GridLimits orders them) and the first gate they do not
   // reach holding it.
@@ -56,10 +62,11 @@ struct LimitedPoints {
 
 // Finds few points at the times of the gates whose code by the module's segment rule passes every
 // gate, stays between two gates within the range of their values (widened by the rule's rounding),
-// and holds every limit given: the depth-first search of FindGridPath, then the best evenly spaced
-// choice when it has fewer segments. When neither holds the limits, the error says which limit
-// the search could not hold (the first of reference, slope, acceleration and jerk that, added to
-// those before it, leaves no points found) and the first gate that it reaches no more.
+// and holds every limit given: the caller's candidate when it holds them, else the depth-first
+// search of FindGridPath; then the best evenly spaced choice when it has fewer segments. When
+// neither holds the limits, the error says which limit the search could not hold (the first of
+// reference, slope, acceleration and jerk that, added to those before it, leaves no points found)
+// and the first gate that it reaches no more.
 [[nodiscard]] LimitedPoints FindLimitedPoints(const LimitedPointsRequest& request);
 
 }  // namespace contour::workbench

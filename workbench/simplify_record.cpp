@@ -229,6 +229,14 @@ FreePoints PlaceWithinLimits(const CInternalData& data, const FixedTrajectory& p
   }
   const std::int64_t units = points.times.back() - points.times.front();
   request.work = kLimitedWork + kLimitedWorkPerUnit * units;
+  // The fewest points that the tolerance alone allows, taken when they hold the limits too.
+  const FreePoints alone =
+      Place(points, tolerance, request.precision, codegen::SegmentRule::kDefault);
+  if (alone.ok()) {
+    report.unlimitedPoints = alone.times.size();
+    request.candidateGates = alone.gates;
+    request.candidateReferences = alone.references;
+  }
   const LimitedPoints found = FindLimitedPoints(request);
   FreePoints placed;
   report.evenlyEvery = found.evenlyEvery;
@@ -254,7 +262,8 @@ FreePoints PlaceWithinLimits(const CInternalData& data, const FixedTrajectory& p
   placed.gates = found.gates;
   placed.times = found.times;
   placed.references = found.references;
-  placed.fewest = false;
+  // The fewest within the tolerance alone are the fewest within the limits when they hold them.
+  placed.fewest = found.candidate && alone.fewest;
   MeasurePeaks(placed, position, seconds, toSteps, report);
   // The search holds the limits on the grid; judged again in the file's units, a point over one
   // would be a fault of the search, which writes nothing.
@@ -338,11 +347,6 @@ SimplifyReport SimplifyFree(CInternalData& data, const SimplifyRequest& request,
     report.type = data.m_nType;
     placed = PlaceWithinLimits(data, points, tolerance, request.tolerance.value_or(0.0),
                                request.limits, report);
-    if (placed.ok()) {
-      // The fewest points that the tolerance alone allows, beside them.
-      const FreePoints alone = Place(points, tolerance, precision, request.rule);
-      report.unlimitedPoints = alone.ok() ? alone.times.size() : 0;
-    }
   } else {
     tolerance = ToleranceSteps(request.tolerance.value_or(0.0), toIU);
     placed = Place(points, tolerance, precision, request.rule);

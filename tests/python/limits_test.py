@@ -1,6 +1,7 @@
 """Tests of the limits in the Python module: Motion.check and verify judge speed, acceleration
 and jerk limits as contour check and contour verify do, and refuse a limit that cannot be read;
-contouring.move writes the moves of contour move and refuses what it refuses."""
+contouring.move writes the moves of contour move and refuses what it refuses; Motion.simplify
+with free=True holds limits as contour simplify --free does."""
 
 import json
 import os
@@ -166,3 +167,63 @@ class Move(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SimplifyWithinLimits(unittest.TestCase):
+    """Motion.simplify(free=True) with limits places the points that contour simplify --free
+    places with the same limits, and refuses what it refuses, in its words."""
+    CSV = os.path.join(SOURCE, "examples", "move-360deg.csv")
+
+    def setUp(self):
+        self.motion = contouring.Motion.from_csv(self.CSV, "position", time_unit="s",
+                                                 ref_unit="deg")
+
+    def simplified_by_contour(self, *arguments):
+        """Returns the exit status, the motion written and the messages of contour simplify."""
+        done = subprocess.run([CONTOUR, "simplify", "--free", *arguments, "-o", "-", "-"],
+                              input=self.motion.text().encode(), capture_output=True)
+        return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+    def test_the_points_are_the_command_lines_and_hold_the_limits(self):
+        cases = [(0.36, {"max_accel": "7500deg/s2"}),
+                 (2, {"max_accel": 10659, "max_jerk": "2000rot/s3"}),
+                 (0.18, {"max_speed": "200rpm", "max_accel": 8000})]
+        for tolerance, limits in cases:
+            with self.subTest(tolerance=tolerance, limits=limits):
+                placed = self.motion.simplify(tolerance=tolerance, free=True, **limits)
+                status, out, _ = self.simplified_by_contour("--tolerance", str(tolerance),
+                                                            *options(limits))
+                self.assertEqual(status, 0)
+                self.assertEqual(placed.text(), out)
+                self.assertEqual(placed.check(**limits)["limit_faults"], [])
+                self.assertNotEqual(self.motion.check(**limits)["limit_faults"], [])
+                self.assertTrue(contouring.verify(self.motion, placed.translate(),
+                                                  tolerance=tolerance).ok)
+
+    def test_refusals_are_the_command_lines(self):
+        # Limits that no points within the tolerance hold: the command line's words.
+        with self.assertRaises(ValueError) as raised:
+            self.motion.simplify(tolerance=0.36, free=True, max_accel="100deg/s2")
+        status, _, err = self.simplified_by_contour("--tolerance", "0.36", "--max-accel",
+                                                    "100deg/s2")
+        self.assertEqual(status, 1)
+        self.assertEqual(err, "contour: -: " + str(raised.exception) + "\n")
+        # A limit that cannot be read, named by its keyword where the command line names its
+        # option.
+        with self.assertRaises(ValueError) as raised:
+            self.motion.simplify(tolerance=0.36, free=True, max_jerk="5rot/s")
+        status, _, err = self.simplified_by_contour("--tolerance", "0.36", "--max-jerk", "5rot/s")
+        self.assertEqual(status, 2)
+        self.assertEqual(err.replace("contour: --max-jerk: ", "max_jerk: "),
+                         str(raised.exception) + "\n")
+        cases = [(dict(tolerance=0.36, max_accel=8000),
+                  "the limits are held only by points placed freely within a tolerance"),
+                 (dict(max_points=20, free=True, max_accel=8000),
+                  "the limits are held only by points placed freely within a tolerance"),
+                 (dict(tolerance=0.36, free=True, rule="two-rate", max_accel=8000),
+                  "the limits are held on the code of the default segment rule only")]
+        for keywords, message in cases:
+            with self.subTest(keywords=keywords):
+                with self.assertRaises(ValueError) as raised:
+                    self.motion.simplify(**keywords)
+                self.assertEqual(str(raised.exception), message)
