@@ -169,7 +169,8 @@ class Search {
   void RunFamily(std::size_t a, std::int64_t low, std::int64_t high, std::size_t last);
   // Returns a value of [low, high] at gate a from which a segment of the default rule reaches
   // value w at gate j; the family must be that of RunFamily(a, low, high, j).
-  [[nodiscard]] std::int64_t RunSource(std::size_t a, std::size_t j, std::int64_t w) const;
+  [[nodiscard]] std::int64_t RunSource(std::size_t a, std::size_t j, std::int64_t w,
+                                       std::int64_t low, std::int64_t high) const;
   // The grid steps at or above and at or below a value: shifts for a precision that is a power
   // of two (1 or 65536, as the references take), since they run at every unit of a segment.
   [[nodiscard]] std::int64_t GridAbove(std::int64_t value) const {
@@ -190,6 +191,8 @@ class Search {
   bool m_bSampled = false;
   // The power of two that the precision is, or -1.
   int m_nShift = -1;
+  // The work done so far: gates passed by segments and runs of values merged.
+  std::int64_t m_nWork = 0;
   LineFamily m_Family{0, -kSteepest, kSteepest};
 };
 
@@ -209,6 +212,7 @@ void Search::Reach(std::size_t i, std::int64_t low, std::int64_t high, std::uint
     return;
   }
   // The parts of [low, high] that no run holds yet become runs of their own.
+  m_nWork += static_cast<std::int64_t>(values.pieces.size());
   m_Merged.clear();
   std::int64_t next = low;
   bool added = false;
@@ -250,6 +254,7 @@ void Search::Expand(std::size_t a, std::int64_t u, std::uint32_t depth) {
     if (n > kLongestStep) {
       return;
     }
+    ++m_nWork;
     // A gate whose every value is reached already gains nothing.
     if (m_Full[j] == 0) {
       std::int64_t low = 0;
@@ -328,6 +333,7 @@ void Search::ExpandRun(std::size_t a, std::int64_t low, std::int64_t high, std::
     if (n > kLongestStep) {
       return;
     }
+    ++m_nWork;
     if (m_Full[j] == 0) {
       const std::int64_t first = m_Family.SlopeLow();
       const std::int64_t last = m_Family.SlopeHigh();
@@ -364,15 +370,28 @@ void Search::ExpandRun(std::size_t a, std::int64_t low, std::int64_t high, std::
   }
 }
 
-std::int64_t Search::RunSource(std::size_t a, std::size_t j, std::int64_t w) const {
+std::int64_t Search::RunSource(std::size_t a, std::size_t j, std::int64_t w, std::int64_t low,
+                               std::int64_t high) const {
   const std::int64_t n = m_Gates[j].time - m_Gates[a].time;
-  std::int64_t found = 0;
-  m_Family.VisitSlopes(m_Family.SlopeLow(), m_Family.SlopeHigh(), 1,
-                       [&](std::int64_t c, std::int64_t low, std::int64_t high) {
+  // The increment of a segment is its change over n units rounded away from zero, so only those
+  // of the changes w - high to w - low can join a value of the run to w. The family alone may
+  // leave billions of increments open (from one gate to the next, every increment that the
+  // point check takes), and trying them one by one from the lowest took seconds.
+  const auto rounded = [n](std::int64_t change) {
+    return change > 0 ? CeilDiv(change, n) : change < 0 ? FloorDiv(change, n) : 0;
+  };
+  const std::int64_t first = std::max(m_Family.SlopeLow(), rounded(w - high));
+  const std::int64_t last = std::min(m_Family.SlopeHigh(), rounded(w - low));
+  std::int64_t found = low;
+  if (first > last) {
+    return found;
+  }
+  m_Family.VisitSlopes(first, last, 1,
+                       [&](std::int64_t c, std::int64_t lowest, std::int64_t highest) {
                          const std::int64_t dLow = c > 0 ? (c - 1) * n + 1 : c * n;
                          const std::int64_t dHigh = c >= 0 ? c * n : (c + 1) * n - 1;
-                         const std::int64_t from = std::max(low, w - dHigh);
-                         const std::int64_t to = std::min(high, w - dLow);
+                         const std::int64_t from = std::max(lowest, w - dHigh);
+                         const std::int64_t to = std::min(highest, w - dLow);
                          if (from <= to) {
                            found = from;
                            return false;
@@ -430,7 +449,7 @@ FreePoints Search::Run() {
           std::int64_t u = at.source;
           if (at.sourceHigh > at.source) {
             RunFamily(at.from, at.source, at.sourceHigh, gate);
-            u = RunSource(at.from, gate, values.back());
+            u = RunSource(at.from, gate, values.back(), at.source, at.sourceHigh);
           }
           gates.push_back(at.from);
           values.push_back(u);
@@ -453,6 +472,11 @@ FreePoints Search::Run() {
     }
     if (m_Changed.empty()) {
       result.error = "no segment of the rule passes on from the points reached";
+      return result;
+    }
+    if (m_Options.mostWork > 0 && m_nWork > m_Options.mostWork) {
+      result.error =
+          "the search passed its limit of " + std::to_string(m_Options.mostWork) + " units of work";
       return result;
     }
     std::sort(m_Changed.begin(), m_Changed.end());

@@ -23,6 +23,10 @@ struct FreePointsOptions {
   // many gates, where the farthest segments start: much less work, and the points are then not
   // proven the fewest.
   std::size_t lastGates = 0;
+  // When not 0, the search gives up with an error once its work passes this many units: the
+  // gates its segments pass and the runs of values it merges. A caller that has a result
+  // already keeps it rather than wait far longer than it planned.
+  std::int64_t mostWork = 0;
 };
 
 // The points found, or why there are none.

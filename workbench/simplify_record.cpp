@@ -24,6 +24,8 @@ namespace {
 constexpr double kExactWork = 16777216.0;  // 2^24
 constexpr double kExactWorkPerPoint = 32.0;
 constexpr std::size_t kLastGates = 24;
+// The exact search gives up once its work passes the budget this many times.
+constexpr double kGiveWay = 4.0;
 
 // Any tolerance from here on keeps as few points as any larger one.
 constexpr double kLargestToleranceSteps = 4503599627370496.0;  // 2^52
@@ -120,6 +122,8 @@ FreePoints Place(const FixedTrajectory& points, std::int64_t tolerance, std::int
                          static_cast<double>(std::max<std::size_t>(1, found.times.size() - 1));
   const double budget = kExactWork + kExactWorkPerPoint * static_cast<double>(gates.size());
   if (values * segment <= budget) {
+    // A prediction that misses by far gives way to the points found already.
+    options.mostWork = static_cast<std::int64_t>(kGiveWay * budget);
     FreePoints exact = FewestFreePoints(gates, options);
     if (exact.ok()) {
       return exact;

@@ -558,24 +558,45 @@ class Event(unittest.TestCase):
                 self.assertEqual(str(caught.exception), message)
 
 
+def printed_on_the_page(source):
+    """Returns what the page says each print() of its examples prints, in order: the comment
+    after the call, or the comment line below a call that has none."""
+    lines = source.splitlines()
+    said = []
+    for i, line in enumerate(lines):
+        if not re.match(r"\s*print\(", line):
+            continue
+        comment = re.search(r"\)\s+#(.*)$", line)
+        if comment is None and i + 1 < len(lines) and lines[i + 1].startswith("#"):
+            comment = re.match(r"#(.*)$", lines[i + 1])
+        said.append(None if comment is None else comment.group(1).strip())
+    return said
+
+
 class DocsExample(unittest.TestCase):
-    def test_the_worked_example_of_the_python_page_runs(self):
+    def test_the_worked_example_of_the_python_page_runs_and_prints_what_it_says(self):
         with open(os.path.join(SOURCE, "docs", "python.md"), encoding="utf-8") as f:
             page = f.read()
         blocks = re.findall(r"```python\n(.*?)```", page, re.S)
         self.assertTrue(blocks)
-        namespace = {}
+        source = "\n".join(blocks)
+        printed = []
+        namespace = {"print": lambda *values: printed.append(" ".join(map(str, values)))}
         with tempfile.TemporaryDirectory() as folder:
             here = os.getcwd()
             os.chdir(folder)
             try:
-                exec(compile("\n".join(blocks), "docs/python.md", "exec"), namespace)
+                exec(compile(source, "docs/python.md", "exec"), namespace)
                 self.assertEqual(contouring.Motion.read("move-fewer.motion").text(),
                                  namespace["fewer"].text())
             finally:
                 os.chdir(here)
         self.assertTrue(namespace["result"].ok)
         self.assertEqual(len(namespace["fewer"]), 18)
+        # Every figure the page shows is what its example prints, word for word.
+        said = printed_on_the_page(source)
+        self.assertNotIn(None, said, "a print() on the page says nothing of what it prints")
+        self.assertEqual([p.strip() for p in printed], said)
 
 
 class LongMotion(unittest.TestCase):

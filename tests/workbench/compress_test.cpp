@@ -262,6 +262,9 @@ TEST(CompressCount, KeepsToTheCountWithTheSmallestToleranceReached) {
     EXPECT_GT(less.lines, most);
     ASSERT_TRUE(report.deviationBound.has_value());
     EXPECT_LE(*report.deviationBound, report.maxDeviation);
+    // Within a quarter of the deviation below which no that many lines can stay.
+    EXPECT_LE(report.maxDeviation, 1.25 * *report.deviationBound)
+        << most << " lines: " << report.maxDeviation << " against " << *report.deviationBound;
   }
 }
 

@@ -1,8 +1,9 @@
 // Tests of simplify --free on records: the placed points pass the point check, lie on the grid
 // of the reference's precision at the motion's times, keep the first and the last point as the
 // file gives them, and their code by either rule, replayed by verify's replay, stays within the
-// tolerance of every original point; never more points than the fewest subset; counts; and the
-// refusal of a count that the longest step rules out, word for word.
+// tolerance of every original point; never more points than the fewest subset; counts; the
+// refusal of a count that the longest step rules out, word for word; and the search's limit of
+// work.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "codegen/segment_lines.h"
+#include "workbench/free_points.h"
 #include "workbench/motion_points.h"
 #include "workbench/motion_record.h"
 #include "workbench/record_code.h"
@@ -164,6 +166,30 @@ TEST(FreeCount, RefusesACountThatTheLongestStepRulesOut) {
             "at least 4 points are needed, since no step may be longer than 65535 units; 3 asked "
             "for");
   EXPECT_EQ(record.data.m_Time.Values().size(), 4u);
+}
+
+// A search that passes its limit of work gives up with the limit named, and one within it finds
+// the points the search without a limit finds.
+TEST(FreeWork, GivesUpPastItsLimitAndFindsTheSamePointsWithinIt) {
+  std::vector<Gate> gates;
+  for (std::int64_t t = 0; t <= 400; ++t) {
+    const auto y = static_cast<std::int64_t>(
+        std::llround(3000.0 * 65536.0 * std::sin(2.0 * kPi * static_cast<double>(t) / 400.0)));
+    const std::int64_t e = t == 0 || t == 400 ? 0 : 65536;
+    gates.push_back({t, y - e, y + e});
+  }
+  gates.back().low = gates.back().high = 0;
+  FreePointsOptions options;
+  const FreePoints unlimited = FewestFreePoints(gates, options);
+  ASSERT_TRUE(unlimited.ok()) << unlimited.error;
+  options.mostWork = 100;
+  EXPECT_EQ(FewestFreePoints(gates, options).error,
+            "the search passed its limit of 100 units of work");
+  options.mostWork = std::int64_t{1} << 40;
+  const FreePoints limited = FewestFreePoints(gates, options);
+  ASSERT_TRUE(limited.ok()) << limited.error;
+  EXPECT_EQ(limited.times, unlimited.times);
+  EXPECT_EQ(limited.references, unlimited.references);
 }
 
 }  // namespace

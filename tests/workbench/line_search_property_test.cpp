@@ -1,9 +1,9 @@
 // Seeded random tests of the searches on the drive's grid against exhaustive searches on short
 // lists: the family of drive lines against every line tried one by one; the lines that compress
 // finds replayed independently, never fewer than the fewest that any code has nor more than one
-// beyond, and the bounds never above it; and the free points of simplify --free against every grid
-// point tried as the end of every segment. Run with --count=N and --seed=S to hunt longer or
-// elsewhere.
+// beyond, and the bounds never above it; compress on whole records likewise, its code replayed by
+// verify's replay; and the free points of simplify --free against every grid point tried as the
+// end of every segment. Run with --count=N and --seed=S to hunt longer or elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +15,15 @@
 
 #include "codegen/segment_lines.h"
 #include "tests/support/random_run.h"
+#include "workbench/compress.h"
 #include "workbench/free_points.h"
 #include "workbench/line_family.h"
 #include "workbench/line_search.h"
+#include "workbench/motion_points.h"
+#include "workbench/motion_record.h"
+#include "workbench/record_points.h"
+#include "workbench/replay.h"
+#include "workbench/verify.h"
 
 namespace {
 
@@ -292,6 +298,81 @@ TEST(LineSearchProperty, ReplaysInsideEveryGateAndNeverBeatsTheFewest) {
   // Over all the trials, either beam stays within 5 % of the fewest lines.
   EXPECT_LE(20 * beyond[0], fewestSum) << "beam 1: " << beyond[0] << " lines beyond " << fewestSum;
   EXPECT_LE(20 * beyond[1], fewestSum) << "beam 4: " << beyond[1] << " lines beyond " << fewestSum;
+}
+
+// Parameter text of a Speed motion in IU sampled once a unit whose 16.16 references are the
+// values of the gates' middles, in steps.
+std::string SpeedText(const std::vector<Gate>& gates) {
+  std::string times = "ATIME[IU]=";
+  std::string references = "TSPD[IU]=";
+  char number[64];
+  for (std::size_t i = 0; i < gates.size(); ++i) {
+    const std::int64_t steps = (gates[i].low + gates[i].high) / 2;
+    std::snprintf(number, sizeof number, "%s%.17g", i == 0 ? "" : " ",
+                  static_cast<double>(steps) / 65536.0);
+    references += number;
+    if (i > 0) {
+      times += ' ';
+    }
+    times += std::to_string(gates[i].time);
+  }
+  return "Type=1\r\nStartPoint=0\r\n" + times + "\r\n" + references + "\r\nExecute=0\r\n";
+}
+
+// Compress on whole records: its code, replayed by verify's replay, within the tolerance at every
+// point and on the last exactly, its lines never fewer than the fewest that any code has (found
+// exhaustively) nor more than one beyond, and its report true to its code.
+TEST(CompressProperty, ReplaysWithinTheToleranceWithNearlyTheFewestLines) {
+  std::mt19937_64 random(g_seed + 3);
+  long fewestSum = 0;
+  long beyond = 0;
+  for (long trial = 0; trial < g_count; ++trial) {
+    const std::vector<Gate> gates = DrawGates(random, 1, false, 30);
+    const std::string where = "trial " + std::to_string(trial);
+    contour::workbench::MotionRecord record("default");
+    ASSERT_EQ(contour::workbench::FillFromText(record, SpeedText(gates)), "") << where;
+    // The motion holds the gates' middles exactly, in steps.
+    const contour::workbench::FixedTrajectory converted =
+        contour::workbench::ConvertedPoints(record.data);
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+      ASSERT_EQ(converted.references[i], (gates[i].low + gates[i].high) / 2) << where;
+    }
+    const std::int64_t tolerance = gates.size() > 2 ? (gates[1].high - gates[1].low) / 2 : 0;
+    std::string code;
+    const contour::workbench::CompressReport report = contour::workbench::CompressRecord(
+        record.data, {static_cast<double>(tolerance) / 65536.0, {}}, code);
+    ASSERT_TRUE(report.ok()) << where << ": " << report.error << report.checkError;
+
+    const contour::workbench::ReplayResult replayed = contour::workbench::ReplayCode(code);
+    ASSERT_TRUE(replayed.ok()) << where << ": " << replayed.error;
+    const contour::workbench::LoadedMotion loaded =
+        contour::workbench::LoadRecord(record.data, {.translate = false, .keepValues = false});
+    EXPECT_TRUE(contour::workbench::VerifyReplay(loaded.points, replayed.replay, tolerance).ok())
+        << where;
+    std::int64_t largest = 0;
+    for (const Gate& g : gates) {
+      const std::int64_t at = contour::workbench::ReferenceAt(replayed.replay, g.time);
+      EXPECT_GE(at, g.low) << where << ", time " << g.time;
+      EXPECT_LE(at, g.high) << where << ", time " << g.time;
+      largest = std::max(largest, std::abs(at - (g.low + g.high) / 2));
+    }
+    EXPECT_EQ(replayed.replay.duration, gates.back().time) << where;
+    EXPECT_EQ(contour::workbench::ReferenceAt(replayed.replay, replayed.replay.duration),
+              gates.back().low)
+        << where;
+    EXPECT_EQ(report.maxDeviationSteps, largest) << where;
+    EXPECT_EQ(report.lines, replayed.replay.segments) << where;
+
+    const int fewest = FewestLinesExhaustive(gates);
+    ASSERT_GT(fewest, 0) << where;
+    EXPECT_GE(report.lines, fewest) << where;
+    EXPECT_LE(report.lines, fewest + 1) << where;
+    EXPECT_LE(report.lowerBound, fewest) << where;
+    fewestSum += fewest;
+    beyond += static_cast<long>(report.lines) - fewest;
+  }
+  // Over all the trials, within 5 % of the fewest lines.
+  EXPECT_LE(20 * beyond, fewestSum) << beyond << " lines beyond " << fewestSum;
 }
 
 // The rule's replay of the segment from (a, v) to (b, w) at a time between, exactly as the
