@@ -138,6 +138,24 @@ GridPath SearchGrid(const LimitedPointsRequest& request, const GridLimits& limit
   return path;
 }
 
+// Makes the result the evenly spaced choice of every k-th point, each with its own reference.
+void TakeEvenly(const LimitedPointsRequest& request, std::size_t every, LimitedPoints& result) {
+  const std::size_t last = request.gates.size() - 1;
+  result.evenly = true;
+  result.candidate = false;
+  result.gates.clear();
+  result.times.clear();
+  result.references.clear();
+  for (std::size_t i = 0; i < last; i += every) {
+    result.gates.push_back(i);
+  }
+  result.gates.push_back(last);
+  for (const std::size_t i : result.gates) {
+    result.times.push_back(request.gates[i].time);
+    result.references.push_back(request.references[i]);
+  }
+}
+
 }  // namespace
 
 std::size_t EvenlySpacedSegments(const LimitedPointsRequest& request, std::size_t fewerThan,
@@ -183,7 +201,8 @@ LimitedPoints FindLimitedPoints(const LimitedPointsRequest& request) {
   if (!result.ok()) {
     return result;
   }
-  // The caller's candidate, when it holds the limits, as the evenly spaced choice is judged.
+  // The caller's candidate when it holds the limits, judged as an evenly spaced choice is; the
+  // evenly spaced choice instead when it has fewer segments.
   const std::size_t candidate = request.candidateGates.size();
   if (candidate >= 2 && request.candidateReferences.size() == candidate &&
       request.candidateGates.front() == 0 && request.candidateGates.back() == gates.size() - 1 &&
@@ -197,19 +216,7 @@ LimitedPoints FindLimitedPoints(const LimitedPointsRequest& request) {
     result.evenlySegments =
         EvenlySpacedSegments(request, std::numeric_limits<std::size_t>::max(), result.evenlyEvery);
     if (result.evenlyEvery > 0 && result.evenlySegments < candidate - 1) {
-      result.candidate = false;
-      result.evenly = true;
-      result.gates.clear();
-      result.times.clear();
-      result.references.clear();
-      for (std::size_t i = 0; i + 1 < gates.size(); i += result.evenlyEvery) {
-        result.gates.push_back(i);
-      }
-      result.gates.push_back(gates.size() - 1);
-      for (const std::size_t i : result.gates) {
-        result.times.push_back(gates[i].time);
-        result.references.push_back(request.references[i]);
-      }
+      TakeEvenly(request, result.evenlyEvery, result);
     }
     return result;
   }
@@ -218,16 +225,7 @@ LimitedPoints FindLimitedPoints(const LimitedPointsRequest& request) {
       path.found() ? path.times.size() - 1 : std::numeric_limits<std::size_t>::max();
   result.evenlySegments = EvenlySpacedSegments(request, found, result.evenlyEvery);
   if (result.evenlyEvery > 0) {
-    result.evenly = true;
-    const std::size_t last = gates.size() - 1;
-    for (std::size_t i = 0; i < last; i += result.evenlyEvery) {
-      result.gates.push_back(i);
-    }
-    result.gates.push_back(last);
-    for (const std::size_t i : result.gates) {
-      result.times.push_back(gates[i].time);
-      result.references.push_back(request.references[i]);
-    }
+    TakeEvenly(request, result.evenlyEvery, result);
     return result;
   }
   if (path.found()) {
@@ -246,6 +244,10 @@ LimitedPoints FindLimitedPoints(const LimitedPointsRequest& request) {
   // found, and where the search stopped with it.
   std::optional<double> GridLimits::*const orders[] = {
       &GridLimits::reference, &GridLimits::slope, &GridLimits::acceleration, &GridLimits::jerk};
+  const auto every = [&request](const GridLimits& some) {
+    return some.reference == request.limits.reference && some.slope == request.limits.slope &&
+           some.acceleration == request.limits.acceleration && some.jerk == request.limits.jerk;
+  };
   GridLimits some;
   GridPath failed = path;
   for (int order = 0; order < 4; ++order) {
@@ -254,15 +256,15 @@ LimitedPoints FindLimitedPoints(const LimitedPointsRequest& request) {
     }
     some.*orders[order] = request.limits.*orders[order];
     result.failedOrder = order;
-    if (some.jerk == request.limits.jerk && some.acceleration == request.limits.acceleration &&
-        some.slope == request.limits.slope && some.reference == request.limits.reference) {
+    // With every limit the search has run already.
+    if (every(some)) {
+      failed = path;
       break;
     }
     failed = SearchGrid(request, some);
     if (!failed.found()) {
       break;
     }
-    failed = path;
   }
   result.failedGate = std::min(gates.size() - 1, GateAt(gates, failed.farthest + 1));
   result.error = "no points found hold the limits";
