@@ -67,8 +67,7 @@ PYBIND11_MODULE(_contouring, module) {
           [](const Motion& motion, const std::optional<double>& tolerance,
              const std::optional<long long>& maxPoints, const std::string& rule, bool free,
              const py::object& maxSpeed, const py::object& maxAccel, const py::object& maxJerk) {
-            return motion.Simplify(tolerance, maxPoints, rule, free,
-                                   {maxSpeed, maxAccel, maxJerk});
+            return motion.Simplify(tolerance, maxPoints, rule, free, {maxSpeed, maxAccel, maxJerk});
           },
           py::kw_only(), py::arg("tolerance") = py::none(), py::arg("max_points") = py::none(),
           py::arg("rule") = "default", py::arg("free") = false, py::arg("max_speed") = py::none(),
