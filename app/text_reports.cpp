@@ -281,10 +281,10 @@ std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t ma
       }
       return text;
     };
-    lines << "largest on the points: speed " << Shortest(report.peakSpeed) << ' '
+    lines << "largest on the points: speed " << Readable(report.peakSpeed) << ' '
           << unit(workbench::LimitKind::kSpeed) << ", acceleration "
-          << Shortest(report.peakAcceleration) << ' ' << unit(workbench::LimitKind::kAcceleration)
-          << ", jerk " << Shortest(report.peakJerk) << ' ' << unit(workbench::LimitKind::kJerk)
+          << Readable(report.peakAcceleration) << ' ' << unit(workbench::LimitKind::kAcceleration)
+          << ", jerk " << Readable(report.peakJerk) << ' ' << unit(workbench::LimitKind::kJerk)
           << '\n';
   }
   if (report.smallestTolerance) {
