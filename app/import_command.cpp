@@ -150,7 +150,8 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
       program, "import", "Turn a CSV file of a trajectory into the parameter text of a motion",
       "contour import --type position --time-unit s --ref-unit deg -o move.motion move.csv",
       "  0 written\n"
-      "  1 lines of the file were refused, or the text could not be written; nothing written\n"
+      "  1 lines of the file were refused, the repair or the simplification was refused (no points "
+      "found hold the limits, say), or the text could not be written; nothing written\n"
       "  2 a usage error, or an input or setup that cannot be read");
   AddSetupOption(*command, o->setup);
   command->add_option("--type", o->type, "The contouring type: position, speed, torque or voltage")

@@ -33,7 +33,8 @@ int ReadOne(const std::string& text, const char* option, workbench::LimitKind ki
 
 void AddLimitOptions(CLI::App& command, LimitArguments& arguments, bool hold) {
   const std::string verb = hold ? "Hold" : "Judge";
-  const std::string limit = hold ? " within this limit" : " against this limit";
+  const std::string limit =
+      hold ? " within this limit (with --free and --tolerance)" : " against this limit";
   command
       .add_option("--max-speed", arguments.speed,
                   verb + " the speed of every segment (of a speed motion: its reference)" + limit +

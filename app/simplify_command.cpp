@@ -36,7 +36,8 @@ void AddSimplifyCommand(CLI::App& program, CommandRun& run) {
                  "Keep the fewest points whose code stays within a tolerance of every point",
                  "contour simplify --tolerance 1 -o fewer.motion measured.motion",
                  "  0 simplified and written\n"
-                 "  1 the motion was refused, or the result could not be written\n"
+                 "  1 the motion was refused, no points found hold the limits, or the result could "
+                 "not be written\n"
                  "  2 a usage error, or an input or setup that cannot be read");
   AddSetupOption(*command, o->setup);
   CLI::Option* tolerance =
