@@ -30,8 +30,9 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
   "$SRC/examples/move-360deg.csv" 2>/dev/null
 "$BIN/make_trajectory" cycloid 100000 "$WORK/cycloid.motion"
 for row in "2 10659deg/s2 move" "2 7106deg/s2 move" "0.36 10659deg/s2 move" \
-  "0.36 7500deg/s2 move" "0.36 7200deg/s2 move" "0.18 10659deg/s2 move" "0.18 8000deg/s2 move" \
-  "0.18 7500deg/s2 move" "1 300 cycloid" "1 260 cycloid"; do
+  "0.36 7500deg/s2 move" "0.36 7200deg/s2 move" "0.36 7106deg/s2 move" "0.18 10659deg/s2 move" \
+  "0.18 8000deg/s2 move" "0.18 7500deg/s2 move" "0.18 7200deg/s2 move" "0.18 7106deg/s2 move" \
+  "1 300 cycloid" "1 260 cycloid"; do
   set -- $row
   : >"$WORK/limited"
   : >"$WORK/alone"
@@ -43,7 +44,7 @@ for row in "2 10659deg/s2 move" "2 7106deg/s2 move" "0.36 10659deg/s2 move" \
       "$WORK/$3.motion" >>"$WORK/alone"
   done
   report=$(sed 's/^contour: [^:]*: //' "$WORK/limited.report" |
-    grep -o '^[0-9]* points placed\|every [0-9a-z]* point[^;]*\|no evenly spaced choice holds them\|SEG lines: .* after\|acceleration [-0-9.e+]* [a-zA-Z]*/s^2\|held by no points found' |
+    grep -o '^[0-9]* points placed\|every [0-9a-z]* point[^;]*\|no evenly spaced choice holds them\|SEG lines: .* after\|acceleration [-0-9.e+]* [a-zA-Z]*/s^2\|held by no points found\|cannot be held' |
     paste -sd ';' -)
   printf '%s, tolerance %s, limit %s: %.3f s within limits, %.3f s without; %s\n' "$3" "$1" \
     "$2" "$(median <"$WORK/limited")" "$(median <"$WORK/alone")" "$report"

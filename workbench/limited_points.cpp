@@ -138,6 +138,29 @@ GridPath SearchGrid(const LimitedPointsRequest& request, const GridLimits& limit
   return path;
 }
 
+// Returns the first gate that no points whose segments keep to the slope limit reach, or the
+// number of gates when every gate can be reached. The straight lines between the points rise by
+// at most the limit a unit, and the code's replay at a gate lies less than kRoundingReach from
+// them, so the values those lines can take at each gate are an interval that the limit widens
+// from one gate to the next and the gate, widened by the rounding, narrows: an empty interval
+// proves that the limit cannot be held there.
+std::size_t SlopeUnreachable(const LimitedPointsRequest& request, double slope) {
+  const std::vector<Gate>& gates = request.gates;
+  double low = static_cast<double>(gates.front().low);
+  double high = static_cast<double>(gates.front().high);
+  for (std::size_t i = 1; i < gates.size(); ++i) {
+    const double reach =
+        slope * (1 + kLimitSlack) * static_cast<double>(gates[i].time - gates[i - 1].time);
+    const double rounding = i + 1 == gates.size() ? 0.0 : static_cast<double>(kRoundingReach);
+    low = std::max(low - reach, static_cast<double>(gates[i].low) - rounding);
+    high = std::min(high + reach, static_cast<double>(gates[i].high) + rounding);
+    if (low > high) {
+      return i;
+    }
+  }
+  return gates.size();
+}
+
 // Makes the result the evenly spaced choice of every k-th point, each with its own reference.
 void TakeEvenly(const LimitedPointsRequest& request, std::size_t every, LimitedPoints& result) {
   const std::size_t last = request.gates.size() - 1;
@@ -200,6 +223,31 @@ LimitedPoints FindLimitedPoints(const LimitedPointsRequest& request) {
   }
   if (!result.ok()) {
     return result;
+  }
+  // A reference or slope limit that no points can hold is refused where that is proven, before
+  // any search: a gate wholly beyond the reference limit, or one that no lines within the slope
+  // limit reach.
+  if (request.limits.reference) {
+    const double most = *request.limits.reference * (1 + kLimitSlack / 2);
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+      if (static_cast<double>(gates[i].low) > most || static_cast<double>(gates[i].high) < -most) {
+        result.failedOrder = 0;
+        result.failedGate = i;
+        result.proven = true;
+        result.error = "no points hold the limits";
+        return result;
+      }
+    }
+  }
+  if (request.limits.slope) {
+    const std::size_t unreachable = SlopeUnreachable(request, *request.limits.slope);
+    if (unreachable < gates.size()) {
+      result.failedOrder = 1;
+      result.failedGate = unreachable;
+      result.proven = true;
+      result.error = "no points hold the limits";
+      return result;
+    }
   }
   // The caller's candidate when it holds the limits, judged as an evenly spaced choice is; the
   // evenly spaced choice instead when it has fewer segments.

@@ -49,6 +49,9 @@ struct LimitedPoints {
   // reach holding it.
   int failedOrder = -1;
   std::size_t failedGate = 0;
+  // Whether the refusal is proven (no points at all hold the limit there) rather than the
+  // search's, which has a budget.
+  bool proven = false;
 
   [[nodiscard]] bool ok() const { return error.empty(); }
 };
@@ -66,7 +69,8 @@ struct LimitedPoints {
 // search of FindGridPath; then the best evenly spaced choice when it has fewer segments. When
 // neither holds the limits, the error says which limit the search could not hold (the first of
 // reference, slope, acceleration and jerk that, added to those before it, leaves no points found)
-// and the first gate that it reaches no more.
+// and the first gate that it reaches no more; a reference or slope limit that no points can hold
+// is refused so, proven, before any search.
 [[nodiscard]] LimitedPoints FindLimitedPoints(const LimitedPointsRequest& request);
 
 }  // namespace contour::workbench

@@ -154,8 +154,9 @@ void SetPlaced(CInternalData& data, const FreePoints& placed) {
 }
 
 // The work the search within limits may do: a fixed allowance and more for each unit of the
-// motion, about a minute at the most.
-constexpr std::int64_t kLimitedWork = 4000000;
+// motion. The one-turn move within 2 counts and 7200 deg/s^2 needs about 12 x 10^6, within a
+// count over 3 x 10^7; the whole allowance takes about 3 s in the release build.
+constexpr std::int64_t kLimitedWork = 67108864;  // 2^26
 constexpr std::int64_t kLimitedWorkPerUnit = 400;
 
 // Names a limit's kind and value for a message, in the reference's unit per second to the power
@@ -258,9 +259,13 @@ FreePoints PlaceWithinLimits(const CInternalData& data, const FixedTrajectory& p
                                          : kind == LimitKind::kAcceleration ? limits.acceleration
                                                                             : limits.jerk;
     const std::string unit = data.m_Reference.GetSelectedUnit().Str();
-    placed.error = LimitText(kind, type, *limit, unit) + " is held by no points found within " +
-                   Shortest(shown) + ' ' + unit + " of the motion: none that hold it reach " +
-                   PointText(data, found.failedGate);
+    const std::string within = Shortest(shown) + ' ' + unit + " of the motion";
+    placed.error =
+        LimitText(kind, type, *limit, unit) +
+        (found.proven
+             ? " cannot be held within " + within + ": no points that hold it reach "
+             : " is held by no points found within " + within + ": none that hold it reach ") +
+        PointText(data, found.failedGate);
     return placed;
   }
   placed.gates = found.gates;

@@ -215,13 +215,13 @@ const std::string kSpeed =
 INSTANTIATE_TEST_SUITE_P(
     Limits, LimitedRefusals,
     ::testing::Values(
-        // 98 counts in 10 ms at the least is 9800 counts/s.
+        // 98 counts in 10 ms at the least is 9800 counts/s: proven before any search.
         RefusedCase{"speed_between_two_points",
                     kStep,
                     1.0,
                     {5000.0, std::nullopt, std::nullopt},
-                    "the speed limit 5000 IU/s is held by no points found within 1 IU of the "
-                    "motion: none that hold it reach point 2 (time 20 ms, reference 100 IU)"},
+                    "the speed limit 5000 IU/s cannot be held within 1 IU of the motion: no "
+                    "points that hold it reach point 2 (time 20 ms, reference 100 IU)"},
         // From rest, 99 counts in 20 ms needs at least 2 x 99 / 0.02^2 counts/s^2 on points.
         RefusedCase{"acceleration_from_rest",
                     kStep,
@@ -236,13 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {2.0e4, 1.0e6, 10.0},
                     "the jerk limit 10 IU/s^3 is held by no points found within 1 IU of the "
                     "motion: none that hold it reach point 2 (time 20 ms, reference 100 IU)"},
-        // A speed reference's speed limit bounds the reference itself: 600 rpm is beyond 500.
+        // A speed reference's speed limit bounds the reference itself: 600 rpm is beyond 500,
+        // proven before any search.
         RefusedCase{"speed_reference_beyond_its_limit",
                     kSpeed,
                     0.5,
                     {500.0, std::nullopt, std::nullopt},
-                    "the speed limit 500 rpm is held by no points found within 0.5 rpm of the "
-                    "motion: none that hold it reach point 1 (time 200 ms, reference 600 rpm)"}),
+                    "the speed limit 500 rpm cannot be held within 0.5 rpm of the motion: no "
+                    "points that hold it reach point 1 (time 200 ms, reference 600 rpm)"}),
     [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
 
 TEST(LimitedRequest, LimitsNeedFreePointsWithinAToleranceAndTheDefaultRule) {
