@@ -130,6 +130,12 @@ std::vector<LimitedCase> Cases() {
       {"turn_within_one_count", turn, 1.0, {std::nullopt, 160000.0, std::nullopt}},
       {"speed_ramp_in_16_16", speed, 0.05, {310.0, 2600.0, 4.5e4}},
       {"cam_with_a_rest", cam, 1.0, {std::nullopt, 300000.0, 5.0e8}},
+      // 98 counts in 10 ms are 9800 counts/s: a limit just above it is not refused as proven.
+      {"step_just_above_its_least_speed",
+       "Type=0\r\nStartPoint=0\r\nATIME[ms]=0 10 20 30 40\r\nTPOS[IU]=0 0 100 100 100\r\n"
+       "Execute=0\r\n",
+       1.0,
+       {9900.0, std::nullopt, std::nullopt}},
   };
 }
 
