@@ -128,18 +128,21 @@ int RunEdit(const EditOptions& o) {
                 "no display: the editor window needs one; set DISPLAY, or use --headless "
                 "--script SCRIPT");
   }
-  // The file is written back on OK; what may not be replaced is refused before any edit is made.
-  std::string error = CheckReplaceable(filePath);
-  if (!error.empty()) {
-    return Fail(EXIT_JOB_FAILED, error);
+  // The file is written back on OK; what may not be replaced, or would lose an input, is
+  // refused before any edit is made. The file is always a file, even when it is named "-".
+  if (const int code = RefuseOutput(filePath == "-" ? "./-" : filePath,
+                                    {scriptPath, SetupFile(o.setup), o.module}, "the motion");
+      code != EXIT_DONE) {
+    return code;
   }
+  std::string error;
   std::vector<ScriptAction> actions;
   const bool scripted = !scriptPath.empty();
   if (scripted) {
     std::string scriptText;
     error = ReadInput(scriptPath, scriptText);
     if (!error.empty()) {
-      return Fail(EXIT_USAGE, error);
+      return ReportError(EXIT_USAGE, scriptPath, error);
     }
     error = ParseScript(scriptText, actions);
     if (!error.empty()) {
@@ -204,7 +207,7 @@ int RunEdit(const EditOptions& o) {
   if (result == 1) {
     writeError = WriteFileAtomically(filePath, parameters.Str());
     if (!writeError.empty()) {
-      Fail(EXIT_JOB_FAILED, writeError);
+      ReportError(EXIT_JOB_FAILED, filePath, writeError);
     }
   }
   if (!transcriptError.empty()) {

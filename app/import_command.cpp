@@ -13,6 +13,7 @@
 #include "app/report.h"
 #include "app/text_reports.h"
 #include "framework/cstring.h"
+#include "framework/excerpt.h"
 #include "host/setup.h"
 #include "workbench/import.h"
 #include "workbench/motion_record.h"
@@ -35,11 +36,11 @@ struct ImportCommandOptions {
   bool decimalComma = false;
   bool skipBad = false;
   bool relative = false;
-  int startPoint = 0;
-  int execute = 0;
+  std::string startPoint = "0";
+  std::string execute = "0";
   // What import then does to the motion, as repair and simplify do.
   bool repair = false;
-  double tolerance = 0.0;
+  std::string tolerance;
   CLI::Option* toleranceOption = nullptr;
   std::string rule = "default";
   std::string outputPath;
@@ -69,19 +70,24 @@ bool ParseColumns(const std::string& text, std::size_t& first, std::size_t& seco
 }
 
 int RunImport(const ImportCommandOptions& o) {
+  if (const int code =
+          RefuseOutput(o.outputPath, {o.inputPath, SetupFile(o.setup)}, "the motion");
+      code != EXIT_DONE) {
+    return code;
+  }
   workbench::ImportOptions options;
   if (!workbench::ContouringTypeFromKey(o.type, options.type)) {
     return ReportError(EXIT_USAGE, "",
-                       "--type \"" + o.type + "\" is not one of position, speed, torque, voltage");
+                       "--type \"" + Escaped(o.type) + "\" is not one of position, speed, torque, voltage");
   }
   if (!ParseColumns(o.columns, options.csv.timeColumn, options.csv.referenceColumn)) {
     return ReportError(EXIT_USAGE, "",
-                       "--columns \"" + o.columns +
+                       "--columns \"" + Escaped(o.columns) +
                            "\" is not two different column numbers from 1 to 64, such as 1,2");
   }
   if (!DelimiterFromName(o.delimiter, options.csv.delimiter)) {
     return ReportError(EXIT_USAGE, "",
-                       "--delimiter \"" + o.delimiter + "\" is not one of , ; tab space auto");
+                       "--delimiter \"" + Escaped(o.delimiter) + "\" is not one of , ; tab space auto");
   }
   if (o.decimalComma) {
     if (options.csv.delimiter == Delimiter::kComma) {
@@ -93,14 +99,29 @@ int RunImport(const ImportCommandOptions& o) {
   options.referenceUnit = o.referenceUnit;
   options.skipBad = o.skipBad;
   options.relative = o.relative;
-  options.startPoint = o.startPoint;
-  options.execute = o.execute;
-
-  if (const int code =
-          RefuseOutputOntoInput(EXIT_JOB_FAILED, o.inputPath, o.outputPath, "the motion");
+  long long startPoint = 0;
+  long long execute = 0;
+  if (const int code = ParseWholeOption("--start-point", o.startPoint, 0, 1, startPoint);
       code != EXIT_DONE) {
     return code;
   }
+  if (const int code = ParseWholeOption("--execute", o.execute, 0, 1, execute);
+      code != EXIT_DONE) {
+    return code;
+  }
+  options.startPoint = static_cast<int>(startPoint);
+  options.execute = static_cast<int>(execute);
+  // The simplification's numbers are read before any work, as simplify reads them.
+  const bool simplify = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
+  SimplifyArguments arguments;
+  if (simplify) {
+    arguments.toleranceText = o.tolerance;
+    arguments.rule = o.rule;
+    if (const int code = ReadSimplifyArguments(arguments); code != EXIT_DONE) {
+      return code;
+    }
+  }
+
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   const std::string name = o.inputPath;
   std::string text;
@@ -129,7 +150,6 @@ int RunImport(const ImportCommandOptions& o) {
   // The repair and the simplification work on the motion as the module reads it back.
   std::string parameters = result.parameters;
   std::string report;
-  const bool simplify = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
   if (o.repair || simplify) {
     workbench::MotionRecord record(o.setup);
     CString errors;
@@ -142,9 +162,6 @@ int RunImport(const ImportCommandOptions& o) {
       }
     }
     if (simplify) {
-      SimplifyArguments arguments;
-      arguments.tolerance = o.tolerance;
-      arguments.rule = o.rule;
       if (const int code = SimplifyChange(name, record.data, arguments, report);
           code != EXIT_DONE) {
         return code;
@@ -152,9 +169,8 @@ int RunImport(const ImportCommandOptions& o) {
     }
     parameters = ParameterText(record.data);
   }
-  error = WriteOutput(o.outputPath, parameters);
-  if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, o.outputPath, error);
+  if (const int code = WriteOutputOrReport(o.outputPath, parameters); code != EXIT_DONE) {
+    return code;
   }
   Report(std::cerr, name, ImportSummary(result));
   if (!report.empty()) {
@@ -207,13 +223,11 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
   command
       ->add_option("--start-point", o->startPoint,
                    "StartPoint: 0 from the actual reference, 1 from the first point (default: 0)")
-      ->type_name("0|1")
-      ->check(CLI::Range(0, 1).description(""));
+      ->type_name("0|1");
   command
       ->add_option("--execute", o->execute,
                    "Execute: 0 at once, 1 on the motion's event (default: 0)")
-      ->type_name("0|1")
-      ->check(CLI::Range(0, 1).description(""));
+      ->type_name("0|1");
   command->add_flag("--repair", o->repair,
                     "Then split steps longer than 65535 units on their straight line, as repair "
                     "does");

@@ -1,8 +1,6 @@
 // The plot command: a report figure of a motion and the replay of its drive code.
 #include <CLI/CLI.hpp>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -12,15 +10,14 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/exit_status.h"
+#include "app/figure_drawing.h"
 #include "app/io.h"
 #include "app/loaded_module.h"
 #include "app/module_translation.h"
 #include "app/report.h"
-#include "framework/atomic_file.h"
 #include "host/setup.h"
 #include "workbench/motion_points.h"
 #include "workbench/plot/figure_builder.h"
-#include "workbench/plot/qt/report_renderer.h"
 #include "workbench/replay.h"
 
 namespace contour::app {
@@ -106,56 +103,6 @@ const char* TypeName(int type) {
   return type >= 0 && type <= 3 ? kNames[type] : "no";
 }
 
-// The drawing library, loaded for one figure. Qt leaves handlers behind that run at exit, so
-// the library stays mapped after its handle is given up.
-class DrawingLibrary {
- public:
-  DrawingLibrary() = default;
-  ~DrawingLibrary() {
-    if (m_pHandle != nullptr) {
-      dlclose(m_pHandle);
-    }
-  }
-  DrawingLibrary(const DrawingLibrary&) = delete;
-  DrawingLibrary& operator=(const DrawingLibrary&) = delete;
-
-  // Loads the library at path; returns an empty string, or the message to show.
-  std::string Open(const std::string& path) {
-    m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (m_pHandle == nullptr) {
-      const char* cause = dlerror();
-      return "cannot load the plotting library \"" + path +
-             "\": " + (cause != nullptr ? cause : "unknown error");
-    }
-    dlerror();
-    m_Render = reinterpret_cast<RenderReportFigureFn>(dlsym(m_pHandle, kRenderReportFigureName));
-    if (m_Render == nullptr) {
-      return "the plotting library \"" + path + "\" has no entry point " + kRenderReportFigureName;
-    }
-    return {};
-  }
-
-  // Draws figure into bytes; returns an empty string, or the message to show.
-  std::string Render(const workbench::ReportFigure& figure, std::string& bytes) {
-    char error[512] = {};
-    if (m_Render(&figure, &bytes, error, static_cast<int>(sizeof error)) != 1) {
-      return error[0] != '\0' ? std::string(error) : "the figure cannot be drawn";
-    }
-    return {};
-  }
-
- private:
-  void* m_pHandle = nullptr;
-  RenderReportFigureFn m_Render = nullptr;
-};
-
-// Returns the file name of the drawing library installed beside the module, under its versioned
-// name, CONTOUR_PLOT_LIBRARY_FILE, which the build defines.
-std::string DrawingLibraryPath() {
-  const std::string module = DefaultModulePath();
-  return module.substr(0, module.rfind('/') + 1) + CONTOUR_PLOT_LIBRARY_FILE;
-}
-
 int RunPlot(const PlotOptions& o) {
   const std::string& output = o.output;
   FigureFormat format = FigureFormat::Png;
@@ -171,29 +118,21 @@ int RunPlot(const PlotOptions& o) {
   int width = 0;
   int height = 0;
   if (!ParseSize(o.size, width, height)) {
-    return ReportError(EXIT_USAGE, "--size " + o.size,
+    return ReportError(EXIT_USAGE, "--size " + (o.size.empty() ? std::string("\"\"") : o.size),
                        "give the width and height as WxH, each from " + std::to_string(kMinSide) +
                            " to " + std::to_string(kMaxSide));
   }
-  // What is in the picture's place is checked before the work: a folder, a device or a pipe
-  // is refused, a link is followed.
-  std::string error = CheckReplaceable(output);
-  if (!error.empty()) {
-    return ReportError(EXIT_USAGE, output, error);
+  // Drawing over an input would lose it; a folder, a device or a pipe is refused, a link is
+  // followed.
+  if (const int code = RefuseOutput(output, {o.motion, o.code, SetupFile(o.setup), o.module},
+                                    "the picture");
+      code != EXIT_DONE) {
+    return code;
   }
   if (o.motion == "-" && o.code == "-") {
     return ReportError(EXIT_USAGE, "", "the motion and the code cannot both be standard input");
   }
-  // Drawing over an input would lose it.
-  for (const std::string& input : {o.motion, o.code}) {
-    if (input.empty()) {
-      continue;
-    }
-    if (const int code = RefuseOutputOntoInput(EXIT_USAGE, input, output, "the picture");
-        code != EXIT_DONE) {
-      return code;
-    }
-  }
+  std::string error;
 
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   std::string text;
@@ -255,23 +194,16 @@ int RunPlot(const PlotOptions& o) {
   const workbench::ReportFigure figure =
       workbench::BuildReportFigure(source, width, height, format);
 
-  // The figure is drawn offscreen whatever the environment says: plotting needs no display.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  DrawingLibrary library;
-  error = library.Open(DrawingLibraryPath());
-  if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, "", error);
-  }
   std::string bytes;
-  error = library.Render(figure, bytes);
-  if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, output, error);
+  switch (DrawFigure(figure, bytes, error)) {
+    case DrawingOutcome::kDrawn:
+      return WriteOutputOrReport(output, bytes);
+    case DrawingOutcome::kOutOfMemory:
+      return ReportError(EXIT_JOB_FAILED, o.motion, error);
+    case DrawingOutcome::kFailed:
+      break;
   }
-  error = WriteOutput(output, bytes);
-  if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, output, error);
-  }
-  return EXIT_DONE;
+  return ReportError(EXIT_JOB_FAILED, output, error);
 }
 
 }  // namespace

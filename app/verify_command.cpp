@@ -42,15 +42,10 @@ int RunVerify(const VerifyOptions& o) {
   if (o.motionPath == "-" && o.codePath == "-") {
     return ReportError(EXIT_USAGE, "", "the motion and the code cannot both be standard input");
   }
-  for (const std::string& input : {o.motionPath, o.codePath}) {
-    if (input.empty()) {
-      continue;
-    }
-    if (const int code =
-            RefuseOutputOntoInput(EXIT_JOB_FAILED, input, o.csvPath, "the breakpoints");
-        code != EXIT_DONE) {
-      return code;
-    }
+  if (const int code = RefuseOutput(o.csvPath, {o.motionPath, o.codePath, SetupFile(o.setup), o.module},
+                                    "the breakpoints");
+      code != EXIT_DONE) {
+    return code;
   }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   std::string text;
@@ -121,9 +116,10 @@ int RunVerify(const VerifyOptions& o) {
     return code;
   }
   if (!o.csvPath.empty()) {
-    error = WriteOutput(o.csvPath, BreakpointsCsv(workbench::BreakpointRows(m, replayed.replay)));
-    if (!error.empty()) {
-      return ReportError(EXIT_JOB_FAILED, o.csvPath, error);
+    if (const int code = WriteOutputOrReport(
+            o.csvPath, BreakpointsCsv(workbench::BreakpointRows(m, replayed.replay)));
+        code != EXIT_DONE) {
+      return code;
     }
   }
   if (!report.ok) {

@@ -103,8 +103,9 @@ std::size_t SplitFields(std::string_view line, Delimiter delimiter, Keep&& keep)
   }
 }
 
-// Reads a field as a finite number; with a decimal comma, a comma stands for the point.
-bool ParseNumber(std::string_view field, bool decimalComma, double& value) {
+}  // namespace
+
+bool ReadCsvNumber(std::string_view field, bool decimalComma, double& value) {
   if (!field.empty() && field.front() == '+') {
     field.remove_prefix(1);
     if (!field.empty() && (field.front() == '-' || field.front() == '+')) {
@@ -126,8 +127,6 @@ bool ParseNumber(std::string_view field, bool decimalComma, double& value) {
   const auto result = std::from_chars(field.data(), end, value, std::chars_format::general);
   return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
-
-}  // namespace
 
 const char* DelimiterName(Delimiter delimiter) {
   switch (delimiter) {
@@ -175,7 +174,7 @@ bool DetectDialect(std::string_view line, std::size_t columns, CsvDialect& diale
     bool numbers = true;
     for (std::size_t k = 0; k < columns && numbers; ++k) {
       double value = 0;
-      numbers = ParseNumber(fields[k], commaFree, value);
+      numbers = ReadCsvNumber(fields[k], commaFree, value);
     }
     if (numbers) {
       // Where the comma is not the delimiter it can only be a decimal mark, also on the lines
@@ -225,14 +224,14 @@ CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_
     }
     return CsvLine::kBad;
   }
-  if (!ParseNumber(fields[0], dialect.decimalComma, time)) {
+  if (!ReadCsvNumber(fields[0], dialect.decimalComma, time)) {
     if (cause != nullptr) {
       *cause = "the time \"" + Excerpt(fields[0]) + "\" in column " +
                std::to_string(timeColumn + 1) + " is not a number";
     }
     return CsvLine::kBad;
   }
-  if (!ParseNumber(fields[1], dialect.decimalComma, reference)) {
+  if (!ReadCsvNumber(fields[1], dialect.decimalComma, reference)) {
     if (cause != nullptr) {
       *cause = "the reference \"" + Excerpt(fields[1]) + "\" in column " +
                std::to_string(referenceColumn + 1) + " is not a number";

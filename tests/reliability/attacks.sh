@@ -68,9 +68,9 @@ case $CASE in
       "$CONTOUR" translate -o fs/null m.motion >out 2>err; echo $? >status
       ln -s null fs/link && "$CONTOUR" defaults -o fs/link >>out 2>>err; echo $? >>status
       stat -c %F fs/null >kind' || fail "the namespace could not be set up"
-    [ "$(cat status | tr '\n' ' ')" = "1 1 " ] || fail "exit statuses $(cat status | tr '\n' ' ')"
-    expected='contour: cannot replace "fs/null": not a regular file
-contour: cannot replace "fs/link": not a regular file'
+    [ "$(cat status | tr '\n' ' ')" = "2 2 " ] || fail "exit statuses $(cat status | tr '\n' ' ')"
+    expected='contour: fs/null: cannot replace "fs/null": not a regular file
+contour: fs/link: cannot replace "fs/link": not a regular file'
     [ "$(cat err)" = "$expected" ] || fail "standard error: $(cat err)"
     [ ! -s out ] || fail "standard output: $(cat out)"
     [ "$(cat kind)" = "character special file" ] || fail "the node became a $(cat kind)"
@@ -94,7 +94,7 @@ contour: cannot replace "fs/link": not a regular file'
     (ulimit -v 200000 && exec "$CONTOUR" translate -o out.code huge.motion) >out 2>err
     status=$?
     [ "$status" = 1 ] || fail "exit status $status, expected 1"
-    [ "$(cat err)" = "contour: out of memory" ] || fail "standard error: $(cat err)"
+    [ "$(cat err)" = "contour: huge.motion: out of memory" ] || fail "standard error: $(cat err)"
     [ ! -e out.code ] && [ ! -s out ] || fail "something was written"
     ;;
   *)

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -225,8 +226,15 @@ QString Draw(QCustomPlot& plot, const ReportFigure& figure, QByteArray& bytes) {
 }
 
 // Qt's own notices (a missing runtime folder, fonts it looked for) are not the program's to
-// show: the outcome of drawing is told through the return value alone.
-void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+// show: the outcome of drawing is told through the return value alone. One notice is a failure:
+// when a thread of Qt's pool cannot be started for want of memory, Qt warns and then waits for
+// the thread's work forever. The drawing ends there instead, as any allocation that fails ends
+// it; the host draws in a process of its own, which it gives up after such a failure.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (message.contains(QStringLiteral("Thread creation error"))) {
+    throw std::bad_alloc();
+  }
+}
 
 void WriteError(const std::string& message, char* error, int errorSize) {
   if (error == nullptr || errorSize <= 0) {
@@ -272,6 +280,9 @@ extern "C" int RenderReportFigure(const ReportFigure* figure, std::string* bytes
     }
     bytes->assign(data.constData(), static_cast<std::size_t>(data.size()));
     return 1;
+  } catch (const std::bad_alloc&) {
+    WriteError("out of memory", error, errorSize);
+    return 0;
   } catch (const std::exception& failure) {
     WriteError(failure.what(), error, errorSize);
     return 0;
