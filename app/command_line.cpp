@@ -122,14 +122,9 @@ void AddRuleOption(CLI::App& command, std::string& rule) {
       ->type_name("RULE");
 }
 
-namespace {
-
-// Returns an option with its text as a refusal names them: the text escaped, an empty one as "".
 std::string OptionWithText(const std::string& option, const std::string& text) {
   return option + " " + (text.empty() ? std::string("\"\"") : Escaped(text));
 }
-
-}  // namespace
 
 int ParseNumberOption(const std::string& option, const std::string& text, double& value) {
   if (!ReadCsvNumber(text, false, value)) {
@@ -140,15 +135,14 @@ int ParseNumberOption(const std::string& option, const std::string& text, double
 }
 
 int ParseWholeOption(const std::string& option, const std::string& text, long long lowest,
-                     long long highest, long long& value) {
+                     long long highest, const char* wanted, long long& value) {
   double number = 0;
   // The range is checked on the double before it becomes an integer, where a value out of range
   // would be undefined.
   if (!ReadCsvNumber(text, false, number) || number != std::floor(number) ||
       number < static_cast<double>(lowest) || number > static_cast<double>(highest)) {
     return ReportError(EXIT_USAGE, OptionWithText(option, text),
-                       "not a whole number from " + std::to_string(lowest) + " to " +
-                           std::to_string(highest));
+                       std::string("not ") + wanted);
   }
   value = static_cast<long long>(number);
   return EXIT_DONE;

@@ -48,6 +48,10 @@ void AddRewriteArguments(CLI::App& command, std::string& output, std::string& mo
 [[nodiscard]] std::string UnknownCommand(const CLI::App& parent, const std::string& path,
                                          const std::string& word);
 
+// Returns an option with its value as a usage error names them ("--type speeed"): the value
+// escaped, an empty one as "".
+[[nodiscard]] std::string OptionWithText(const std::string& option, const std::string& text);
+
 // Reads the text of a numeric option as the CSV reader reads a number (ReadCsvNumber): a plain
 // decimal such as 0.5, -3 or 2e-3, so that an empty text or 0x10 is refused rather than taken for
 // 0 or 16. Returns EXIT_DONE, or EXIT_USAGE after the refusal has been reported about the option
@@ -56,10 +60,11 @@ void AddRewriteArguments(CLI::App& command, std::string& output, std::string& mo
                                     double& value);
 
 // Reads a numeric option as ParseNumberOption does and takes only a whole number from lowest to
-// highest, both within 2^53 of zero, where doubles hold every whole number; returns EXIT_DONE, or
-// EXIT_USAGE after the refusal has been reported.
+// highest, both within 2^53 of zero, where doubles hold every whole number; wanted says what is
+// taken ("0 or 1", "a whole number of 2 or more"). Returns EXIT_DONE, or EXIT_USAGE after the refusal has been reported.
 [[nodiscard]] int ParseWholeOption(const std::string& option, const std::string& text,
-                                   long long lowest, long long highest, long long& value);
+                                   long long lowest, long long highest, const char* wanted,
+                                   long long& value);
 
 // Reads the value of --rule into rule; returns EXIT_DONE, or EXIT_USAGE after the usage error
 // has been reported.

@@ -13,7 +13,6 @@
 #include "app/report.h"
 #include "app/text_reports.h"
 #include "framework/cstring.h"
-#include "framework/excerpt.h"
 #include "host/setup.h"
 #include "workbench/import.h"
 #include "workbench/motion_record.h"
@@ -77,17 +76,16 @@ int RunImport(const ImportCommandOptions& o) {
   }
   workbench::ImportOptions options;
   if (!workbench::ContouringTypeFromKey(o.type, options.type)) {
-    return ReportError(EXIT_USAGE, "",
-                       "--type \"" + Escaped(o.type) + "\" is not one of position, speed, torque, voltage");
+    return ReportError(EXIT_USAGE, OptionWithText("--type", o.type),
+                       "not one of position, speed, torque, voltage");
   }
   if (!ParseColumns(o.columns, options.csv.timeColumn, options.csv.referenceColumn)) {
-    return ReportError(EXIT_USAGE, "",
-                       "--columns \"" + Escaped(o.columns) +
-                           "\" is not two different column numbers from 1 to 64, such as 1,2");
+    return ReportError(EXIT_USAGE, OptionWithText("--columns", o.columns),
+                       "not two different column numbers from 1 to 64, such as 1,2");
   }
   if (!DelimiterFromName(o.delimiter, options.csv.delimiter)) {
-    return ReportError(EXIT_USAGE, "",
-                       "--delimiter \"" + Escaped(o.delimiter) + "\" is not one of , ; tab space auto");
+    return ReportError(EXIT_USAGE, OptionWithText("--delimiter", o.delimiter),
+                       "not one of , ; tab space auto");
   }
   if (o.decimalComma) {
     if (options.csv.delimiter == Delimiter::kComma) {
@@ -101,11 +99,11 @@ int RunImport(const ImportCommandOptions& o) {
   options.relative = o.relative;
   long long startPoint = 0;
   long long execute = 0;
-  if (const int code = ParseWholeOption("--start-point", o.startPoint, 0, 1, startPoint);
+  if (const int code = ParseWholeOption("--start-point", o.startPoint, 0, 1, "0 or 1", startPoint);
       code != EXIT_DONE) {
     return code;
   }
-  if (const int code = ParseWholeOption("--execute", o.execute, 0, 1, execute);
+  if (const int code = ParseWholeOption("--execute", o.execute, 0, 1, "0 or 1", execute);
       code != EXIT_DONE) {
     return code;
   }

@@ -118,7 +118,7 @@ int RunPlot(const PlotOptions& o) {
   int width = 0;
   int height = 0;
   if (!ParseSize(o.size, width, height)) {
-    return ReportError(EXIT_USAGE, "--size " + (o.size.empty() ? std::string("\"\"") : o.size),
+    return ReportError(EXIT_USAGE, OptionWithText("--size", o.size),
                        "give the width and height as WxH, each from " + std::to_string(kMinSide) +
                            " to " + std::to_string(kMaxSide));
   }

@@ -306,7 +306,8 @@ CQX_Setup CQX_Setup::FromFile(const std::string& path) {
   std::string text;
   const std::string failure = contour::ReadWholeFile(path, text);
   if (!failure.empty()) {
-    throw CSetupError(failure);
+    // Named first, as the file's other refusals are.
+    throw CSetupError(contour::Escaped(path) + ": " + failure);
   }
   return FromJson(text, path);
 }
