@@ -109,15 +109,18 @@ int RunImport(const ImportCommandOptions& o) {
   }
   options.startPoint = static_cast<int>(startPoint);
   options.execute = static_cast<int>(execute);
-  // The simplification's numbers are read before any work, as simplify reads them.
+  // The simplification's numbers and rule are read before any work, as simplify reads them; a
+  // rule that names none is refused also where no simplification would use it.
   const bool simplify = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
   SimplifyArguments arguments;
+  arguments.rule = o.rule;
   if (simplify) {
     arguments.toleranceText = o.tolerance;
-    arguments.rule = o.rule;
     if (const int code = ReadSimplifyArguments(arguments); code != EXIT_DONE) {
       return code;
     }
+  } else if (const int code = ParseRule(o.rule, arguments.segmentRule); code != EXIT_DONE) {
+    return code;
   }
 
   CQX_Setup setup = CQX_Setup::Load(o.setup);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "framework/excerpt.h"
 #include "framework/fixed_text.h"
 #include "host/motion.h"
 #include "host/setup.h"
@@ -28,7 +29,7 @@ bool SelectUnit(CQX_ArrayParameter& parameter, const std::string& name, const ch
   }
   const int index = parameter.GetVariable().FindUnit(name);
   if (index < 0) {
-    faults.push_back({0, "the " + std::string(what) + " unit \"" + name + "\" is not one of " +
+    faults.push_back({0, "the " + std::string(what) + " unit \"" + Excerpt(name) + "\" is not one of " +
                              parameter.GetVariable().UnitList()});
     return false;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "framework/excerpt.h"
 #include "model/contouring_type.h"
 
 namespace contour::workbench {
@@ -58,7 +59,9 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   figure.m_Format = format;
   figure.m_nWidth = width;
   figure.m_nHeight = height;
-  figure.m_strTitle = source.m_strFileName + " \u2014 " + names.m_szType + " contouring";
+  // A file name may hold any byte; its control bytes are shown as escapes, as messages show them,
+  // so that the title is one line in every format.
+  figure.m_strTitle = Escaped(source.m_strFileName) + " \u2014 " + names.m_szType + " contouring";
   figure.m_strTimeLabel = "time [" + source.m_strTimeUnit + "]";
   figure.m_strReferenceLabel =
       std::string(names.m_szReference) + " [" + source.m_strReferenceUnit + "]";

@@ -186,7 +186,12 @@ QString Draw(QCustomPlot& plot, const ReportFigure& figure, QByteArray& bytes) {
   switch (figure.m_Format) {
     case FigureFormat::Png: {
       const QImage image = plot.toPixmap(width, height).toImage();
-      if (image.isNull() || !image.save(&buffer, "PNG")) {
+      // A picture of a size within the limits comes out null only when its pixels could not be
+      // had.
+      if (image.isNull()) {
+        throw std::bad_alloc();
+      }
+      if (!image.save(&buffer, "PNG")) {
         return QStringLiteral("cannot make the PNG picture");
       }
       return {};
@@ -196,7 +201,9 @@ QString Draw(QCustomPlot& plot, const ReportFigure& figure, QByteArray& bytes) {
       generator.setOutputDevice(&buffer);
       generator.setSize(QSize(width, height));
       generator.setViewBox(QRect(0, 0, width, height));
-      generator.setTitle(QString::fromStdString(figure.m_strTitle));
+      // The generator copies the title into <title> as it is; a name with & or < would make a
+      // file that no viewer reads.
+      generator.setTitle(QString::fromStdString(figure.m_strTitle).toHtmlEscaped());
       QCPPainter painter;
       if (!painter.begin(&generator)) {
         return QStringLiteral("cannot make the SVG picture");
