@@ -20,16 +20,10 @@ std::string ReadInput(const std::string& path, std::string& text) {
 }
 
 std::string ReadInputInPieces(const std::string& path, std::size_t pieceBytes,
-                              const std::function<void(std::string_view)>& onPiece) {
-  if (path != "-") {
-    return ReadFileInPieces(path, pieceBytes, onPiece);
-  }
-  std::string text;
-  const std::string error = ReadStandardInput(text);
-  if (error.empty()) {
-    onPiece(text);
-  }
-  return error;
+                              const std::function<void(std::string_view)>& onPiece,
+                              std::size_t maxBytes) {
+  return path == "-" ? ReadStandardInputInPieces(pieceBytes, onPiece, maxBytes)
+                     : ReadFileInPieces(path, pieceBytes, onPiece, maxBytes);
 }
 
 bool IsStandardOutput(const std::string& output) {

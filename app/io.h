@@ -8,17 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "framework/file_read.h"
+
 namespace contour::app {
 
 // Reads the whole input named by path, a file or "-" for standard input, into text. Returns an
 // empty string on success, else the message that names the input and the cause.
 [[nodiscard]] std::string ReadInput(const std::string& path, std::string& text);
 
-// Hands the input named by path to onPiece a piece of at most pieceBytes at a time, so that a
-// long file is never held whole; standard input is read whole and handed over as one piece.
-// Returns what ReadInput returns for the same input, in the same words.
+// Hands the input named by path, a file or "-" for standard input, to onPiece a piece of at most
+// pieceBytes at a time, so that a long input is never held whole; more than maxBytes in all is
+// refused. Returns what ReadInput returns for the same input, in the same words.
 [[nodiscard]] std::string ReadInputInPieces(const std::string& path, std::size_t pieceBytes,
-                                            const std::function<void(std::string_view)>& onPiece);
+                                            const std::function<void(std::string_view)>& onPiece,
+                                            std::size_t maxBytes = kMaxInputBytes);
 
 // Writes text to the output named by path: standard output for "-" or an empty path, else a
 // file, whole or not at all. Returns an empty string on success, else the message.

@@ -2,6 +2,7 @@
 // the motion is reached exactly.
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,11 +84,12 @@ int RunVerify(const VerifyOptions& o) {
     // The code made here is replayed where it lies, not copied.
     verified = workbench::VerifyCode(m, loaded.code, keepBreakpoints);
   } else {
-    // Given code is replayed as it is read, a piece at a time into the same room, so that the
-    // code is never held whole; an input that cannot be read is refused with the words of the
-    // whole-file reading, before anything is reported.
+    // Given code is replayed as it is read, a piece at a time into the same room, so that code
+    // of any size is never held whole and needs no limit; an input that cannot be read is
+    // refused with the words of the whole-file reading, before anything is reported.
     const workbench::CodeSource read = [&o](const std::function<void(std::string_view)>& onPiece) {
-      return ReadInputInPieces(o.codePath, kCodePieceBytes, onPiece);
+      return ReadInputInPieces(o.codePath, kCodePieceBytes, onPiece,
+                               std::numeric_limits<std::size_t>::max());
     };
     verified = workbench::VerifyCodeInPieces(m, read, keepBreakpoints, error);
     if (!error.empty()) {

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "framework/file_read.h"
+
 namespace contour::workbench {
 
 namespace {
@@ -259,7 +261,7 @@ void FinishVerification(const MotionPoints& points, PointComparer& comparer, Ver
 VerifiedCode VerifyUnordered(const MotionPoints& points, std::string_view code,
                              bool keepBreakpoints) {
   VerifiedCode out;
-  out.replayed = ReplayCode(code);
+  out.replayed = ReplayCode(code, nullptr, true, points.range);
   if (out.replayed.ok()) {
     out.verification = VerifyReplay(points, out.replayed.replay);
   }
@@ -277,7 +279,7 @@ VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool 
   }
   VerifiedCode out;
   PointComparer comparer(points, out.verification);
-  out.replayed = ReplayCode(code, &comparer, keepBreakpoints);
+  out.replayed = ReplayCode(code, &comparer, keepBreakpoints, points.range);
   FinishVerification(points, comparer, out);
   return out;
 }
@@ -285,13 +287,27 @@ VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool 
 VerifiedCode VerifyCodeInPieces(const MotionPoints& points, const CodeSource& read,
                                 bool keepBreakpoints, std::string& readError) {
   if (!InTimeOrder(points.unitTimes)) {
+    // Points out of time order are compared along kept breakpoints, after the whole code is
+    // read; the code is then held whole, to the limit of an input read whole.
     std::string code;
-    readError = read([&code](std::string_view piece) { code.append(piece); });
+    bool tooLarge = false;
+    readError = read([&code, &tooLarge](std::string_view piece) {
+      if (tooLarge || code.size() + piece.size() > kMaxInputBytes) {
+        tooLarge = true;
+        std::string().swap(code);
+        return;
+      }
+      code.append(piece);
+    });
+    if (readError.empty() && tooLarge) {
+      readError = TooLargeMessage("the code", kMaxInputBytes) +
+                  ", which is held whole to replay against points out of time order";
+    }
     return readError.empty() ? VerifyUnordered(points, code, keepBreakpoints) : VerifiedCode();
   }
   VerifiedCode out;
   PointComparer comparer(points, out.verification);
-  PieceReplay replay(&comparer, keepBreakpoints);
+  PieceReplay replay(&comparer, keepBreakpoints, points.range);
   readError = read([&replay](std::string_view piece) { replay.Read(piece); });
   if (!readError.empty()) {
     return VerifiedCode();
