@@ -1,5 +1,6 @@
 // The floor of contour import: reads the same CSV file, parses its two columns with
-// std::from_chars and writes the same parameter text, whole or not at all, with the least work.
+// std::from_chars and writes the same parameter text (plain decimals), whole or not at all, with
+// the least work.
 // It knows the file's form (one header line, a comma, whole numbers that need no rounding) and
 // the motion's keys, which the import must find out and check for itself.
 //
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
       if (i != 0) {
         out += ' ';
       }
-      contour::AppendShortest(out, values[i]);
+      contour::AppendPlain(out, values[i]);
     }
     out += "\r\n";
   };

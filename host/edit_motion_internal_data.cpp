@@ -115,7 +115,8 @@ void CQX_EditMotionInternalData::WriteArrayDataParam(CString& text,
     if (i != 0) {
       out += ' ';
     }
-    contour::AppendShortest(out, values[i]);
+    // Plain decimals: a time of 200000 reads "200000", as the user wrote it, not "2e+05".
+    contour::AppendPlain(out, values[i]);
   }
   out += "\r\n";
 }
