@@ -137,10 +137,11 @@ LRESULT CEditorDlg::OnGraphPointMoved(WPARAM /*wParam*/, LPARAM lParam) {
   if (LOWORD(bits) != 0) {
     return 0;
   }
-  const int index = static_cast<int>(HIWORD(bits));
+  const int index = NoticePoint(lParam);
   // The graph reports only its own points; a notice about any other index is ignored, so that
   // no array is read or written out of its range.
-  if (index >= m_Data.m_Time.GetValuesCount() || index >= m_Curves.GetAt(0)->GetSize()) {
+  if (index < 0 || index >= m_Data.m_Time.GetValuesCount() ||
+      index >= m_Curves.GetAt(0)->GetSize()) {
     return 0;
   }
   m_nCurPoint = index;

@@ -117,11 +117,6 @@ void CGraphWindow::OnDataChanged() {
 }
 
 bool CGraphWindow::OnUserDrag(int index, double x, double y) {
-  // The notice carries the index in 16 bits; a point beyond them cannot be reported, so it
-  // cannot be dragged, rather than have another point's index reach the dialog.
-  if (index > 0xFFFF) {
-    return false;
-  }
   if (m_pFilter == nullptr || m_pFilter->GetCount() == 0 || m_pFilter->m_pCurves == nullptr) {
     return false;
   }
@@ -134,7 +129,7 @@ bool CGraphWindow::OnUserDrag(int index, double x, double y) {
   }
   xs->SetAt(index, x);
   ys->SetAt(index, y);
-  return SendPointNotification(MAKELPARAM(0, static_cast<unsigned>(index)));
+  return SendPointNotification(PointNotice(0, index));
 }
 
 bool CGraphWindow::SendPointNotification(LPARAM lParam) {

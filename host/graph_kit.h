@@ -1,6 +1,7 @@
 // The graph kit: curves, the graph window and its palette.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -9,8 +10,22 @@
 #include "host/export.h"
 
 // The graph window's notice to its parent that the user moved a point: lParam's low word is
-// the trajectory (0), its high word the point's index; wParam carries nothing.
+// the trajectory (0), the bits above it the point's index; wParam carries nothing. The index
+// takes every bit above the low word, not only the high word of 32 bits, so that each point of
+// a list of more than 65535 points can be told.
 inline constexpr UINT WM_GRAPHPOINTMOVED = WM_USER + 101;
+
+// Returns the lParam of the notice about point index of curve.
+[[nodiscard]] constexpr LPARAM PointNotice(unsigned curve, int index) {
+  return static_cast<LPARAM>((static_cast<std::uintptr_t>(static_cast<unsigned>(index)) << 16) |
+                             (curve & 0xFFFFu));
+}
+
+// Returns the point's index that a notice's lParam carries, -1 for one beyond the indexes.
+[[nodiscard]] constexpr int NoticePoint(LPARAM lParam) {
+  const std::uintptr_t index = static_cast<std::uintptr_t>(lParam) >> 16;
+  return index > 0x7FFFFFFFu ? -1 : static_cast<int>(index);
+}
 
 // The entries of the graph kit's 32-colour palette.
 enum tagColorRef16 {

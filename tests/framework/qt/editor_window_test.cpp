@@ -313,6 +313,61 @@ INSTANTIATE_TEST_SUITE_P(
                           "past_the_next_point", 26, 500, "0 10 25", {"Incorrect time value!"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Returns the numbers of a list of values as written ("0 10 25").
+std::vector<double> Numbers(const std::string& values) {
+  std::vector<double> numbers;
+  std::istringstream in(values);
+  for (double value = 0; in >> value;) {
+    numbers.push_back(value);
+  }
+  return numbers;
+}
+
+// A point past index 65535 is dragged as any other: the graph's notice once cut its index to 16
+// bits, so the drag moved nothing and OK wrote the file unchanged. The list has 70000 points on
+// the zero line and one spike at index 65536, so that the press grabs that point alone.
+TEST(EditorWindow, DragsAPointPastIndex65535) {
+  constexpr int kCount = 70000;
+  constexpr int kSpike = 65536;
+  std::string times;
+  std::string references;
+  for (int i = 0; i < kCount; ++i) {
+    times += (i == 0 ? "" : " ") + std::to_string(i);
+    references += (i == 0 ? "" : " ") + std::string(i == kSpike ? "30000" : "0");
+  }
+  std::string text = "Type=0\r\nStartPoint=0\r\nATIME[IU]=" + times + "\r\nTPOS[IU]=" + references +
+                     "\r\nExecute=0\r\n";
+  std::vector<std::string> messages;
+  const int result = Edit(text, [&messages](QWidget* window) {
+    auto* plot = Control(window, IDC_GRAPH)->findChild<QCustomPlot*>();
+    ASSERT_NE(plot, nullptr);
+    const QPoint from = GraphPixel(plot, kSpike, 30000);
+    const QPoint to = GraphPixel(plot, kSpike, 15000);
+    ASSERT_FALSE(to.isNull());
+    // Straight down, so that the time stays the point's own.
+    QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(plot, QPoint(from.x(), (from.y() + to.y()) / 2));
+    QTest::mouseMove(plot, QPoint(from.x(), to.y()));
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, QPoint(from.x(), to.y()));
+    QApplication::processEvents();
+    AcceptMessageBox(&messages);
+    QTest::mouseClick(Control(window, IDOK), Qt::LeftButton);
+  });
+  EXPECT_EQ(messages, std::vector<std::string>());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Values(text, "ATIME[IU]"), times);
+  const std::vector<double> saved = Numbers(Values(text, "TPOS[IU]"));
+  ASSERT_EQ(saved.size(), static_cast<std::size_t>(kCount));
+  // The drop lands within a few pixels' worth of references of where the mouse let go.
+  EXPECT_NEAR(saved[kSpike], 15000, 500) << "the dragged point did not move";
+  for (int i = 0; i < kCount; ++i) {
+    if (i != kSpike && saved[static_cast<std::size_t>(i)] != 0) {
+      ADD_FAILURE() << "point " << i << " moved to " << saved[static_cast<std::size_t>(i)];
+      break;
+    }
+  }
+}
+
 struct CancelCase {
   const char* name;
   std::function<void(QWidget*)> cancel;
