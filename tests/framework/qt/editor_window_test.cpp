@@ -20,6 +20,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "framework/dialog_template.h"
@@ -74,6 +75,22 @@ void AcceptMessageBox(std::vector<std::string>* texts, int turns = 200) {
     } else if (turns > 0) {
       AcceptMessageBox(texts, turns - 1);
     }
+  });
+}
+
+// Accepts every message box that opens while the caller holds texts, appending their texts to
+// it; the polling ends once the caller lets texts go, so that it never answers a later test's box.
+void AcceptMessageBoxesWhileHeld(std::weak_ptr<std::vector<std::string>> texts) {
+  QTimer::singleShot(1, [texts] {
+    const std::shared_ptr<std::vector<std::string>> held = texts.lock();
+    if (held == nullptr) {
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      held->push_back(box->text().toStdString());
+      box->button(QMessageBox::Ok)->click();
+    }
+    AcceptMessageBoxesWhileHeld(texts);
   });
 }
 
@@ -337,8 +354,10 @@ TEST(EditorWindow, DragsAPointPastIndex65535) {
   }
   std::string text = "Type=0\r\nStartPoint=0\r\nATIME[IU]=" + times + "\r\nTPOS[IU]=" + references +
                      "\r\nExecute=0\r\n";
-  std::vector<std::string> messages;
-  const int result = Edit(text, [&messages](QWidget* window) {
+  // OK must show no message; should it, the box is answered, so that the run goes on.
+  const auto messages = std::make_shared<std::vector<std::string>>();
+  AcceptMessageBoxesWhileHeld(messages);
+  const int result = Edit(text, [](QWidget* window) {
     auto* plot = Control(window, IDC_GRAPH)->findChild<QCustomPlot*>();
     ASSERT_NE(plot, nullptr);
     const QPoint from = GraphPixel(plot, kSpike, 30000);
@@ -350,10 +369,9 @@ TEST(EditorWindow, DragsAPointPastIndex65535) {
     QTest::mouseMove(plot, QPoint(from.x(), to.y()));
     QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, QPoint(from.x(), to.y()));
     QApplication::processEvents();
-    AcceptMessageBox(&messages);
     QTest::mouseClick(Control(window, IDOK), Qt::LeftButton);
   });
-  EXPECT_EQ(messages, std::vector<std::string>());
+  EXPECT_EQ(*messages, std::vector<std::string>());
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Values(text, "ATIME[IU]"), times);
   const std::vector<double> saved = Numbers(Values(text, "TPOS[IU]"));
