@@ -94,6 +94,14 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
+std::string QuotedName(std::string_view text) {
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "..." + std::string&&.
+  std::string quoted = "\"";
+  quoted += Escaped(text);
+  quoted += '"';
+  return quoted;
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = CharacterLength(text.substr(i));

@@ -23,6 +23,9 @@ inline constexpr std::size_t kExcerptBytes = 40;
 // nothing to the terminal but its characters.
 [[nodiscard]] FRAMEWORK_API std::string Escaped(std::string_view text);
 
+// Returns Escaped(text) in double quotes, as a message names a file: "move.motion".
+[[nodiscard]] FRAMEWORK_API std::string QuotedName(std::string_view text);
+
 // Returns whether text is well-formed UTF-8.
 [[nodiscard]] FRAMEWORK_API bool IsValidUtf8(std::string_view text);
 

@@ -272,7 +272,7 @@ std::string ReadWholeFile(const std::string& path, std::string& data, std::size_
     case ReadFailure::kNone:
       return {};
     case ReadFailure::kTooLarge:
-      return TooLargeMessage("\"" + Escaped(path) + "\"", maxBytes);
+      return TooLargeMessage(QuotedName(path), maxBytes);
     case ReadFailure::kNoWriter:
       return NoWriterMessage(path);
     default:
@@ -335,7 +335,7 @@ std::string ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
     default:
       return Failure(path, "read", error);
   }
-  const std::string name = "\"" + Escaped(path) + "\"";
+  const std::string name = QuotedName(path);
   if (known && S_ISREG(info.st_mode) && info.st_size > 0 &&
       static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
     close(fd);

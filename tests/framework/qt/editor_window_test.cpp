@@ -349,8 +349,12 @@ TEST(EditorWindow, DragsAPointPastIndex65535) {
   std::string times;
   std::string references;
   for (int i = 0; i < kCount; ++i) {
-    times += (i == 0 ? "" : " ") + std::to_string(i);
-    references += (i == 0 ? "" : " ") + std::string(i == kSpike ? "30000" : "0");
+    if (i != 0) {
+      times += ' ';
+      references += ' ';
+    }
+    times += std::to_string(i);
+    references += i == kSpike ? "30000" : "0";
   }
   std::string text = "Type=0\r\nStartPoint=0\r\nATIME[IU]=" + times + "\r\nTPOS[IU]=" + references +
                      "\r\nExecute=0\r\n";
