@@ -5,7 +5,10 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <stdexcept>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -13,11 +16,12 @@
 #include "app/figure_drawing.h"
 #include "app/io.h"
 #include "app/loaded_module.h"
-#include "app/module_translation.h"
 #include "app/report.h"
+#include "framework/cstring.h"
+#include "host/motion.h"
 #include "host/setup.h"
-#include "workbench/motion_points.h"
-#include "workbench/plot/figure_builder.h"
+#include "workbench/motion_record.h"
+#include "workbench/plot/motion_figure.h"
 #include "workbench/replay.h"
 
 namespace contour::app {
@@ -36,6 +40,9 @@ struct PlotOptions {
 };
 
 using workbench::FigureFormat;
+
+// The size of the pieces in which a code file is read, as verify reads it.
+constexpr std::size_t kCodePieceBytes = std::size_t{256} << 10;
 
 // The smallest and largest picture side, in pixels: below it the labels crowd out the panes,
 // above it the picture would take hundreds of megabytes to draw.
@@ -80,29 +87,6 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Returns the contouring type that a mode line drives, or -1 for none.
-int TypeOfMode(workbench::ReplayMode mode) {
-  using workbench::ReplayMode;
-  switch (mode) {
-    case ReplayMode::kPosition:
-      return 0;
-    case ReplayMode::kSpeed:
-      return 1;
-    case ReplayMode::kTorque:
-      return 2;
-    case ReplayMode::kVoltage:
-      return 3;
-    case ReplayMode::kNone:
-      break;
-  }
-  return -1;
-}
-
-const char* TypeName(int type) {
-  static const char* const kNames[] = {"Position", "Speed", "Torque", "Voltage"};
-  return type >= 0 && type <= 3 ? kNames[type] : "no";
-}
-
 int RunPlot(const PlotOptions& o) {
   const std::string& output = o.output;
   FigureFormat format = FigureFormat::Png;
@@ -134,7 +118,7 @@ int RunPlot(const PlotOptions& o) {
   }
   std::string error;
 
-  CQX_Setup setup = CQX_Setup::Load(o.setup);
+  workbench::MotionRecord record(o.setup);
   std::string text;
   error = ReadInput(o.motion, text);
   if (!error.empty()) {
@@ -145,54 +129,79 @@ int RunPlot(const PlotOptions& o) {
     return code;
   }
   const bool given = !o.code.empty();
-  const workbench::LoadedMotion motion = TranslateForReplay(
-      setup, std::move(text),
-      {.module = o.module, .rule = rule, .translate = !given, .keepValues = true});
-  if (!motion.readError.empty()) {
-    return ReportError(EXIT_JOB_FAILED, o.motion, motion.readError);
-  }
-
-  std::string code = motion.code;
-  std::string codeName = o.motion;
-  if (given) {
-    codeName = o.code;
-    error = ReadInput(codeName, code);
-    if (!error.empty()) {
-      return ReportError(EXIT_USAGE, codeName, error);
+  // A module named on the command line makes the code, as translate would with it; it takes the
+  // text whole and hands its code back whole. Without one, the program's own code lines, which
+  // the module is built from, write the code a piece at a time as it is replayed.
+  const bool byModule = !given && rule == codegen::SegmentRule::kDefault && !o.module.empty();
+  const std::string moduleText = byModule ? text : std::string();
+  CString errors;
+  if (record.data.ReadParameters(CString(std::move(text)), errors) != 1) {
+    std::string message = errors.Str();
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+      message.pop_back();
     }
-  } else if (!motion.checkError.empty()) {
-    // Without code of its own, a motion that fails the point check has nothing to replay.
     return ReportError(EXIT_JOB_FAILED, o.motion,
-                       "point " + std::to_string(motion.checkIndex) + ": " + motion.checkError);
+                       message.empty() ? "the parameter text cannot be read" : message);
   }
 
-  const workbench::ReplayResult replay = workbench::ReplayCode(code);
-  if (!replay.ok()) {
-    return ReportError(EXIT_JOB_FAILED,
-                       codeName + (replay.line > 0 ? ":" + std::to_string(replay.line) : ""),
-                       replay.error);
+  // Code held whole (standard input, the module's) is handed over from memory; a code file is
+  // read from the file each time it is needed, so that it is never held whole.
+  std::string held;
+  const std::string codeName = given ? o.code : o.motion;
+  workbench::CodeSource source;
+  if (byModule) {
+    int index = 0;
+    const std::string check = record.data.CheckPoints(index).Str();
+    if (!check.empty()) {
+      return ReportError(EXIT_JOB_FAILED, o.motion,
+                         "point " + std::to_string(index) + ": " + check);
+    }
+    LoadedModule module(ModuleFile(o.module));
+    CQX_Motion motion;
+    CString input(moduleText);
+    CString code;
+    if (module.TranslateMotionSequence(&record.setup, &motion, input, code) != 1) {
+      return ReportError(EXIT_JOB_FAILED, o.motion, code.View());
+    }
+    held = std::move(code.Str());
+  } else if (given && o.code == "-") {
+    error = ReadInput(o.code, held);
+    if (!error.empty()) {
+      return ReportError(EXIT_USAGE, o.code, error);
+    }
   }
-  const workbench::MotionPoints& points = motion.points;
-  const int mode = TypeOfMode(replay.replay.mode);
-  if (mode != points.type) {
-    return ReportError(EXIT_JOB_FAILED, codeName,
-                       std::string("the code drives ") + TypeName(mode) +
-                           " contouring, the motion is " + TypeName(points.type));
+  if (byModule || (given && o.code == "-")) {
+    source = [&held](const std::function<void(std::string_view)>& onPiece) {
+      onPiece(held);
+      return std::string();
+    };
+  } else if (given) {
+    source = [&o](const std::function<void(std::string_view)>& onPiece) {
+      return ReadInputInPieces(o.code, kCodePieceBytes, onPiece,
+                               std::numeric_limits<std::size_t>::max());
+    };
   }
-
-  workbench::FigureSource source;
-  source.m_strFileName = BaseName(o.motion);
-  source.m_nType = points.type;
-  source.m_strTimeUnit = points.timeUnit;
-  source.m_strReferenceUnit = points.referenceUnit;
-  source.m_dTimeScale = 1.0 / points.timeToIU;
-  source.m_dReferenceScale = 1.0 / points.referenceToIU;
-  source.m_PointTimes = points.times;
-  source.m_PointReferences = points.references;
-  source.m_nTimeOrigin = points.unitTimes.empty() ? 0 : points.unitTimes.front();
-  source.m_Breakpoints = replay.replay.breakpoints;
-  const workbench::ReportFigure figure =
-      workbench::BuildReportFigure(source, width, height, format);
+  const workbench::MotionFigure made =
+      workbench::BuildMotionFigure(record.data, BaseName(o.motion), source ? &source : nullptr,
+                                   rule, width, height, format);
+  switch (made.fault) {
+    case workbench::FigureFault::kNone:
+      break;
+    case workbench::FigureFault::kCheck:
+      // Without code of its own, a motion that fails the point check has nothing to replay.
+      return ReportError(EXIT_JOB_FAILED, o.motion, made.error);
+    case workbench::FigureFault::kReadCode:
+      return ReportError(EXIT_USAGE, codeName, made.error);
+    case workbench::FigureFault::kReplay:
+      return ReportError(EXIT_JOB_FAILED,
+                         codeName + (made.line > 0 ? ":" + std::to_string(made.line) : ""),
+                         made.error);
+    case workbench::FigureFault::kMode:
+      return ReportError(EXIT_JOB_FAILED, codeName, made.error);
+  }
+  // The record's lists are given up before the drawing, which a child process makes.
+  record.data.ResetPoints();
+  const workbench::ReportFigure& figure = made.figure;
 
   std::string bytes;
   switch (DrawFigure(figure, bytes, error)) {

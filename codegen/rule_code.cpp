@@ -1,9 +1,12 @@
 // Drive code of a record with a chosen segment rule.
 #include "codegen/rule_code.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/fixed_text.h"
 #include "model/fixed_point.h"
@@ -25,27 +28,26 @@ void AppendLine(std::string& out, const SegmentLine& line) {
   out += ";\r\n";
 }
 
-// The parts of the default code that do not depend on the segments: everything before the first
-// SEG line, the execute line that follows it and the end line.
-struct CodeFrame {
-  std::string head;
-  std::string execute;
-  std::string end;
-};
+}  // namespace
 
-// Finds the frame from the code of a record with the same settings and only its first two points,
-// so that the lines before, between and after the segments come from the generator itself at the
-// cost of one segment. Returns false when that code holds no segment.
-bool FindFrame(const CInternalData& data, CodeFrame& frame) {
+bool FindCodeFrame(const CInternalData& data, CodeFrame& frame) {
   CInternalData head(*data.m_pSetup, *data.m_pMotion);
   head.m_nType = data.m_nType;
   head.m_nStartPoint = data.m_nStartPoint;
   head.m_nExecute = data.m_nExecute;
   head.m_Event = data.m_Event;
-  head.m_Time = data.m_Time;
-  head.m_Reference = data.m_Reference;
-  head.m_Time.SetValuesCount(2);
-  head.m_Reference.SetValuesCount(2);
+  // Only the first two values are copied: a copy of a list of millions would cost more than
+  // the code of its first segment.
+  const auto firstTwo = [](const CQX_ArrayParameter& from, CQX_ArrayParameter& to) {
+    to.Bind(from.GetVariable());
+    to.SetUnitOfValues(from.GetSelectedUnitIndex());
+    const std::vector<double>& values = from.Values();
+    to.Values().assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(
+                                                            std::min<std::size_t>(2, values.size())));
+    to.SetValuesCount(2);
+  };
+  firstTwo(data.m_Time, head.m_Time);
+  firstTwo(data.m_Reference, head.m_Reference);
   const std::string code = head.GenerateCode().Str();
   std::size_t start = 0;
   while (start < code.size() && code.compare(start, 6, "  SEG ") != 0) {
@@ -65,11 +67,9 @@ bool FindFrame(const CInternalData& data, CodeFrame& frame) {
   return true;
 }
 
-}  // namespace
-
 CString GenerateCodeByRule(const CInternalData& data, SegmentRule rule) {
   CodeFrame frame;
-  if (rule == SegmentRule::kDefault || !FindFrame(data, frame)) {
+  if (rule == SegmentRule::kDefault || !FindCodeFrame(data, frame)) {
     return data.GenerateCode();
   }
   CString code;

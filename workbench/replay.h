@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -109,6 +110,10 @@ inline constexpr std::size_t kMostCodeLineBytes = std::size_t{1} << 20;
 // range is left.
 [[nodiscard]] ReplayResult ReplayCode(std::string_view code, SegmentObserver* observer,
                                       bool keepBreakpoints, const ReferenceRange& range = {});
+
+// Hands drive code to onPiece a piece at a time, in order, and returns an empty string, or the
+// message of the failure that stopped the reading.
+using CodeSource = std::function<std::string(const std::function<void(std::string_view)>& onPiece)>;
 
 // Reads drive code handed over piece by piece, as ReplayCode reads it whole: a piece may end
 // anywhere, inside a line or between its CR and LF, and gives the same replay.
