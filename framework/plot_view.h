@@ -1,6 +1,7 @@
 // What a window that plots a trajectory shows, for a backend to draw.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace contour {
 struct PlotView {
   std::vector<double> m_X;
   std::vector<double> m_Y;
+  // The revisions of the two lists of points. A caller that already shows some revisions sets
+  // them before asking; when the points are still at those revisions, the lists are left empty
+  // and m_bPointsOmitted is set, so that an action that moves no point copies none. The answer
+  // holds the revisions of the points now.
+  std::uint64_t m_nXRevision = 0;
+  std::uint64_t m_nYRevision = 0;
+  bool m_bPointsOmitted = false;
   // The marked point, or -1.
   int m_nSelected = -1;
   std::string m_strXLabel;

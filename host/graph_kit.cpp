@@ -12,16 +12,30 @@ COLORREF RGB16(int entry) {
   return entry >= 0 && entry < CR16_COUNT ? kPalette[entry] : 0;
 }
 
+CFloatArray::CFloatArray() : m_nRevision(NextRevision()) {}
+
+std::uint64_t CFloatArray::NextRevision() {
+  // The dialogs run on one thread; the counter needs no lock.
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 void CFloatArray::SetSize(int n, int /*growBy*/) {
-  m_Values.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
+  if (size != m_Values.size()) {
+    m_Values.resize(size);
+    m_nRevision = NextRevision();
+  }
 }
 
 void CFloatArray::InsertAt(int i, double v, int count) {
   m_Values.insert(m_Values.begin() + i, static_cast<std::size_t>(count), v);
+  m_nRevision = NextRevision();
 }
 
 void CFloatArray::RemoveAt(int i, int count) {
   m_Values.erase(m_Values.begin() + i, m_Values.begin() + i + count);
+  m_nRevision = NextRevision();
 }
 
 CCurve::CCurve(int /*kind*/, int /*unit*/) {}
@@ -151,11 +165,19 @@ bool CGraphWindow::GetPlotView(contour::PlotView& view) const {
     return false;
   }
   const int n = std::min(xs->GetSize(), ys->GetSize());
-  view.m_X.resize(static_cast<std::size_t>(n));
-  view.m_Y.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    view.m_X[static_cast<std::size_t>(i)] = xs->GetAt(i);
-    view.m_Y[static_cast<std::size_t>(i)] = ys->GetAt(i);
+  // A caller that shows this revision of the points already gets none again; an action that
+  // moves no point copies none.
+  const bool shown =
+      view.m_nXRevision == xs->GetRevision() && view.m_nYRevision == ys->GetRevision();
+  view.m_nXRevision = xs->GetRevision();
+  view.m_nYRevision = ys->GetRevision();
+  view.m_bPointsOmitted = shown;
+  if (shown) {
+    view.m_X.clear();
+    view.m_Y.clear();
+  } else {
+    view.m_X.assign(xs->GetData(), xs->GetData() + n);
+    view.m_Y.assign(ys->GetData(), ys->GetData() + n);
   }
   view.m_nSelected = m_nSelected;
   view.m_strXLabel = xs->m_strName.Str();

@@ -43,19 +43,38 @@ HOST_API COLORREF RGB16(int entry);
 // An array of doubles.
 class HOST_API CFloatArray {
  public:
+  CFloatArray();
+
   // Makes the array hold n values; new ones are 0. The grow step is not used.
   void SetSize(int n, int growBy = -1);
   int GetSize() const { return static_cast<int>(m_Values.size()); }
-  void SetAt(int i, double v) { m_Values[static_cast<std::size_t>(i)] = v; }
+  void SetAt(int i, double v) {
+    // Writing a value over itself, as a refresh of every point does, changes nothing.
+    double& value = m_Values[static_cast<std::size_t>(i)];
+    if (!(value == v)) {
+      value = v;
+      m_nRevision = NextRevision();
+    }
+  }
   double GetAt(int i) const { return m_Values[static_cast<std::size_t>(i)]; }
   double operator[](int i) const { return GetAt(i); }
+  // Returns the values, GetSize() of them, for a reader that takes them all at once.
+  const double* GetData() const { return m_Values.data(); }
   // Inserts count copies of v before index i.
   void InsertAt(int i, double v, int count = 1);
   // Removes count values from index i on.
   void RemoveAt(int i, int count = 1);
+  // Returns the revision of the values: a number that no array had before and that changes
+  // with every change of a value or of the size, so that a window that shows this revision
+  // knows it need not copy the values again.
+  std::uint64_t GetRevision() const { return m_nRevision; }
 
  private:
+  // Returns a revision that no array had before.
+  static std::uint64_t NextRevision();
+
   std::vector<double> m_Values;
+  std::uint64_t m_nRevision;
 };
 
 // A named array of values that the graph plots along one axis.

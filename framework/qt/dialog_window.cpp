@@ -448,6 +448,7 @@ void DialogWindow::FlushPlots() {
     control.m_bPlotPending = false;
     CWnd* window = WindowAt(i);
     PlotView view;
+    control.m_pPlot->AskForChanges(view);
     if (window == nullptr || !window->GetPlotView(view)) {
       control.m_pPlot->hide();
       continue;

@@ -37,6 +37,12 @@ class PlotWidget : public QCustomPlot {
   QPointF PointAt(int index) const;
   // Returns whether the points carry markers in the view as it is now.
   bool ShowsMarkers() const { return m_bMarkers; }
+  // Sets in view the revisions of the points drawn, for a view asked for again: points still at
+  // those revisions need not be copied. Points that the mouse holds are of no revision.
+  void AskForChanges(PlotView& view) const {
+    view.m_nXRevision = m_nXRevision;
+    view.m_nYRevision = m_nYRevision;
+  }
 
  protected:
   // A press near a point grabs it; elsewhere it starts panning the view.
@@ -54,6 +60,13 @@ class PlotWidget : public QCustomPlot {
   int PointNear(const QPointF& position) const;
   // Gives the line all the drawn points, on the plottable that suits their order.
   void SetAllData();
+  // Gives the line of points in time order what the pixels can show of them: in each pixel
+  // column of the time range in view, the first and the last point and those with the lowest
+  // and the highest reference, in their order, and the points just outside the range, so that
+  // the line runs on past its edges. A list of millions of points is drawn through a few
+  // thousand, and the library never walks all of them; a list of fewer points than pixels is
+  // drawn whole.
+  void SetEnvelope();
   // Shows point index where m_X and m_Y have it now, in place when its order allows.
   void SetOnePoint(std::size_t index);
   // Puts the mark on the marked or dragged point.
@@ -83,6 +96,17 @@ class PlotWidget : public QCustomPlot {
   QCPScatterStyle m_Markers;
   bool m_bMarkers = true;
   bool m_bInOrder = true;
+  // The pen of the line: two pixels wide, or one where the line has more points in view than
+  // pixels and fills its band of the plot either way.
+  QColor m_LineColour;
+  // Whether the line's data holds the envelope of the points as drawn now, and the time range
+  // and width in pixels it was made for.
+  bool m_bEnvelopeValid = false;
+  QCPRange m_EnvelopeRange;
+  int m_nEnvelopeWidth = 0;
+  // The revisions of the points drawn, 0 once the mouse has moved one of them.
+  std::uint64_t m_nXRevision = 0;
+  std::uint64_t m_nYRevision = 0;
   // Whether the view was ever fitted, and the limits count it was last fitted for.
   bool m_bFitted = false;
   unsigned m_nFittedCount = 0;

@@ -73,8 +73,10 @@ std::vector<std::string> Motions() {
   for (int k = 1; k < 30000; ++k) {
     time += step(random);
     reference += change(random);
-    times += " " + std::to_string(time);
-    references += " " + std::to_string(reference);
+    times += ' ';
+    times += std::to_string(time);
+    references += ' ';
+    references += std::to_string(reference);
   }
   texts.push_back("Type=0\r\nStartPoint=0\r\nATIME[IU]=" + times + "\r\nTPOS[IU]=" + references +
                   "\r\nExecute=0\r\n");
