@@ -2,6 +2,8 @@
 #include "host/graph_kit.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 COLORREF RGB16(int entry) {
   static constexpr COLORREF kPalette[CR16_COUNT] = {
@@ -12,7 +14,7 @@ COLORREF RGB16(int entry) {
   return entry >= 0 && entry < CR16_COUNT ? kPalette[entry] : 0;
 }
 
-CFloatArray::CFloatArray() : m_nRevision(NextRevision()) {}
+CFloatArray::CFloatArray() : m_nRevision(NextRevision()), m_nTakenRevision(m_nRevision) {}
 
 std::uint64_t CFloatArray::NextRevision() {
   // The dialogs run on one thread; the counter needs no lock.
@@ -20,22 +22,79 @@ std::uint64_t CFloatArray::NextRevision() {
   return ++last;
 }
 
+void CFloatArray::Changed(int from, int to, bool resized) {
+  m_nRevision = NextRevision();
+  m_nChangedFrom = std::min(m_nChangedFrom, from);
+  m_nChangedTo = std::max(m_nChangedTo, to);
+  m_bResized = m_bResized || resized;
+}
+
+bool CFloatArray::ChangesSince(std::uint64_t revision, int& from, int& to) const {
+  if (revision != m_nTakenRevision) {
+    return false;
+  }
+  from = std::min(m_nChangedFrom, GetSize());
+  to = m_bResized ? GetSize() : std::max(m_nChangedTo, from);
+  return true;
+}
+
+void CFloatArray::TakeChanges() {
+  m_nTakenRevision = m_nRevision;
+  m_nChangedFrom = GetSize();
+  m_nChangedTo = 0;
+  m_bResized = false;
+}
+
+void CFloatArray::SetData(const double* values, int count) {
+  const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+  if (n != m_Values.size()) {
+    m_Values.assign(values, values + n);
+    Changed(0, static_cast<int>(n), true);
+    return;
+  }
+  // The first and the last value that differ, found a block at a time by comparing bytes: a
+  // value equal to what the array holds has the same bytes, but for the sign of a zero and a
+  // NaN, which are then written over themselves.
+  constexpr std::size_t kBlock = 512;
+  std::size_t first = 0;
+  while (first < n &&
+         std::memcmp(values + first, m_Values.data() + first,
+                     std::min(kBlock, n - first) * sizeof(double)) == 0) {
+    first += kBlock;
+  }
+  if (first >= n) {
+    return;
+  }
+  std::size_t last = n;
+  while (last > first) {
+    const std::size_t start = last > first + kBlock ? last - kBlock : first;
+    if (std::memcmp(values + start, m_Values.data() + start, (last - start) * sizeof(double)) !=
+        0) {
+      break;
+    }
+    last = start;
+  }
+  std::memcpy(m_Values.data() + first, values + first, (last - first) * sizeof(double));
+  Changed(static_cast<int>(first), static_cast<int>(last));
+}
+
 void CFloatArray::SetSize(int n, int /*growBy*/) {
   const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
   if (size != m_Values.size()) {
+    const int kept = static_cast<int>(std::min(size, m_Values.size()));
     m_Values.resize(size);
-    m_nRevision = NextRevision();
+    Changed(kept, static_cast<int>(size), true);
   }
 }
 
 void CFloatArray::InsertAt(int i, double v, int count) {
   m_Values.insert(m_Values.begin() + i, static_cast<std::size_t>(count), v);
-  m_nRevision = NextRevision();
+  Changed(i, GetSize(), true);
 }
 
 void CFloatArray::RemoveAt(int i, int count) {
   m_Values.erase(m_Values.begin() + i, m_Values.begin() + i + count);
-  m_nRevision = NextRevision();
+  Changed(i, GetSize(), true);
 }
 
 CCurve::CCurve(int /*kind*/, int /*unit*/) {}
@@ -159,26 +218,56 @@ bool CGraphWindow::GetPlotView(contour::PlotView& view) const {
     return false;
   }
   const CXYCurve* trajectory = m_pFilter->GetAt(0);
-  const CCurve* xs = m_pFilter->m_pCurves->GetAt(trajectory->m_nXCurve);
-  const CCurve* ys = m_pFilter->m_pCurves->GetAt(trajectory->m_nYCurve);
+  // The curves are the filter's to change; telling their changes is part of reading them.
+  CCurve* xs = m_pFilter->m_pCurves->GetAt(trajectory->m_nXCurve);
+  CCurve* ys = m_pFilter->m_pCurves->GetAt(trajectory->m_nYCurve);
   if (xs == nullptr || ys == nullptr) {
     return false;
   }
   const int n = std::min(xs->GetSize(), ys->GetSize());
-  // A caller that shows this revision of the points already gets none again; an action that
-  // moves no point copies none.
-  const bool shown =
-      view.m_nXRevision == xs->GetRevision() && view.m_nYRevision == ys->GetRevision();
+  // A caller that shows this revision of the points, and lends them, gets them back as they
+  // are, so that an action that moves no point copies none; one that shows the revision of the
+  // last view gets the values changed since written into them, so that an edit of one point
+  // copies one and an insert the points after it.
+  const bool lent = view.m_bPointsLent && view.m_X.size() == view.m_Y.size();
+  const bool shown = lent && view.m_nXRevision == xs->GetRevision() &&
+                     view.m_nYRevision == ys->GetRevision() &&
+                     view.m_X.size() == static_cast<std::size_t>(n);
+  int xFrom = 0;
+  int xTo = 0;
+  int yFrom = 0;
+  int yTo = 0;
+  const bool partial = lent && !shown && xs->GetSize() == ys->GetSize() &&
+                       xs->ChangesSince(view.m_nXRevision, xFrom, xTo) &&
+                       ys->ChangesSince(view.m_nYRevision, yFrom, yTo) &&
+                       static_cast<std::size_t>(std::min(xFrom, yFrom)) <= view.m_X.size();
   view.m_nXRevision = xs->GetRevision();
   view.m_nYRevision = ys->GetRevision();
   view.m_bPointsOmitted = shown;
-  if (shown) {
-    view.m_X.clear();
-    view.m_Y.clear();
-  } else {
+  view.m_bPointsPartial = partial;
+  view.m_nChangedFrom = 0;
+  view.m_nChangedTo = 0;
+  if (partial) {
+    const int from = std::min(xFrom, yFrom);
+    const int to = std::max({xTo, yTo, from});
+    view.m_nChangedFrom = static_cast<std::size_t>(from);
+    view.m_nChangedTo = static_cast<std::size_t>(to);
+    for (auto [list, curve] : {std::pair{&view.m_X, xs}, std::pair{&view.m_Y, ys}}) {
+      // The room grows by half when it runs out, as a list grows, so that a run of inserts
+      // does not move the points to new room every time.
+      const auto count = static_cast<std::size_t>(n);
+      if (list->capacity() < count) {
+        list->reserve(std::max(count, list->capacity() + list->capacity() / 2));
+      }
+      list->resize(count);
+      std::copy(curve->GetData() + from, curve->GetData() + to, list->begin() + from);
+    }
+  } else if (!shown) {
     view.m_X.assign(xs->GetData(), xs->GetData() + n);
     view.m_Y.assign(ys->GetData(), ys->GetData() + n);
   }
+  xs->TakeChanges();
+  ys->TakeChanges();
   view.m_nSelected = m_nSelected;
   view.m_strXLabel = xs->m_strName.Str();
   view.m_strYLabel = m_pFilter->m_strLabel.Str();

@@ -53,9 +53,12 @@ class HOST_API CFloatArray {
     double& value = m_Values[static_cast<std::size_t>(i)];
     if (!(value == v)) {
       value = v;
-      m_nRevision = NextRevision();
+      Changed(i, i + 1);
     }
   }
+  // Makes the array hold the count values at values, as SetSize and SetAt of each would; the
+  // values that the array already holds are found and left as they are, a block at a time.
+  void SetData(const double* values, int count);
   double GetAt(int i) const { return m_Values[static_cast<std::size_t>(i)]; }
   double operator[](int i) const { return GetAt(i); }
   // Returns the values, GetSize() of them, for a reader that takes them all at once.
@@ -68,13 +71,29 @@ class HOST_API CFloatArray {
   // with every change of a value or of the size, so that a window that shows this revision
   // knows it need not copy the values again.
   std::uint64_t GetRevision() const { return m_nRevision; }
+  // Tells which values changed since revision: true when revision is the one at the last
+  // TakeChanges, with the indexes [from, to) of the values now that may differ from those then
+  // (empty when none do); the values before from are those of then, and after a change of size
+  // to is the size. False when only the whole array can tell.
+  bool ChangesSince(std::uint64_t revision, int& from, int& to) const;
+  // Starts telling the changes from the revision now on.
+  void TakeChanges();
 
  private:
   // Returns a revision that no array had before.
   static std::uint64_t NextRevision();
+  // Takes a change of the values [from, to) into the revision and the changes; resized tells
+  // that the size changed, and the values from from on may all have moved.
+  void Changed(int from, int to, bool resized = false);
 
   std::vector<double> m_Values;
   std::uint64_t m_nRevision;
+  // The revision at the last TakeChanges, the values kept since (those before
+  // m_nChangedFrom), the end of the values changed in place and whether the size changed.
+  std::uint64_t m_nTakenRevision;
+  int m_nChangedFrom = 0;
+  int m_nChangedTo = 0;
+  bool m_bResized = false;
 };
 
 // A named array of values that the graph plots along one axis.

@@ -66,6 +66,30 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent) {
 
 PlotWidget::~PlotWidget() = default;
 
+void PlotWidget::LendPoints(PlotView& view) {
+  view.m_nXRevision = m_nXRevision;
+  view.m_nYRevision = m_nYRevision;
+  view.m_bPointsLent = true;
+  view.m_X.swap(m_X);
+  view.m_Y.swap(m_Y);
+  m_nLentCount = std::min(view.m_X.size(), view.m_Y.size());
+  // While the points are away the widget holds none of a revision, so that a view that never
+  // came back (memory ran out on the way) is followed by one of every point.
+  m_nLentXRevision = m_nXRevision;
+  m_nLentYRevision = m_nYRevision;
+  m_nXRevision = m_nYRevision = 0;
+}
+
+void PlotWidget::TakeBackPoints(PlotView& view) {
+  if (view.m_bPointsLent) {
+    m_X.swap(view.m_X);
+    m_Y.swap(view.m_Y);
+    view.m_bPointsLent = false;
+    m_nXRevision = m_nLentXRevision;
+    m_nYRevision = m_nLentYRevision;
+  }
+}
+
 void PlotWidget::Show(PlotView view) {
   m_nGrabbed = -1;
   m_bDragging = false;
@@ -97,10 +121,29 @@ void PlotWidget::Show(PlotView view) {
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t changed = kNone;
   bool several = false;
-  if (!view.m_bPointsOmitted) {
+  std::size_t kept = 0;
+  if (view.m_bPointsLent && (view.m_bPointsOmitted || view.m_bPointsPartial)) {
+    // The points lent come back as they were, or with the points changed since written into
+    // them: one of them is the edit of one point, and an insert or a removal changes only the
+    // points after it.
+    m_X.swap(view.m_X);
+    m_Y.swap(view.m_Y);
+    if (view.m_bPointsPartial) {
+      const std::size_t from = view.m_nChangedFrom;
+      const std::size_t to = view.m_nChangedTo;
+      if (m_X.size() == m_nLentCount && to == from + 1) {
+        changed = from;
+      } else if (m_X.size() != m_nLentCount || to > from) {
+        several = true;
+        kept = from;
+      }
+    }
+  } else if (!view.m_bPointsOmitted) {
+    // Every point, in lists of the window's own: a list lent has been written over whole, and
+    // one not lent is compared with the points drawn.
     const std::size_t count = view.m_X.size();
-    several =
-        !m_bFitted || count != view.m_Y.size() || count != m_X.size() || count != m_Y.size();
+    several = view.m_bPointsLent || !m_bFitted || count != view.m_Y.size() ||
+              count != m_X.size() || count != m_Y.size();
     for (std::size_t i = 0; !several && i < count; ++i) {
       if (!(view.m_X[i] == m_X[i] && view.m_Y[i] == m_Y[i])) {
         several = changed != kNone;
@@ -116,7 +159,7 @@ void PlotWidget::Show(PlotView view) {
   view.m_Y.clear();
   m_View = std::move(view);
   if (several) {
-    SetAllData();
+    SetAllData(kept);
   } else if (changed != kNone) {
     SetOnePoint(changed);
   }
@@ -158,12 +201,18 @@ int PlotWidget::PointNear(const QPointF& position) const {
   return nearest;
 }
 
-void PlotWidget::SetAllData() {
+void PlotWidget::SetAllData(std::size_t kept) {
   const std::size_t count = std::min(m_X.size(), m_Y.size());
-  m_bInOrder = std::is_sorted(m_X.begin(), m_X.begin() + static_cast<std::ptrdiff_t>(count));
+  const auto end = m_X.begin() + static_cast<std::ptrdiff_t>(count);
+  // Points kept from a list in order are still in order among themselves; only the rest, from
+  // the last point kept on, is looked at.
+  const bool keepsOrder = m_bInOrder && kept > 0 && kept <= count;
+  m_bInOrder = keepsOrder ? std::is_sorted(m_X.begin() + static_cast<std::ptrdiff_t>(kept - 1), end)
+                          : std::is_sorted(m_X.begin(), end);
   if (m_bInOrder) {
     // The line gets what the pixels show of the points at the next replot, for the view then.
     m_bEnvelopeValid = false;
+    m_nExtremesKept = keepsOrder ? std::min(m_nExtremesKept, kept) : 0;
     m_pCurve->data()->clear();
   } else {
     // Drawn in list order, a time that passes a neighbour's shows as the step back it is.
@@ -188,6 +237,9 @@ void PlotWidget::SetOnePoint(std::size_t index) {
   const auto at = static_cast<qsizetype>(index);
   if (m_bInOrder && staysInOrder) {
     m_bEnvelopeValid = false;
+    if (m_nExtremesKept == m_Y.size() && m_Extremes.IsBuiltOver(m_Y)) {
+      m_Extremes.Update(index);
+    }
   } else if (!m_bInOrder && m_pCurve->data()->size() == static_cast<int>(count)) {
     auto point = m_pCurve->data()->begin() + at;
     point->key = m_X[index];
@@ -206,6 +258,10 @@ void PlotWidget::SetEnvelope() {
   m_EnvelopeRange = range;
   m_nEnvelopeWidth = columns;
   m_bEnvelopeValid = true;
+  if (m_nExtremesKept < m_Y.size() || !m_Extremes.IsBuiltOver(m_Y)) {
+    m_Extremes.Rebuild(m_Y, m_nExtremesKept);
+    m_nExtremesKept = m_Y.size();
+  }
   const auto begin = m_X.begin();
   const auto end = begin + static_cast<std::ptrdiff_t>(count);
   // The points in the time range, and one on each side of it.
@@ -241,10 +297,7 @@ void PlotWidget::SetEnvelope() {
       }
       std::size_t low = at;
       std::size_t high = at;
-      for (std::size_t k = at + 1; k < next; ++k) {
-        low = m_Y[k] < m_Y[low] ? k : low;
-        high = m_Y[k] > m_Y[high] ? k : high;
-      }
+      m_Extremes.Extremes(at, next, low, high);
       // The column's first, lowest, highest and last point, in their order, each once.
       const std::size_t inner[2] = {std::min(low, high), std::max(low, high)};
       std::size_t previous = at;
