@@ -248,8 +248,11 @@ bool CGraphWindow::GetPlotView(contour::PlotView& view) const {
   view.m_nChangedFrom = 0;
   view.m_nChangedTo = 0;
   if (partial) {
-    const int from = std::min(xFrom, yFrom);
-    const int to = std::max({xTo, yTo, from});
+    // The union of the two ranges; a list with nothing changed adds nothing to it.
+    const bool xChanged = xFrom < xTo;
+    const bool yChanged = yFrom < yTo;
+    const int from = xChanged && yChanged ? std::min(xFrom, yFrom) : (xChanged ? xFrom : yFrom);
+    const int to = xChanged && yChanged ? std::max(xTo, yTo) : (xChanged ? xTo : yTo);
     view.m_nChangedFrom = static_cast<std::size_t>(from);
     view.m_nChangedTo = static_cast<std::size_t>(to);
     for (auto [list, curve] : {std::pair{&view.m_X, xs}, std::pair{&view.m_Y, ys}}) {

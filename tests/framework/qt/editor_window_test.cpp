@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "framework/dialog_template.h"
 #include "framework/qt/qt_backend.h"
@@ -388,6 +389,65 @@ TEST(EditorWindow, DragsAPointPastIndex65535) {
       break;
     }
   }
+}
+
+// Returns the lowest and the highest reference that the line of the graph draws through.
+std::pair<double, double> DrawnExtremes(QCustomPlot* plot) {
+  auto* line = plot->graph(0);
+  double low = line->data()->at(0)->value;
+  double high = low;
+  for (int i = 0; i < line->dataCount(); ++i) {
+    low = std::min(low, line->data()->at(i)->value);
+    high = std::max(high, line->data()->at(i)->value);
+  }
+  return {low, high};
+}
+
+// A long list is drawn through what its pixels can show, a few points a pixel column, and every
+// extreme of it stays: the lowest and the highest point, and a new highest once an edit through
+// the window makes one.
+TEST(EditorWindow, DrawsALongListThroughItsExtremes) {
+  constexpr int kCount = 200000;
+  std::string times;
+  std::string references;
+  for (int i = 0; i < kCount; ++i) {
+    if (i != 0) {
+      times += ' ';
+      references += ' ';
+    }
+    times += std::to_string(i);
+    // A saw between -7000 and 7000 from 0, with one dip at index 123457.
+    references += std::to_string(i == 0 ? 0 : (i == 123457 ? -9000 : (i % 1400) * 10 - 7000));
+  }
+  std::string text = "Type=1\r\nStartPoint=0\r\nATIME[IU]=" + times + "\r\nTSPD[IU]=" + references +
+                     "\r\nExecute=0\r\n";
+  const int result = Edit(text, [](QWidget* window) {
+    QApplication::processEvents();
+    auto* plot = Control(window, IDC_GRAPH)->findChild<QCustomPlot*>();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_LE(plot->graph(0)->dataCount(), 4 * plot->width() + 2);
+    EXPECT_EQ(DrawnExtremes(plot), std::make_pair(-9000.0, 6990.0));
+    // Point 7 gets the highest reference: typed in, and Update.
+    auto* time = Control<QLineEdit>(window, IDC_TIME_EDIT);
+    auto* reference = Control<QLineEdit>(window, IDC_REFERENCE_EDIT);
+    time->setFocus();
+    QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(time, "7");
+    QTest::keyClick(time, Qt::Key_Return);
+    QTest::keyClick(reference, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(reference, "7");
+    QTest::mouseClick(Control(window, IDC_INSERT_POINT), Qt::LeftButton);
+    QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(time, "7");
+    QTest::keyClick(reference, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(reference, "8000");
+    QTest::mouseClick(Control(window, IDC_UPDATE_POINT), Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(DrawnExtremes(plot), std::make_pair(-9000.0, 8000.0));
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, 0);
 }
 
 struct CancelCase {
