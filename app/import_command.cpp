@@ -149,12 +149,14 @@ int RunImport(const ImportCommandOptions& o) {
     return ReportError(EXIT_JOB_FAILED, name, "nothing written");
   }
   // The repair and the simplification work on the motion as the module reads it back.
-  std::string parameters = result.parameters;
+  // The text is written as the import made it, unless a repair or a simplification makes another.
+  std::string changed;
+  const std::string* parameters = &result.parameters;
   std::string report;
   if (o.repair || simplify) {
     workbench::MotionRecord record(o.setup);
     CString errors;
-    if (record.data.ReadParameters(CString(parameters), errors) != 1) {
+    if (record.data.ReadParameters(CString(result.parameters), errors) != 1) {
       return ReportError(EXIT_JOB_FAILED, name, errors.View());
     }
     if (o.repair) {
@@ -168,9 +170,10 @@ int RunImport(const ImportCommandOptions& o) {
         return code;
       }
     }
-    parameters = ParameterText(record.data);
+    changed = ParameterText(record.data);
+    parameters = &changed;
   }
-  if (const int code = WriteOutputOrReport(o.outputPath, parameters); code != EXIT_DONE) {
+  if (const int code = WriteOutputOrReport(o.outputPath, *parameters); code != EXIT_DONE) {
     return code;
   }
   Report(std::cerr, name, ImportSummary(result));

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "framework/excerpt.h"
+#include "framework/large_buffer.h"
+#include "framework/number_scan.h"
 
 namespace contour {
 
@@ -101,6 +103,21 @@ std::size_t SplitFields(std::string_view line, Delimiter delimiter, Keep&& keep)
       ++i;  // the delimiter
     }
   }
+}
+
+// Reads a line (without its line end) of the shape of nearly every line of a long file: a plain
+// decimal, the separator, a plain decimal, and nothing more or the separator before more
+// fields. Such a line gives what ReadCsvLine gives for the first two columns, read where it lies
+// without splitting its fields; false for any other line, which ReadCsvLine then reads.
+bool ReadPlainCsvLine(std::string_view content, char separator, double& time,
+                      double& reference) {
+  const char* end = content.data() + content.size();
+  const char* p = ReadPlainDecimal(content.data(), end, time);
+  if (p == nullptr || p == end || *p != separator) {
+    return false;
+  }
+  p = ReadPlainDecimal(p + 1, end, reference);
+  return p != nullptr && (p == end || *p == separator);
 }
 
 }  // namespace
@@ -247,8 +264,12 @@ CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
     text.remove_prefix(3);
   }
   const std::size_t needed = std::max(options.timeColumn, options.referenceColumn) + 1;
-  table.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // A row a line at most; the room of millions of rows is mapped in huge pages where the system
+  // offers them.
+  ReserveLarge(table.rows, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   bool decided = false;
+  bool plain = false;
+  char separator = ',';
   std::size_t position = 0;
   std::size_t line = 0;
   std::string cause;
@@ -292,9 +313,18 @@ CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
       }
       table.dialect = detected;
       decided = true;
+      // The first two columns separated by one character can be read the plain way.
+      const Delimiter delimiter = table.dialect.delimiter;
+      plain = options.timeColumn == 0 && options.referenceColumn == 1 &&
+              delimiter != Delimiter::kSpace && delimiter != Delimiter::kAuto;
+      separator = DelimiterChar(delimiter);
     }
     CsvRow row;
     row.line = line;
+    if (plain && ReadPlainCsvLine(content, separator, row.time, row.reference)) {
+      table.rows.push_back(row);
+      continue;
+    }
     switch (ReadCsvLine(content, table.dialect, options.timeColumn, options.referenceColumn,
                         row.time, row.reference, &cause)) {
       case CsvLine::kPoint:

@@ -6,6 +6,7 @@
 
 #include "framework/excerpt.h"
 #include "framework/fixed_text.h"
+#include "framework/large_buffer.h"
 #include "host/parameter_text.h"
 #include "host/setup.h"
 
@@ -106,7 +107,7 @@ void CQX_EditMotionInternalData::WriteArrayDataParam(CString& text,
                                                      const CQX_ArrayParameter& array) {
   std::string& out = text.Str();
   const auto& values = array.Values();
-  out.reserve(out.size() + 32 + values.size() * 12);
+  contour::ReserveLarge(out, out.size() + 32 + values.size() * 12);
   out += GetDataParamName(array.GetVariable().GetName().c_str(), nullptr, nullptr).View();
   out += '[';
   out += array.GetSelectedUnit().View();
