@@ -141,8 +141,7 @@ int ParseWholeOption(const std::string& option, const std::string& text, long lo
   // would be undefined.
   if (!ReadCsvNumber(text, false, number) || number != std::floor(number) ||
       number < static_cast<double>(lowest) || number > static_cast<double>(highest)) {
-    return ReportError(EXIT_USAGE, OptionWithText(option, text),
-                       std::string("not ") + wanted);
+    return ReportError(EXIT_USAGE, OptionWithText(option, text), std::string("not ") + wanted);
   }
   value = static_cast<long long>(number);
   return EXIT_DONE;

@@ -61,7 +61,8 @@ void AddRewriteArguments(CLI::App& command, std::string& output, std::string& mo
 
 // Reads a numeric option as ParseNumberOption does and takes only a whole number from lowest to
 // highest, both within 2^53 of zero, where doubles hold every whole number; wanted says what is
-// taken ("0 or 1", "a whole number of 2 or more"). Returns EXIT_DONE, or EXIT_USAGE after the refusal has been reported.
+// taken ("0 or 1", "a whole number of 2 or more"). Returns EXIT_DONE, or EXIT_USAGE after the
+// refusal has been reported.
 [[nodiscard]] int ParseWholeOption(const std::string& option, const std::string& text,
                                    long long lowest, long long highest, const char* wanted,
                                    long long& value);

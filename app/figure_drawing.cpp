@@ -67,7 +67,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
              "cannot load the plotting library \"" + path +
                  "\": " + (cause != nullptr ? cause : "unknown error"));
     }
-    const auto render = reinterpret_cast<RenderReportFigureFn>(dlsym(handle, kRenderReportFigureName));
+    const auto render =
+        reinterpret_cast<RenderReportFigureFn>(dlsym(handle, kRenderReportFigureName));
     if (render == nullptr) {
       Answer(fd, kFailedMark,
              "the plotting library \"" + path + "\" has no entry point " + kRenderReportFigureName);
@@ -75,7 +76,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     std::string bytes;
     char error[512] = {};
     if (render(&figure, &bytes, error, static_cast<int>(sizeof error)) != 1) {
-      const std::string cause = error[0] != '\0' ? std::string(error) : "the figure cannot be drawn";
+      const std::string cause =
+          error[0] != '\0' ? std::string(error) : "the figure cannot be drawn";
       Answer(fd, cause == "out of memory" ? kOutOfMemoryMark : kFailedMark, cause);
     }
     Answer(fd, kDrawnMark, bytes);

@@ -69,8 +69,7 @@ bool ParseColumns(const std::string& text, std::size_t& first, std::size_t& seco
 }
 
 int RunImport(const ImportCommandOptions& o) {
-  if (const int code =
-          RefuseOutput(o.outputPath, {o.inputPath, SetupFile(o.setup)}, "the motion");
+  if (const int code = RefuseOutput(o.outputPath, {o.inputPath, SetupFile(o.setup)}, "the motion");
       code != EXIT_DONE) {
     return code;
   }

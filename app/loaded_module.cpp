@@ -103,7 +103,8 @@ LoadedModule::LoadedModule(const std::string& path) : m_strPath(path) {
   m_pHandle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (m_pHandle == nullptr) {
     const char* cause = dlerror();
-    throw ModuleError("cannot load module \"" + Escaped(path) + "\": " + (cause ? cause : "unknown error"));
+    throw ModuleError("cannot load module \"" + Escaped(path) +
+                      "\": " + (cause ? cause : "unknown error"));
   }
   try {
     Find(m_pHandle, path, "GetClassName", GetClassName);

@@ -108,8 +108,8 @@ int RunPlot(const PlotOptions& o) {
   }
   // Drawing over an input would lose it; a folder, a device or a pipe is refused, a link is
   // followed.
-  if (const int code = RefuseOutput(output, {o.motion, o.code, SetupFile(o.setup), o.module},
-                                    "the picture");
+  if (const int code =
+          RefuseOutput(output, {o.motion, o.code, SetupFile(o.setup), o.module}, "the picture");
       code != EXIT_DONE) {
     return code;
   }
@@ -181,9 +181,8 @@ int RunPlot(const PlotOptions& o) {
                                std::numeric_limits<std::size_t>::max());
     };
   }
-  const workbench::MotionFigure made =
-      workbench::BuildMotionFigure(record.data, BaseName(o.motion), source ? &source : nullptr,
-                                   rule, width, height, format);
+  const workbench::MotionFigure made = workbench::BuildMotionFigure(
+      record.data, BaseName(o.motion), source ? &source : nullptr, rule, width, height, format);
   switch (made.fault) {
     case workbench::FigureFault::kNone:
       break;

@@ -36,8 +36,9 @@ int ReadSimplifyArguments(SimplifyArguments& arguments) {
   }
   if (arguments.maxPointsText) {
     // A count below 2 is refused by the request's own rule, in its own words.
-    if (const int code = ParseWholeOption("--max-points", *arguments.maxPointsText, 0,
-                                          kMostMaxPoints, "a whole number of 2 or more", arguments.maxPoints);
+    if (const int code =
+            ParseWholeOption("--max-points", *arguments.maxPointsText, 0, kMostMaxPoints,
+                             "a whole number of 2 or more", arguments.maxPoints);
         code != EXIT_DONE) {
       return code;
     }

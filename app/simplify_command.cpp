@@ -36,11 +36,11 @@ int RunSimplify(const SimplifyOptions& o) {
   if (const int code = ReadSimplifyArguments(arguments); code != EXIT_DONE) {
     return code;
   }
-  return RewriteMotion(o.setup, o.motion, o.output,
-                       [&arguments](const std::string& name, CInternalData& data,
-                                    std::string& report) {
-                         return SimplifyChange(name, data, arguments, report);
-                       });
+  return RewriteMotion(
+      o.setup, o.motion, o.output,
+      [&arguments](const std::string& name, CInternalData& data, std::string& report) {
+        return SimplifyChange(name, data, arguments, report);
+      });
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ int RunVerify(const VerifyOptions& o) {
   if (o.motionPath == "-" && o.codePath == "-") {
     return ReportError(EXIT_USAGE, "", "the motion and the code cannot both be standard input");
   }
-  if (const int code = RefuseOutput(o.csvPath, {o.motionPath, o.codePath, SetupFile(o.setup), o.module},
-                                    "the breakpoints");
+  if (const int code = RefuseOutput(
+          o.csvPath, {o.motionPath, o.codePath, SetupFile(o.setup), o.module}, "the breakpoints");
       code != EXIT_DONE) {
     return code;
   }

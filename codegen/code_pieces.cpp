@@ -80,18 +80,18 @@ std::string WriteCodeInPieces(const CInternalData& data, SegmentRule rule, int& 
   const auto writer = std::make_unique<PieceWriter>(onPiece);
   writer->Text(frame.head);
   bool first = true;
-  const char* message = WalkCheckedSegments(data, index, [&](std::int64_t units,
-                                                             std::int64_t change) {
-    const SegmentLines lines = SplitByRule(rule, units, change);
-    writer->Line(lines.line[0]);
-    if (first) {
-      writer->Text(frame.execute);
-      first = false;
-    }
-    if (lines.count == 2) {
-      writer->Line(lines.line[1]);
-    }
-  });
+  const char* message =
+      WalkCheckedSegments(data, index, [&](std::int64_t units, std::int64_t change) {
+        const SegmentLines lines = SplitByRule(rule, units, change);
+        writer->Line(lines.line[0]);
+        if (first) {
+          writer->Text(frame.execute);
+          first = false;
+        }
+        if (lines.count == 2) {
+          writer->Line(lines.line[1]);
+        }
+      });
   if (message != nullptr) {
     return message;
   }

@@ -22,8 +22,7 @@ inline constexpr std::size_t kCodePieceBytes = std::size_t{64} << 10;
 // point check's message with the index of the point at fault in index, or an empty string when
 // every point passes; pieces before the point at fault have been handed over, and the caller
 // gives them up.
-[[nodiscard]] std::string WriteCodeInPieces(const CInternalData& data, SegmentRule rule,
-                                            int& index,
+[[nodiscard]] std::string WriteCodeInPieces(const CInternalData& data, SegmentRule rule, int& index,
                                             const std::function<void(std::string_view)>& onPiece);
 
 }  // namespace contour::codegen

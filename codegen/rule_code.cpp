@@ -42,8 +42,9 @@ bool FindCodeFrame(const CInternalData& data, CodeFrame& frame) {
     to.Bind(from.GetVariable());
     to.SetUnitOfValues(from.GetSelectedUnitIndex());
     const std::vector<double>& values = from.Values();
-    to.Values().assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(
-                                                            std::min<std::size_t>(2, values.size())));
+    to.Values().assign(
+        values.begin(),
+        values.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, values.size())));
     to.SetValuesCount(2);
   };
   firstTwo(data.m_Time, head.m_Time);

@@ -138,8 +138,8 @@ constexpr std::size_t kChunkPadding = 32;
                                                 10000000000000,
                                                 100000000000000,
                                                 1000000000000000};
-  value = contour::ToPlainDecimal(whole * kPowers[decimalDigits] + decimals, decimalDigits,
-                                  negative);
+  value =
+      contour::ToPlainDecimal(whole * kPowers[decimalDigits] + decimals, decimalDigits, negative);
   text = p;
   return true;
 }

@@ -80,7 +80,8 @@ void CEditorDlg::OnInsertPoint() {
         // Room for the new point is made in both arrays before either changes, so that memory
         // running out cannot leave a time without its reference. It grows by half when it runs
         // out, as a list grows, so that a run of inserts does not copy the lists every time.
-        for (std::vector<double>* values : {&m_Data.m_Time.Values(), &m_Data.m_Reference.Values()}) {
+        for (std::vector<double>* values :
+             {&m_Data.m_Time.Values(), &m_Data.m_Reference.Values()}) {
           const std::size_t needed = static_cast<std::size_t>(count) + 1;
           if (values->capacity() < needed) {
             values->reserve(std::max(needed, values->capacity() + values->capacity() / 2));

@@ -109,8 +109,7 @@ std::size_t SplitFields(std::string_view line, Delimiter delimiter, Keep&& keep)
 // decimal, the separator, a plain decimal, and nothing more or the separator before more
 // fields. Such a line gives what ReadCsvLine gives for the first two columns, read where it lies
 // without splitting its fields; false for any other line, which ReadCsvLine then reads.
-bool ReadPlainCsvLine(std::string_view content, char separator, double& time,
-                      double& reference) {
+bool ReadPlainCsvLine(std::string_view content, char separator, double& time, double& reference) {
   const char* end = content.data() + content.size();
   const char* p = ReadPlainDecimal(content.data(), end, time);
   if (p == nullptr || p == end || *p != separator) {
@@ -266,7 +265,8 @@ CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
   const std::size_t needed = std::max(options.timeColumn, options.referenceColumn) + 1;
   // A row a line at most; the room of millions of rows is mapped in huge pages where the system
   // offers them.
-  ReserveLarge(table.rows, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  ReserveLarge(table.rows,
+               static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   bool decided = false;
   bool plain = false;
   char separator = ',';

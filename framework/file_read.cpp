@@ -356,10 +356,9 @@ std::string ReadStandardInputInPieces(std::size_t pieceBytes,
     // A larger pipe lets the writer run ahead, as for a whole read.
     fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
   }
-  return ReadPieces(STDIN_FILENO, "standard input", {}, pieceBytes, onPiece, maxBytes,
-                    [](int cause) {
-                      return std::string("cannot read standard input: ") + std::strerror(cause);
-                    });
+  return ReadPieces(
+      STDIN_FILENO, "standard input", {}, pieceBytes, onPiece, maxBytes,
+      [](int cause) { return std::string("cannot read standard input: ") + std::strerror(cause); });
 }
 
 std::string ReadStandardInput(std::string& data, std::size_t maxBytes) {

@@ -43,10 +43,11 @@ enum class ReadFailure {
 
 // Reads the file at path to its end a piece at a time, into room of pieceBytes (at least 1) that
 // is used again for every piece, and hands each piece to onPiece in order; more than maxBytes in
-// all is refused, and a FIFO without a writer as ReadFileInto refuses it. Returns what ReadWholeFile returns for the same file, in the same words: an
-// empty string, or the message that names the path and the cause. A file whose size is known to
-// be too large is refused before any piece; one that fails while it is read is refused after
-// the pieces before the failure, which the caller then gives up.
+// all is refused, and a FIFO without a writer as ReadFileInto refuses it. Returns what
+// ReadWholeFile returns for the same file, in the same words: an empty string, or the message that
+// names the path and the cause. A file whose size is known to be too large is refused before any
+// piece; one that fails while it is read is refused after the pieces before the failure, which the
+// caller then gives up.
 [[nodiscard]] FRAMEWORK_API std::string ReadFileInPieces(
     const std::string& path, std::size_t pieceBytes,
     const std::function<void(std::string_view)>& onPiece, std::size_t maxBytes = kMaxInputBytes);

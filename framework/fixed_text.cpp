@@ -35,7 +35,8 @@ void AppendPlain(std::string& out, double value) {
   // The longest plain decimal of a double: 309 digits before the point of the largest, or 326
   // characters for the smallest subnormal, 0.000...5.
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   out.append(buffer, result.ptr);
 }
 

@@ -57,9 +57,8 @@ void CFloatArray::SetData(const double* values, int count) {
   // NaN, which are then written over themselves.
   constexpr std::size_t kBlock = 512;
   std::size_t first = 0;
-  while (first < n &&
-         std::memcmp(values + first, m_Values.data() + first,
-                     std::min(kBlock, n - first) * sizeof(double)) == 0) {
+  while (first < n && std::memcmp(values + first, m_Values.data() + first,
+                                  std::min(kBlock, n - first) * sizeof(double)) == 0) {
     first += kBlock;
   }
   if (first >= n) {

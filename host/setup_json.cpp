@@ -29,8 +29,8 @@ constexpr std::size_t kShownBytes = 40;
       ++column;
     }
   }
-  throw CSetupError(contour::Escaped(file) + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                    ": " + cause);
+  throw CSetupError(contour::Escaped(file) + ": line " + std::to_string(line) + ", column " +
+                    std::to_string(column) + ": " + cause);
 }
 
 // Refuses nesting deeper than the limit before the parser sees the text, naming the bracket

@@ -30,8 +30,8 @@ bool SelectUnit(CQX_ArrayParameter& parameter, const std::string& name, const ch
   }
   const int index = parameter.GetVariable().FindUnit(name);
   if (index < 0) {
-    faults.push_back({0, "the " + std::string(what) + " unit \"" + Excerpt(name) + "\" is not one of " +
-                             parameter.GetVariable().UnitList()});
+    faults.push_back({0, "the " + std::string(what) + " unit \"" + Excerpt(name) +
+                             "\" is not one of " + parameter.GetVariable().UnitList()});
     return false;
   }
   parameter.SetUnitOfValues(index);

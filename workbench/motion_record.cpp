@@ -113,8 +113,8 @@ std::string FillFromArrays(MotionRecord& record, const PointArrays& points) {
            ", not 0 (at once) or 1 (on the motion's event)";
   }
   if (points.timeCount != points.referenceCount) {
-    return "times and references differ in length: " + std::to_string(points.timeCount) +
-           " and " + std::to_string(points.referenceCount);
+    return "times and references differ in length: " + std::to_string(points.timeCount) + " and " +
+           std::to_string(points.referenceCount);
   }
   if (points.timeCount == 0) {
     return "times and references are empty: a motion has at least one point";

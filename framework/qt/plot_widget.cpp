@@ -142,8 +142,8 @@ void PlotWidget::Show(PlotView view) {
     // Every point, in lists of the window's own: a list lent has been written over whole, and
     // one not lent is compared with the points drawn.
     const std::size_t count = view.m_X.size();
-    several = view.m_bPointsLent || !m_bFitted || count != view.m_Y.size() ||
-              count != m_X.size() || count != m_Y.size();
+    several = view.m_bPointsLent || !m_bFitted || count != view.m_Y.size() || count != m_X.size() ||
+              count != m_Y.size();
     for (std::size_t i = 0; !several && i < count; ++i) {
       if (!(view.m_X[i] == m_X[i] && view.m_Y[i] == m_Y[i])) {
         several = changed != kNone;
@@ -266,7 +266,8 @@ void PlotWidget::SetEnvelope() {
   const auto end = begin + static_cast<std::ptrdiff_t>(count);
   // The points in the time range, and one on each side of it.
   const auto first = static_cast<std::size_t>(std::lower_bound(begin, end, range.lower) - begin);
-  const auto last = static_cast<std::size_t>(std::upper_bound(begin + static_cast<std::ptrdiff_t>(first), end, range.upper) - begin);
+  const auto last = static_cast<std::size_t>(
+      std::upper_bound(begin + static_cast<std::ptrdiff_t>(first), end, range.upper) - begin);
   const std::size_t from = first > 0 ? first - 1 : first;
   const std::size_t to = last < count ? last + 1 : last;
   QVector<QCPGraphData> kept;
@@ -287,11 +288,10 @@ void PlotWidget::SetEnvelope() {
       const auto next =
           column + 1 == columns
               ? last
-              : static_cast<std::size_t>(
-                    std::lower_bound(begin + static_cast<std::ptrdiff_t>(at),
-                                     begin + static_cast<std::ptrdiff_t>(last),
-                                     range.lower + step * (column + 1)) -
-                    begin);
+              : static_cast<std::size_t>(std::lower_bound(begin + static_cast<std::ptrdiff_t>(at),
+                                                          begin + static_cast<std::ptrdiff_t>(last),
+                                                          range.lower + step * (column + 1)) -
+                                         begin);
       if (next == at) {
         continue;
       }

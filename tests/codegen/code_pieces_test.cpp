@@ -35,8 +35,8 @@ void ExpectSameCode(const CInternalData& data, SegmentRule rule, const std::stri
   int index = -7;
   std::string joined;
   std::size_t largest = 0;
-  const std::string message = contour::codegen::WriteCodeInPieces(
-      data, rule, index, [&](std::string_view piece) {
+  const std::string message =
+      contour::codegen::WriteCodeInPieces(data, rule, index, [&](std::string_view piece) {
         joined.append(piece);
         largest = std::max(largest, piece.size());
       });

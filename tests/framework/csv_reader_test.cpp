@@ -215,11 +215,28 @@ namespace {
 // Returns a field of a seeded mix of the shapes a measured file holds and those it should not:
 // plain decimals, signs, exponents, quotes, blanks, long and bad numbers.
 std::string Field(std::mt19937& random) {
-  static const char* const kFields[] = {
-      "0",        "12",       "-3",        "2264.305",       "-0.001",   "7.",
-      "+5",       "1e3",      "2.5E-2",    " 4 ",            "\"6\"",    ".5",
-      "x",        "",         "1.5.2",     "123456789012345", "1234567890123456",
-      "-0.000",   "99999.999", "1,5",      "inf",            "0x10"};
+  static const char* const kFields[] = {"0",
+                                        "12",
+                                        "-3",
+                                        "2264.305",
+                                        "-0.001",
+                                        "7.",
+                                        "+5",
+                                        "1e3",
+                                        "2.5E-2",
+                                        " 4 ",
+                                        "\"6\"",
+                                        ".5",
+                                        "x",
+                                        "",
+                                        "1.5.2",
+                                        "123456789012345",
+                                        "1234567890123456",
+                                        "-0.000",
+                                        "99999.999",
+                                        "1,5",
+                                        "inf",
+                                        "0x10"};
   return kFields[random() % (sizeof kFields / sizeof kFields[0])];
 }
 
@@ -237,7 +254,7 @@ TEST(CsvReader, PlainLinesReadAsTheGeneralReadingReadsThem) {
         text += random() % 5 == 0 ? "\r\n" : "\n";
       }
       CsvOptions options;
-      options.delimiter = separator == ',' ? Delimiter::kComma
+      options.delimiter = separator == ','   ? Delimiter::kComma
                           : separator == ';' ? Delimiter::kSemicolon
                                              : Delimiter::kTab;
       const CsvTable table = ReadCsv(text, options);
@@ -269,9 +286,11 @@ TEST(CsvReader, PlainLinesReadAsTheGeneralReadingReadsThem) {
       for (std::size_t i = 0; i < rows.size(); ++i) {
         ASSERT_EQ(table.rows[i].line, rows[i].line);
         ASSERT_EQ(std::memcmp(&table.rows[i].time, &rows[i].time, sizeof(double)), 0)
-            << "line " << rows[i].line << " of\n" << text;
+            << "line " << rows[i].line << " of\n"
+            << text;
         ASSERT_EQ(std::memcmp(&table.rows[i].reference, &rows[i].reference, sizeof(double)), 0)
-            << "line " << rows[i].line << " of\n" << text;
+            << "line " << rows[i].line << " of\n"
+            << text;
       }
       ASSERT_EQ(table.bad.size(), bad.size()) << text;
       for (std::size_t i = 0; i < bad.size(); ++i) {

@@ -36,9 +36,14 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"nul", std::string("a\0b", 3), "a\\x00b", true, std::string("a\0b", 3)},
         EscapeCase{"long_name_kept_whole", std::string(300, 'n'), std::string(300, 'n'), true,
                    std::string(300, 'n')},
-        EscapeCase{"utf8_kept", "Stra\xc3\x9f" "e \xe2\x80\x94 \xf0\x9f\x98\x80",
-                   "Stra\xc3\x9f" "e \xe2\x80\x94 \xf0\x9f\x98\x80", true,
-                   "Stra\xc3\x9f" "e \xe2\x80\x94 \xf0\x9f\x98\x80"},
+        EscapeCase{"utf8_kept",
+                   "Stra\xc3\x9f"
+                   "e \xe2\x80\x94 \xf0\x9f\x98\x80",
+                   "Stra\xc3\x9f"
+                   "e \xe2\x80\x94 \xf0\x9f\x98\x80",
+                   true,
+                   "Stra\xc3\x9f"
+                   "e \xe2\x80\x94 \xf0\x9f\x98\x80"},
         EscapeCase{"stray_byte", "m\xff.motion", "m\xff.motion", false, "m\\xff.motion"},
         EscapeCase{"cut_character", "ab\xe2\x80", "ab\xe2\x80", false, "ab\\xe2\\x80"},
         EscapeCase{"continuation_alone", "\x80x", "\x80x", false, "\\x80x"},

@@ -183,9 +183,8 @@ TEST_P(FifoReadTest, AFifoWithoutAWriterIsRefusedAndOneWithAWriterIsRead) {
     std::string data;
     std::string message;
     if (inPieces) {
-      message = contour::ReadFileInPieces(path, 3, [&data](std::string_view piece) {
-        data.append(piece);
-      });
+      message = contour::ReadFileInPieces(path, 3,
+                                          [&data](std::string_view piece) { data.append(piece); });
     } else {
       message = contour::ReadWholeFile(path, data);
     }

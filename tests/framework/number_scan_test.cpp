@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
-#include <limits>
 
 namespace {
 

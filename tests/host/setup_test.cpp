@@ -179,8 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, SetupArgumentTest,
     ::testing::Values(
         SetupArgumentCase{"built_in", "torque-only", ""},
-        SetupArgumentCase{"path", "/nonexistent/drive",
-                          "/nonexistent/drive: cannot read \"/nonexistent/drive\": No such file or directory"},
+        SetupArgumentCase{
+            "path", "/nonexistent/drive",
+            "/nonexistent/drive: cannot read \"/nonexistent/drive\": No such file or directory"},
         SetupArgumentCase{"json_name", "nosuch.json",
                           "nosuch.json: cannot read \"nosuch.json\": No such file or directory"},
         SetupArgumentCase{"dot_slash_built_in_name", "./default",

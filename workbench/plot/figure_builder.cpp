@@ -87,9 +87,8 @@ double FigureStream::TimeOf(std::int64_t replayTime) const {
 
 void FigureStream::AddPoints(std::span<const double> times, std::span<const double> references) {
   if (times.size() != references.size()) {
-    throw std::invalid_argument("the motion has " + std::to_string(times.size()) +
-                                " times but " + std::to_string(references.size()) +
-                                " references");
+    throw std::invalid_argument("the motion has " + std::to_string(times.size()) + " times but " +
+                                std::to_string(references.size()) + " references");
   }
   for (std::size_t i = 0; i < times.size(); ++i) {
     m_Points.Add(times[i], references[i]);

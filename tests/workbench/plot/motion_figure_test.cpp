@@ -116,8 +116,9 @@ TEST(MotionFigure, StreamedIsTheFigureOfTheWholeLists) {
 // type and a failed reading stop the figure with what was wrong.
 TEST(MotionFigure, GivenCodeSetsTheRangeOrStopsTheFigure) {
   MotionRecord record("default");
-  ASSERT_EQ(FillFromText(record, "Type=0\r\nStartPoint=1\r\nATIME[IU]=0 10\r\nTPOS[IU]=0 100\r\n"
-                                 "Execute=0\r\n"),
+  ASSERT_EQ(FillFromText(record,
+                         "Type=0\r\nStartPoint=1\r\nATIME[IU]=0 10\r\nTPOS[IU]=0 100\r\n"
+                         "Execute=0\r\n"),
             "");
   const auto source = [](std::string code) {
     return CodeSource([code](const std::function<void(std::string_view)>& onPiece) {
@@ -125,36 +126,33 @@ TEST(MotionFigure, GivenCodeSetsTheRangeOrStopsTheFigure) {
       return std::string();
     });
   };
-  const CodeSource longer = source("  MODE PC;\r\n  SEG 10U, 10.0;\r\n  UPD;\r\n  SEG 30U, 0.0;\r\n"
-                                   "  SEG 0, 0.0;\r\n");
-  const MotionFigure widened =
-      BuildMotionFigure(record.data, "m", &longer, SegmentRule::kDefault, 600, 400,
-                        FigureFormat::Png);
+  const CodeSource longer = source(
+      "  MODE PC;\r\n  SEG 10U, 10.0;\r\n  UPD;\r\n  SEG 30U, 0.0;\r\n"
+      "  SEG 0, 0.0;\r\n");
+  const MotionFigure widened = BuildMotionFigure(record.data, "m", &longer, SegmentRule::kDefault,
+                                                 600, 400, FigureFormat::Png);
   ASSERT_TRUE(widened.ok()) << widened.error;
   EXPECT_EQ(widened.figure.m_dTimeTo, 40);
   EXPECT_EQ(widened.figure.m_Reference.m_X.back(), 40);
 
   const CodeSource refused = source("  MODE PC;\r\n  SEG 10U, 10.0;\r\n  UPD;\r\n  GOTO 1;\r\n");
-  const MotionFigure stopped =
-      BuildMotionFigure(record.data, "m", &refused, SegmentRule::kDefault, 600, 400,
-                        FigureFormat::Png);
+  const MotionFigure stopped = BuildMotionFigure(record.data, "m", &refused, SegmentRule::kDefault,
+                                                 600, 400, FigureFormat::Png);
   EXPECT_EQ(stopped.fault, FigureFault::kReplay);
   EXPECT_EQ(stopped.line, 4);
   EXPECT_EQ(stopped.error, "not a code line: GOTO 1;");
 
   const CodeSource speed = source("  MODE SC;\r\n  SEG 10U, 10.0;\r\n  UPD;\r\n  SEG 0, 0.0;\r\n");
-  const MotionFigure other =
-      BuildMotionFigure(record.data, "m", &speed, SegmentRule::kDefault, 600, 400,
-                        FigureFormat::Png);
+  const MotionFigure other = BuildMotionFigure(record.data, "m", &speed, SegmentRule::kDefault, 600,
+                                               400, FigureFormat::Png);
   EXPECT_EQ(other.fault, FigureFault::kMode);
   EXPECT_EQ(other.error, "the code drives Speed contouring, the motion is Position");
 
   const CodeSource unreadable = [](const std::function<void(std::string_view)>&) {
     return std::string("cannot read \"x\": Permission denied");
   };
-  const MotionFigure failed =
-      BuildMotionFigure(record.data, "m", &unreadable, SegmentRule::kDefault, 600, 400,
-                        FigureFormat::Png);
+  const MotionFigure failed = BuildMotionFigure(record.data, "m", &unreadable,
+                                                SegmentRule::kDefault, 600, 400, FigureFormat::Png);
   EXPECT_EQ(failed.fault, FigureFault::kReadCode);
   EXPECT_EQ(failed.error, "cannot read \"x\": Permission denied");
 }
@@ -162,11 +160,12 @@ TEST(MotionFigure, GivenCodeSetsTheRangeOrStopsTheFigure) {
 // Points that fail the point check have no code of their own to draw.
 TEST(MotionFigure, APointThatFailsTheCheckStopsTheFigure) {
   MotionRecord record("default");
-  ASSERT_EQ(FillFromText(record, "Type=0\r\nStartPoint=1\r\nATIME[IU]=0 70000\r\nTPOS[IU]=0 1\r\n"
-                                 "Execute=0\r\n"),
+  ASSERT_EQ(FillFromText(record,
+                         "Type=0\r\nStartPoint=1\r\nATIME[IU]=0 70000\r\nTPOS[IU]=0 1\r\n"
+                         "Execute=0\r\n"),
             "");
-  const MotionFigure made = BuildMotionFigure(record.data, "m", nullptr, SegmentRule::kDefault,
-                                              600, 400, FigureFormat::Png);
+  const MotionFigure made = BuildMotionFigure(record.data, "m", nullptr, SegmentRule::kDefault, 600,
+                                              400, FigureFormat::Png);
   EXPECT_EQ(made.fault, FigureFault::kCheck);
   EXPECT_EQ(made.error, "point 1: Time-axis point is too far away from previous point.");
 }
