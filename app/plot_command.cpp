@@ -1,10 +1,6 @@
 // The plot command: a report figure of a motion and the replay of its drive code.
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -13,10 +9,10 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/exit_status.h"
-#include "app/figure_drawing.h"
 #include "app/io.h"
 #include "app/loaded_module.h"
 #include "app/report.h"
+#include "app/report_picture.h"
 #include "framework/cstring.h"
 #include "host/motion.h"
 #include "host/setup.h"
@@ -44,43 +40,6 @@ using workbench::FigureFormat;
 // The size of the pieces in which a code file is read, as verify reads it.
 constexpr std::size_t kCodePieceBytes = std::size_t{256} << 10;
 
-// The smallest and largest picture side, in pixels: below it the labels crowd out the panes,
-// above it the picture would take hundreds of megabytes to draw.
-constexpr int kMinSide = 200;
-constexpr int kMaxSide = 8000;
-
-// Returns whether name ends in suffix, whatever the case of its letters.
-bool EndsWith(const std::string& name, const std::string& suffix) {
-  if (name.size() < suffix.size()) {
-    return false;
-  }
-  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
-
-// Reads one side of the size: digits only, within the limits.
-bool ParseSide(std::string_view text, int& side) {
-  if (text.empty() || text.size() > 5) {
-    return false;
-  }
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
-  return error == std::errc() && end == text.data() + text.size() && side >= kMinSide &&
-         side <= kMaxSide;
-}
-
-// Reads "WxH" into width and height; false when it is not two sides within the limits.
-bool ParseSize(const std::string& text, int& width, int& height) {
-  const auto cross = text.find('x');
-  if (cross == std::string::npos) {
-    return false;
-  }
-  const std::string_view all(text);
-  return ParseSide(all.substr(0, cross), width) && ParseSide(all.substr(cross + 1), height);
-}
-
 // Returns the file name without its folders, as the title shows it.
 std::string BaseName(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -90,21 +49,16 @@ std::string BaseName(const std::string& path) {
 int RunPlot(const PlotOptions& o) {
   const std::string& output = o.output;
   FigureFormat format = FigureFormat::Png;
-  if (EndsWith(output, ".png")) {
-    format = FigureFormat::Png;
-  } else if (EndsWith(output, ".svg")) {
-    format = FigureFormat::Svg;
-  } else if (EndsWith(output, ".pdf")) {
-    format = FigureFormat::Pdf;
-  } else {
+  if (!PictureFormat(output, format)) {
     return ReportError(EXIT_USAGE, output, "the picture's name must end in .png, .svg or .pdf");
   }
   int width = 0;
   int height = 0;
-  if (!ParseSize(o.size, width, height)) {
+  if (!ParsePictureSize(o.size, width, height)) {
     return ReportError(EXIT_USAGE, OptionWithText("--size", o.size),
-                       "give the width and height as WxH, each from " + std::to_string(kMinSide) +
-                           " to " + std::to_string(kMaxSide));
+                       "give the width and height as WxH, each from " +
+                           std::to_string(kMinPictureSide) + " to " +
+                           std::to_string(kMaxPictureSide));
   }
   // Drawing over an input would lose it; a folder, a device or a pipe is refused, a link is
   // followed.
@@ -150,17 +104,19 @@ int RunPlot(const PlotOptions& o) {
   const std::string codeName = given ? o.code : o.motion;
   workbench::CodeSource source;
   if (byModule) {
-    int index = 0;
-    const std::string check = record.data.CheckPoints(index).Str();
-    if (!check.empty()) {
-      return ReportError(EXIT_JOB_FAILED, o.motion,
-                         "point " + std::to_string(index) + ": " + check);
-    }
+    // The module checks the points as it translates them; the program's point check runs only
+    // to name the point of a refusal, as translate names it.
     LoadedModule module(ModuleFile(o.module));
     CQX_Motion motion;
     CString input(moduleText);
     CString code;
     if (module.TranslateMotionSequence(&record.setup, &motion, input, code) != 1) {
+      int index = 0;
+      const std::string check = record.data.CheckPoints(index).Str();
+      if (!check.empty()) {
+        return ReportError(EXIT_JOB_FAILED, o.motion,
+                           "point " + std::to_string(index) + ": " + check);
+      }
       return ReportError(EXIT_JOB_FAILED, o.motion, code.View());
     }
     held = std::move(code.Str());
@@ -202,16 +158,12 @@ int RunPlot(const PlotOptions& o) {
   record.data.ResetPoints();
   const workbench::ReportFigure& figure = made.figure;
 
-  std::string bytes;
-  switch (DrawFigure(figure, bytes, error)) {
-    case DrawingOutcome::kDrawn:
-      return WriteOutputOrReport(output, bytes);
-    case DrawingOutcome::kOutOfMemory:
-      return ReportError(EXIT_JOB_FAILED, o.motion, error);
-    case DrawingOutcome::kFailed:
-      break;
+  bool libraryFault = false;
+  error = DrawPicture(figure, output, libraryFault);
+  if (!error.empty()) {
+    return ReportError(EXIT_JOB_FAILED, libraryFault ? "" : output, error);
   }
-  return ReportError(EXIT_JOB_FAILED, output, error);
+  return EXIT_DONE;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ int ReadSimplifyArguments(SimplifyArguments& arguments) {
     if (arguments.maxPoints < 2) {
       workbench::SimplifyRequest request;
       request.maxPoints = 0;
-      return ReportError(EXIT_USAGE, "--max-points " + *arguments.maxPointsText,
+      return ReportError(EXIT_USAGE, OptionWithText("--max-points", *arguments.maxPointsText),
                          workbench::SimplifyRequestProblem(request));
     }
     return EXIT_DONE;
@@ -56,7 +56,7 @@ int ReadSimplifyArguments(SimplifyArguments& arguments) {
     return code;
   }
   if (arguments.tolerance < 0.0) {
-    return ReportError(EXIT_USAGE, "--tolerance " + *arguments.toleranceText,
+    return ReportError(EXIT_USAGE, OptionWithText("--tolerance", *arguments.toleranceText),
                        "the tolerance is negative; give 0 or more");
   }
   return EXIT_DONE;

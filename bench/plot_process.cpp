@@ -57,8 +57,7 @@ int main(int argc, char** argv) {
               points, rounds);
   std::printf("%-40s %10s %10s\n", "", "plot", "translate");
   for (const char* format : {"png", "svg", "pdf"}) {
-    const Program plot{
-        {kContour, "plot", "-o", folder + "/plot_bench." + format, motion}, {}};
+    const Program plot{{kContour, "plot", "-o", folder + "/plot_bench." + format, motion}, {}};
     if (Run(kTool, plot).status != 0) {
       contour::bench::Die(kTool, std::string("plot to ") + format + " failed");
     }

@@ -1,13 +1,15 @@
 // The whole-process benchmark of the workbench: the imports of a trajectory beside their floor
 // (import_floor, the same parameter text from std::from_chars) — contour import of a CSV file
 // and the editor's import (contour edit --headless, a script that imports the file and presses
-// OK), each with whole references and with references of three decimals — and contour verify of
-// a motion beside contour translate of the same motion. Before any timing, every import's
-// parameter text is compared byte for byte with its floor's, and verify must pass; a difference
-// or a failure ends the run with status 1. Then the programs run in rounds, one after the other
-// in an order that turns each round, with standard output on /dev/null; each run's processor
-// time (user and system, from wait4) and peak resident set are taken, and the ratios of each
-// round are reduced to their median, which a shared machine disturbs less than single timings.
+// OK), each with whole references and with references of three decimals — contour verify of a
+// motion beside contour translate of the same motion, and contour compare of a measured trace of
+// the motion (as many samples as points, the lag searched over all 2001 lags) beside contour
+// translate of the motion. Before any timing, every import's parameter text is compared byte for
+// byte with its floor's, and verify and compare must pass; a difference or a failure ends the run
+// with status 1. Then the programs run in rounds, one after the other in an order that turns each
+// round, with standard output on /dev/null; each run's processor time (user and system, from
+// wait4) and peak resident set are taken, and the ratios of each round are reduced to their
+// median, which a shared machine disturbs less than single timings.
 //
 //   workbench_process [--lines N] [--rounds R] [--folder DIR]
 //
@@ -78,6 +80,29 @@ void WriteTrajectory(const std::string& path, long lines, Shape shape, bool csv)
       std::fprintf(file, "%ld%c%s%ld.%03ld\n", k, separator, position < 0 ? "-" : "",
                    std::labs(position) / 1000, std::labs(position) % 1000);
     }
+    position += change(random);
+  }
+  if (std::fclose(file) != 0) {
+    Die("cannot write " + path);
+  }
+}
+
+// Writes a measured trace of the whole-reference trajectory of WriteTrajectory: the samples
+// delayed by delay milliseconds, each off by a whole count of -1, 0 or 1, as a drive's trace of
+// the motion.
+void WriteTrace(const std::string& path, long lines, long delay) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    Die("cannot write " + path);
+  }
+  std::fputs("time [ms],position [IU]\n", file);
+  std::mt19937 random(1);
+  std::mt19937 noise(2);
+  std::uniform_int_distribution<int> change(-1000, 1000);
+  std::uniform_int_distribution<int> off(-1, 1);
+  long position = 0;
+  for (long k = 0; k < lines; ++k) {
+    std::fprintf(file, "%ld,%ld\n", k + delay, position + off(noise));
     position += change(random);
   }
   if (std::fclose(file) != 0) {
@@ -165,7 +190,16 @@ int main(int argc, char** argv) {
       Run(kTool, verifyCode).status != 0) {
     Die("translate or verify failed on the imported motion");
   }
+  // The search must find the delay of 7 units: at any other lag the error of this trajectory is
+  // hundreds of counts, beyond the verdict's 1.
+  const std::string trace = base + "_trace.csv";
+  WriteTrace(trace, lines, 7);
+  const Program compare{{kContour, "compare", "--fail-above", "1", imported, trace}, {}};
+  if (Run(kTool, compare).status != 0) {
+    Die("compare did not find the trace's delay within one count");
+  }
   Compare(kTool, "verify MOTION vs translate", verify, translateOut, rounds);
   Compare(kTool, "verify MOTION CODE vs translate", verifyCode, translateOut, rounds);
+  Compare(kTool, "compare MOTION TRACE vs translate", compare, translateOut, rounds);
   return 0;
 }

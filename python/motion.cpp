@@ -3,6 +3,7 @@
 
 #include "framework/atomic_file.h"
 #include "python/arguments.h"
+#include "workbench/decode.h"
 #include "workbench/record_code.h"
 #include "workbench/record_repair.h"
 #include "workbench/simplify_record.h"
@@ -80,6 +81,20 @@ Motion Motion::FromCsv(const std::string& path, const py::object& type,
     throw py::value_error(refused);
   }
   ApplyEvent(*record, event);
+  return Motion(std::move(record));
+}
+
+Motion Motion::Decode(const std::string& code, const std::string& rule, const std::string& setup) {
+  const codegen::SegmentRule chosen = ParseRule(rule);
+  auto record = NewRecord(setup);
+  workbench::DecodeReport report;
+  {
+    const py::gil_scoped_release release;
+    report = workbench::DecodeCode(*record, code, chosen);
+  }
+  if (!report.ok()) {
+    throw py::value_error("line " + std::to_string(report.line) + ": " + report.error);
+  }
   return Motion(std::move(record));
 }
 

@@ -40,6 +40,11 @@ class Motion {
       const std::string& delimiter, bool decimalComma, bool skipBad, bool relative, int startPoint,
       int execute, const std::string& setup, const std::optional<py::dict>& event);
 
+  // Decodes drive code into the motion of the fewest points that translate makes it from, for the
+  // setup and the rule; raises ValueError naming the line of code that no motion makes.
+  [[nodiscard]] static Motion Decode(const std::string& code, const std::string& rule,
+                                     const std::string& setup);
+
   // Returns a new motion of the fewest points within the tolerance or of at most maxPoints.
   [[nodiscard]] Motion Simplify(const std::optional<double>& tolerance,
                                 const std::optional<long long>& maxPoints,

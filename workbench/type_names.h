@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "workbench/replay.h"
+
 namespace contour::workbench {
 
 // Returns the name of a contouring type as the reports give it ("Position", "Speed", "Torque",
@@ -15,5 +17,8 @@ namespace contour::workbench {
 
 // Reads a type's key as ContouringTypeKey writes it into type; false when it names none.
 [[nodiscard]] bool ContouringTypeFromKey(std::string_view key, int& type);
+
+// Returns the contouring type that a MODE line's mode drives, -1 (CONTOURING_NONE) for none.
+[[nodiscard]] int ContouringTypeOfMode(ReplayMode mode);
 
 }  // namespace contour::workbench

@@ -15,6 +15,6 @@ class MotionError(ValueError):
         self.point = point
 
 
-from ._contouring import Motion, Verification, replay, verify  # noqa: E402
+from ._contouring import Motion, Verification, compare, decode, replay, verify  # noqa: E402
 
-__all__ = ["Motion", "MotionError", "Verification", "replay", "verify"]
+__all__ = ["Motion", "MotionError", "Verification", "compare", "decode", "replay", "verify"]

@@ -52,6 +52,8 @@ declare -A RUN=(
   [check]="check m.motion"
   [verify]="verify --csv @OUT m.motion m.code"
   [plot]="plot -o @OUT.png m.motion"
+  [decode]="decode -o @OUT m.code"
+  [compare]="compare -o @OUT.png m.motion in.csv"
   [simplify]="simplify --tolerance 1 -o @OUT m.motion"
   [repair]="repair -o @OUT m.motion"
   [setup]="setup show ./s.json"
@@ -61,6 +63,7 @@ declare -A RUN=(
 declare -A WHAT=(
   [info]="the icon" [translate]="the code" [defaults]="the text" [edit]="the motion"
   [import]="the motion" [verify]="the breakpoints" [plot]="the picture"
+  [decode]="the motion" [compare]="the picture"
   [simplify]="the motion" [repair]="the motion"
 )
 # The files that the runs read. The motion file of edit, its output, starts as a copy of
@@ -301,7 +304,8 @@ case_standard_output() {
 # Prints the options of command that take a value, with the name of the value: "--size WxH".
 options_of() {
   "$CONTOUR" help "$1" | awk '/^Options:/ { listing = 1; next } listing && /^$/ { exit }
-    listing && /^  -/ { name = $1; sub(/^-[a-z],/, "", name); if ($2 ~ /^[A-Z0-9|,x]+$/ && $2 !~ /^[A-Z][a-z]/) print name, $2 }'
+    listing && /^  -/ { name = $1; sub(/^-[a-z],/, "", name)
+      if (($2 ~ /^[A-Z0-9|,x]+$/ && $2 !~ /^[A-Z][a-z]/) || $2 == "auto|N") print name, $2 }'
 }
 
 # Checks that the last run's standard error holds lines that each start "contour: ", hold no
@@ -352,7 +356,8 @@ case_control_bytes() {
 BAD_NUMBERS=("" "0x10" " 1" "1 " "1e" "inf" "nan" "1,5" "--" "+-1" "１")
 numeric_message() {
   case $1 in
-    EPS) echo "not a decimal number, such as 0.5, 12 or 2e-3" ;;
+    EPS | E) echo "not a decimal number, such as 0.5, 12 or 2e-3" ;;
+    auto\|N) echo "not auto or a whole number of time units" ;;
     0\|1) echo "not 0 or 1" ;;
     N) echo "not a whole number of 2 or more" ;;
     WxH) echo "give the width and height as WxH, each from 200 to 8000" ;;
@@ -390,9 +395,10 @@ case_numeric_options() {
   [ "$seen" -gt 0 ] || fail "no numeric option found in any command's help"
 }
 
-# Checks that the file is one JSON object in UTF-8 and, when a suffix is given, that one of its
-# keys "file", "motion" and "code" is $HOSTILE and the suffix as JSON carries it: its bytes that
-# are not UTF-8 written as \xNN text, every other byte as it is.
+# Checks that the file is one JSON object in UTF-8 and, when a suffix is given and the object
+# names its inputs (by one of the keys "file", "motion" and "code"), that one of them is $HOSTILE
+# and the suffix as JSON carries it: its bytes that are not UTF-8 written as \xNN text, every
+# other byte as it is.
 json_check() {
   python3 - "$@" <<'PY'
 import json, os, sys
@@ -400,8 +406,8 @@ value = json.loads(open(sys.argv[1], "rb").read().decode("utf-8"))
 assert isinstance(value, dict), "not one object"
 if len(sys.argv) > 2:
     name = (os.environb[b"HOSTILE"] + sys.argv[2].encode()).decode("utf-8", "backslashreplace")
-    names = [value.get(key) for key in ("file", "motion", "code")]
-    assert name in names, "%r not in %r" % (name, names)
+    names = [value[key] for key in ("file", "motion", "code") if key in value]
+    assert not names or name in names, "%r not in %r" % (name, names)
 PY
 }
 
@@ -452,12 +458,19 @@ case_json_and_svg() {
     [ "$status" != 0 ] || fail "$pair: the bad value passed"
     json_check "$out" || fail "$pair with a stray byte: not one JSON object: $(head -c 300 "$out")"
   done
-  # A picture's name is its title: the SVG stays XML, the title shows the name's control byte
-  # as an escape and its stray byte as the replacement character.
+  # A picture's title names the motion: the SVG stays XML, the title shows the name's control
+  # byte as an escape and its stray byte as the replacement character.
   cp m.motion "$HOSTILE.motion"
-  run 'plot -o "$HOSTILE.svg" "$HOSTILE.motion"'
-  [ "$status" = 0 ] || fail "plot of \$HOSTILE.motion: exit $status: $(head -c 300 "$err")"
-  python3 - <<'PY' || fail "plot -o \$HOSTILE.svg: not a valid SVG with the name as its title"
+  local pictures=0
+  for command in $COMMANDS; do
+    [[ ${RUN[$command]} == *@OUT.png* ]] || continue
+    pictures=$((pictures + 1))
+    rm -f -- "$HOSTILE.svg"
+    words=$(run_of "$command" '"$HOSTILE"')
+    words=${words//.png/.svg}
+    run "${words//m.motion/\"\$HOSTILE.motion\"}"
+    [ "$status" = 0 ] || fail "$command of \$HOSTILE.motion: exit $status: $(head -c 300 "$err")"
+    python3 - <<'PY' || fail "$command -o \$HOSTILE.svg: not a valid SVG with the name in its title"
 import os, xml.dom.minidom
 name = os.environb[b"HOSTILE"]
 svg = xml.dom.minidom.parse(open(name + b".svg", "rb"))
@@ -465,6 +478,8 @@ title = svg.getElementsByTagName("title")[0].firstChild.data
 shown = (name.replace(b"\x01", b"\\x01") + b".motion").decode("utf-8", "replace")
 assert title.startswith(shown + " \u2014 "), (title, shown)
 PY
+  done
+  [ "$pictures" -gt 0 ] || fail "no command writes a picture"
 }
 
 case_memory_limits() {

@@ -1,5 +1,5 @@
-// The drawing of report figures by the Qt plot library in a child process.
-#include "app/figure_drawing.h"
+// The drawing of report figures into picture files through the Qt plot library.
+#include "app/report_picture.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -7,11 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
+#include "app/io.h"
 #include "app/loaded_module.h"
 #include "workbench/plot/qt/report_renderer.h"
 
@@ -19,10 +24,27 @@ namespace contour::app {
 
 namespace {
 
-// The first byte that the child writes to the pipe, before the picture or the message.
-constexpr char kDrawnMark = 'D';
-constexpr char kFailedMark = 'F';
-constexpr char kOutOfMemoryMark = 'M';
+// Returns whether name ends in suffix, whatever the case of its letters.
+bool EndsWith(const std::string& name, const std::string& suffix) {
+  if (name.size() < suffix.size()) {
+    return false;
+  }
+  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
+                    [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) ==
+                             std::tolower(static_cast<unsigned char>(b));
+                    });
+}
+
+// Reads one side of the size: digits only, within the limits.
+bool ParseSide(std::string_view text, int& side) {
+  if (text.empty() || text.size() > 5) {
+    return false;
+  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
+  return error == std::errc() && end == text.data() + text.size() && side >= kMinPictureSide &&
+         side <= kMaxPictureSide;
+}
 
 // Returns the file name of the drawing library installed beside the module, under its versioned
 // name, CONTOUR_PLOT_LIBRARY_FILE, which the build defines.
@@ -30,6 +52,20 @@ std::string DrawingLibraryPath() {
   const std::string module = DefaultModulePath();
   return module.substr(0, module.rfind('/') + 1) + CONTOUR_PLOT_LIBRARY_FILE;
 }
+
+// How a drawing ended.
+enum class DrawingOutcome {
+  kDrawn,        // The bytes hold the picture.
+  kNoLibrary,    // The library could not be loaded; the message says why.
+  kOutOfMemory,  // Memory ran out while the picture was drawn.
+  kFailed,       // The library could not draw; the message says why.
+};
+
+// The first byte that the child writes to the pipe, before the picture or the message.
+constexpr char kDrawnMark = 'D';
+constexpr char kFailedMark = 'F';
+constexpr char kNoLibraryMark = 'L';
+constexpr char kOutOfMemoryMark = 'M';
 
 // Writes all of size bytes to fd; false when a write fails.
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -63,14 +99,14 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
       const char* cause = dlerror();
-      Answer(fd, kFailedMark,
+      Answer(fd, kNoLibraryMark,
              "cannot load the plotting library \"" + path +
                  "\": " + (cause != nullptr ? cause : "unknown error"));
     }
     const auto render =
         reinterpret_cast<RenderReportFigureFn>(dlsym(handle, kRenderReportFigureName));
     if (render == nullptr) {
-      Answer(fd, kFailedMark,
+      Answer(fd, kNoLibraryMark,
              "the plotting library \"" + path + "\" has no entry point " + kRenderReportFigureName);
     }
     std::string bytes;
@@ -100,8 +136,11 @@ bool MemoryIsLimited() {
   return false;
 }
 
-}  // namespace
-
+// Draws figure into bytes with the plot library. The library, Qt and the fonts are loaded in a
+// child process, so that whatever they do when memory runs out (throw through Qt, crash in a
+// library that does not check its allocations, wait for a thread that could not be started) ends
+// only the child: the program itself reads the picture from a pipe, or is told why there is
+// none. Returns the outcome; message says what failed.
 DrawingOutcome DrawFigure(const workbench::ReportFigure& figure, std::string& bytes,
                           std::string& message) {
   int fds[2] = {-1, -1};
@@ -157,7 +196,14 @@ DrawingOutcome DrawFigure(const workbench::ReportFigure& figure, std::string& by
       return DrawingOutcome::kDrawn;
     }
     message.assign(answer, 1);
-    return mark == kOutOfMemoryMark ? DrawingOutcome::kOutOfMemory : DrawingOutcome::kFailed;
+    switch (mark) {
+      case kOutOfMemoryMark:
+        return DrawingOutcome::kOutOfMemory;
+      case kNoLibraryMark:
+        return DrawingOutcome::kNoLibrary;
+      default:
+        return DrawingOutcome::kFailed;
+    }
   }
   // The child ended without its answer: it crashed or was killed.
   std::string how = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) + " (" +
@@ -171,6 +217,50 @@ DrawingOutcome DrawFigure(const workbench::ReportFigure& figure, std::string& by
   }
   message = "the drawing ended by " + how + " before the picture was made";
   return DrawingOutcome::kFailed;
+}
+
+}  // namespace
+
+bool PictureFormat(const std::string& name, workbench::FigureFormat& format) {
+  if (EndsWith(name, ".png")) {
+    format = workbench::FigureFormat::Png;
+  } else if (EndsWith(name, ".svg")) {
+    format = workbench::FigureFormat::Svg;
+  } else if (EndsWith(name, ".pdf")) {
+    format = workbench::FigureFormat::Pdf;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ParsePictureSize(const std::string& text, int& width, int& height) {
+  const auto cross = text.find('x');
+  if (cross == std::string::npos) {
+    return false;
+  }
+  const std::string_view all(text);
+  return ParseSide(all.substr(0, cross), width) && ParseSide(all.substr(cross + 1), height);
+}
+
+std::string DrawPicture(const workbench::ReportFigure& figure, const std::string& output,
+                        bool& libraryFault) {
+  libraryFault = false;
+  std::string bytes;
+  std::string error;
+  switch (DrawFigure(figure, bytes, error)) {
+    case DrawingOutcome::kDrawn:
+      return WriteOutput(output, bytes);
+    case DrawingOutcome::kOutOfMemory:
+      // Memory that runs out in the drawing is reported as memory that runs out anywhere else.
+      throw std::bad_alloc();
+    case DrawingOutcome::kNoLibrary:
+      libraryFault = true;
+      break;
+    case DrawingOutcome::kFailed:
+      break;
+  }
+  return error;
 }
 
 }  // namespace contour::app
