@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/csv_reader.h"
+#include "tests/support/random_run.h"
 
 namespace contour {
 namespace {
@@ -43,7 +44,7 @@ CsvOptions Given(Delimiter delimiter, int decimalComma) {
   return options;
 }
 
-class CsvDialects : public testing::TestWithParam<Dialect> {};
+class CsvDialects : public ::testing::TestWithParam<Dialect> {};
 
 TEST_P(CsvDialects, ReadsThePointsAndNamesTheBadLines) {
   const Dialect& c = GetParam();
@@ -66,7 +67,7 @@ TEST_P(CsvDialects, ReadsThePointsAndNamesTheBadLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CsvDialects,
-    testing::Values(
+    ::testing::Values(
         Dialect{"CommaWithHeader",
                 "time_s,position_deg\n0,0\n0.001,1.5\n0.002,360\n",
                 Auto(),
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 {{0, 1.5}},
                 {3}}),
-    [](const testing::TestParamInfo<Dialect>& c) { return std::string(c.param.name); });
+    [](const ::testing::TestParamInfo<Dialect>& c) { return std::string(c.param.name); });
 
 TEST(CsvReader, AFileWithoutNumbersIsAnError) {
   const CsvTable table = ReadCsv("time,position\nnone,here\n", {});
@@ -244,9 +245,10 @@ std::string Field(std::mt19937& random) {
 // (ReadCsvLine, which the plain one passes by), for every line of files of mixed shapes: the
 // same points, bit for bit, and the same lines refused.
 TEST(CsvReader, PlainLinesReadAsTheGeneralReadingReadsThem) {
-  std::mt19937 random(29);
+  const testing::RandomRun run = testing::ReadRandomRunFromEnvironment({200, 29});
+  std::mt19937 random(static_cast<std::mt19937::result_type>(run.seed));
   for (const char separator : {',', ';', '\t'}) {
-    for (int file = 0; file < 200; ++file) {
+    for (long file = 0; file < run.count; ++file) {
       std::string text = std::string("1") + separator + "2\n";
       for (int line = 0; line < 40; ++line) {
         text += Field(random) + separator + Field(random);

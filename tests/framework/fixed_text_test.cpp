@@ -1,5 +1,6 @@
 // Fixed-point text with five decimals, against printf.
 #include "framework/fixed_text.h"
+#include "tests/support/random_run.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Any double, from its bits: the text has no exponent and reads back to the same value.
 TEST(PlainTextRandom, ReadsBackToTheSameValueWithoutAnExponent) {
-  std::mt19937_64 random(11);
-  for (int i = 0; i < 200000; ++i) {
+  const contour::testing::RandomRun run =
+      contour::testing::ReadRandomRunFromEnvironment({200000, 11});
+  std::mt19937_64 random(run.seed);
+  for (long i = 0; i < run.count; ++i) {
     const std::uint64_t bits = random();
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);

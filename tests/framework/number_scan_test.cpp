@@ -1,5 +1,6 @@
 // The number scan, against what "%lf" reads.
 #include "framework/number_scan.h"
+#include "tests/support/random_run.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,12 @@ namespace {
 // gives the double that std::from_chars gives for its text, bit for bit, and stops where the
 // number ends; longer ones and other shapes are left to the general reading.
 TEST(ReadPlainDecimal, GivesWhatFromCharsGives) {
-  std::mt19937_64 random(23);
+  const contour::testing::RandomRun run =
+      contour::testing::ReadRandomRunFromEnvironment({300000, 23});
+  std::mt19937_64 random(run.seed);
   std::uniform_int_distribution<int> digitCount(1, 15);
   std::uniform_int_distribution<int> digit(0, 9);
-  for (int round = 0; round < 300000; ++round) {
+  for (long round = 0; round < run.count; ++round) {
     const int digits = digitCount(random);
     std::string text = random() % 2 == 0 ? "-" : "";
     const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));

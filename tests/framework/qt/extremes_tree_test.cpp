@@ -1,6 +1,7 @@
 // The extremes of ranges of a list against a walk over the range, as values change and the list
 // is built again from a point on.
 #include "framework/qt/extremes_tree.h"
+#include "tests/support/random_run.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,9 @@ void Walk(const std::vector<double>& values, std::size_t from, std::size_t to, s
 // Seeded random lists of few distinct values (so that ties are common), random ranges, changes
 // of single values and rebuilds after a change from an index on.
 TEST(ExtremesTree, FindsWhatAWalkFinds) {
-  std::mt19937 random(17);
+  const contour::testing::RandomRun run =
+      contour::testing::ReadRandomRunFromEnvironment({2000, 17});
+  std::mt19937 random(static_cast<std::mt19937::result_type>(run.seed));
   for (const std::size_t count : {1u, 2u, 63u, 64u, 65u, 1000u, 4096u, 10007u}) {
     std::uniform_int_distribution<int> value(-5, 5);
     std::vector<double> values(count);
@@ -33,7 +36,7 @@ TEST(ExtremesTree, FindsWhatAWalkFinds) {
     tree.Build(values);
     ASSERT_TRUE(tree.IsBuiltOver(values));
     std::uniform_int_distribution<std::size_t> index(0, count - 1);
-    for (int round = 0; round < 2000; ++round) {
+    for (long round = 0; round < run.count; ++round) {
       std::size_t a = index(random);
       std::size_t b = index(random);
       if (a > b) {
