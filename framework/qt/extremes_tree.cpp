@@ -49,7 +49,27 @@ void ExtremesTree::Scan(std::size_t from, std::size_t to, std::uint32_t& low,
 
 void ExtremesTree::SetLeaf(std::size_t b) {
   const std::size_t from = b * kBlock;
-  Scan(from, std::min(from + kBlock, m_nCount), m_Low[m_nLeaves + b], m_High[m_nLeaves + b]);
+  const std::size_t leaf = m_nLeaves + b;
+  Scan(from, std::min(from + kBlock, m_nCount), m_Low[leaf], m_High[leaf]);
+  if (m_Low[leaf] != kNone) {
+    m_LowValue[leaf] = m_pValues[m_Low[leaf]];
+    m_HighValue[leaf] = m_pValues[m_High[leaf]];
+  }
+}
+
+void ExtremesTree::Combine(std::size_t k) {
+  const std::size_t left = 2 * k;
+  const std::size_t right = left + 1;
+  const bool rightLower =
+      m_Low[right] != kNone && (m_Low[left] == kNone || m_LowValue[right] < m_LowValue[left]);
+  const std::size_t low = rightLower ? right : left;
+  m_Low[k] = m_Low[low];
+  m_LowValue[k] = m_LowValue[low];
+  const bool rightHigher =
+      m_High[right] != kNone && (m_High[left] == kNone || m_HighValue[right] > m_HighValue[left]);
+  const std::size_t high = rightHigher ? right : left;
+  m_High[k] = m_High[high];
+  m_HighValue[k] = m_HighValue[high];
 }
 
 void ExtremesTree::Build(const std::vector<double>& values) {
@@ -62,12 +82,13 @@ void ExtremesTree::Build(const std::vector<double>& values) {
   }
   m_Low.assign(2 * m_nLeaves, kNone);
   m_High.assign(2 * m_nLeaves, kNone);
+  m_LowValue.assign(2 * m_nLeaves, 0.0);
+  m_HighValue.assign(2 * m_nLeaves, 0.0);
   for (std::size_t b = 0; b < blocks; ++b) {
     SetLeaf(b);
   }
   for (std::size_t k = m_nLeaves - 1; k >= 1; --k) {
-    m_Low[k] = Lower(m_Low[2 * k], m_Low[2 * k + 1]);
-    m_High[k] = Higher(m_High[2 * k], m_High[2 * k + 1]);
+    Combine(k);
   }
 }
 
@@ -80,16 +101,21 @@ void ExtremesTree::Rebuild(const std::vector<double>& values, std::size_t from) 
   }
   m_pValues = values.data();
   m_nCount = values.size();
-  for (std::size_t b = std::min(from, m_nCount) / kBlock; b < m_nLeaves; ++b) {
+  const std::size_t first = std::min(from, m_nCount) / kBlock;
+  for (std::size_t b = first; b < m_nLeaves; ++b) {
     if (b < blocks) {
       SetLeaf(b);
     } else {
       m_Low[m_nLeaves + b] = m_High[m_nLeaves + b] = kNone;
     }
   }
-  for (std::size_t k = m_nLeaves - 1; k >= 1; --k) {
-    m_Low[k] = Lower(m_Low[2 * k], m_Low[2 * k + 1]);
-    m_High[k] = Higher(m_High[2 * k], m_High[2 * k + 1]);
+  // Only the nodes over the leaves from the first changed one on: at each level, those from
+  // the first changed leaf's ancestor to the level's end.
+  for (std::size_t lowest = (m_nLeaves + first) / 2, end = m_nLeaves; lowest >= 1;
+       lowest /= 2, end /= 2) {
+    for (std::size_t k = lowest; k < end; ++k) {
+      Combine(k);
+    }
   }
 }
 
@@ -97,8 +123,7 @@ void ExtremesTree::Update(std::size_t index) {
   const std::size_t b = index / kBlock;
   SetLeaf(b);
   for (std::size_t k = (m_nLeaves + b) / 2; k >= 1; k /= 2) {
-    m_Low[k] = Lower(m_Low[2 * k], m_Low[2 * k + 1]);
-    m_High[k] = Higher(m_High[2 * k], m_High[2 * k + 1]);
+    Combine(k);
   }
 }
 

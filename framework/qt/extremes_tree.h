@@ -43,6 +43,8 @@ class ExtremesTree {
   void Scan(std::size_t from, std::size_t to, std::uint32_t& low, std::uint32_t& high) const;
   // Sets the leaf of block b from its values.
   void SetLeaf(std::size_t b);
+  // Sets node k from its two children, the left one winning between equal values.
+  void Combine(std::size_t k);
 
   const double* m_pValues = nullptr;
   std::size_t m_nCount = 0;
@@ -51,6 +53,10 @@ class ExtremesTree {
   std::size_t m_nLeaves = 0;
   std::vector<std::uint32_t> m_Low;
   std::vector<std::uint32_t> m_High;
+  // The values at those indexes, beside them, so that combining two nodes reads the tree's own
+  // memory in order instead of two values far apart in a list of millions.
+  std::vector<double> m_LowValue;
+  std::vector<double> m_HighValue;
 };
 
 }  // namespace contour

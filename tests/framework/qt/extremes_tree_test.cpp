@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -18,6 +19,19 @@ void Walk(const std::vector<double>& values, std::size_t from, std::size_t to, s
     low = values[k] < values[low] ? k : low;
     high = values[k] > values[high] ? k : high;
   }
+}
+
+// Expects the tree's extremes of [from, to) to be the walk's.
+void ExpectAsWalk(const contour::ExtremesTree& tree, const std::vector<double>& values,
+                  std::size_t from, std::size_t to) {
+  std::size_t low = 0;
+  std::size_t high = 0;
+  std::size_t wantLow = 0;
+  std::size_t wantHigh = 0;
+  tree.Extremes(from, to, low, high);
+  Walk(values, from, to, wantLow, wantHigh);
+  ASSERT_EQ(low, wantLow) << values.size() << " [" << from << ", " << to << ")";
+  ASSERT_EQ(high, wantHigh) << values.size() << " [" << from << ", " << to << ")";
 }
 
 // Seeded random lists of few distinct values (so that ties are common), random ranges, changes
@@ -55,11 +69,22 @@ TEST(ExtremesTree, FindsWhatAWalkFinds) {
         values[at] = value(random);
         tree.Update(at);
       } else if (round % 97 == 0) {
-        // An insert of one value, as the editor makes one: everything from it on moves.
+        // An insert of one value, as the editor makes one, and the remove of one after it, so
+        // that the list is one longer every other time: everything from the change on moves.
         const std::size_t at = index(random);
-        values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), value(random));
-        values.pop_back();
+        if (values.size() == count) {
+          values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), value(random));
+        } else {
+          values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+        }
         tree.Rebuild(values, at);
+        ASSERT_TRUE(tree.IsBuiltOver(values));
+        // Every node of the tree answers after a rebuild: the ranges from each block's start to
+        // the end and from the start to each block's end take every level's nodes.
+        for (std::size_t from = 0; from < values.size(); from += 64) {
+          ExpectAsWalk(tree, values, from, values.size());
+          ExpectAsWalk(tree, values, 0, std::min(from + 64, values.size()));
+        }
       }
     }
   }
