@@ -43,6 +43,7 @@ struct ImportCommandOptions {
   std::string tolerance;
   CLI::Option* toleranceOption = nullptr;
   std::string rule = "default";
+  bool free = false;
   std::string outputPath;
   std::string inputPath;
 };
@@ -82,6 +83,7 @@ int RunImport(const ImportCommandOptions& o) {
   const bool simplify = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
   SimplifyArguments arguments;
   arguments.rule = o.rule;
+  arguments.free = o.free;
   if (simplify) {
     arguments.toleranceText = o.tolerance;
     if (const int code = ReadSimplifyArguments(arguments); code != EXIT_DONE) {
@@ -210,6 +212,11 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
                        "simplify does, in the reference's unit")
           ->type_name("EPS");
   AddRuleOption(*command, o->rule);
+  command
+      ->add_flag("--free", o->free,
+                 "With --tolerance, place the points anywhere on the grid, as simplify --free "
+                 "does")
+      ->needs(o->toleranceOption);
   command
       ->add_option("-o,--output", o->outputPath,
                    "Write the parameter text to this file, whole or not at all (default: "

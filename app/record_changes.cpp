@@ -66,6 +66,7 @@ int SimplifyChange(const std::string& name, CInternalData& data, const SimplifyA
                    std::string& report) {
   workbench::SimplifyRequest request;
   request.rule = arguments.segmentRule;
+  request.free = arguments.free;
   if (arguments.maxPoints != 0) {
     request.maxPoints = static_cast<std::size_t>(arguments.maxPoints);
   } else {

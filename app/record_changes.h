@@ -26,6 +26,8 @@ struct SimplifyArguments {
   double tolerance = -1.0;
   long long maxPoints = 0;
   codegen::SegmentRule segmentRule = codegen::SegmentRule::kDefault;
+  // Place the points freely on the grid rather than keep some of them.
+  bool free = false;
 };
 
 // Reads the numbers and the rule of a simplification's arguments, before any work. Returns

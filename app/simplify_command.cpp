@@ -20,6 +20,7 @@ struct SimplifyOptions {
   std::string maxPoints;
   CLI::Option* maxPointsOption = nullptr;
   std::string rule = "default";
+  bool free = false;
   std::string output;
   std::string motion;
 };
@@ -33,6 +34,7 @@ int RunSimplify(const SimplifyOptions& o) {
     arguments.maxPointsText = o.maxPoints;
   }
   arguments.rule = o.rule;
+  arguments.free = o.free;
   if (const int code = ReadSimplifyArguments(arguments); code != EXIT_DONE) {
     return code;
   }
@@ -72,6 +74,9 @@ void AddSimplifyCommand(CLI::App& program, CommandRun& run) {
       ->add_option("--rule", o->rule,
                    "The segment rule whose code is replayed: default or two-rate")
       ->type_name("RULE");
+  command->add_flag("--free", o->free,
+                    "Place the points anywhere on the grid (the motion's times, references on "
+                    "the variable's precision) instead of keeping some of them");
   AddRewriteArguments(*command, o->output, o->motion);
   command->callback([o, &run] { run = [o] { return RunSimplify(*o); }; });
 }

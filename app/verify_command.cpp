@@ -18,6 +18,7 @@
 #include "host/setup.h"
 #include "workbench/motion_points.h"
 #include "workbench/replay.h"
+#include "workbench/simplify_record.h"
 #include "workbench/verify.h"
 #include "workbench/verify_report.h"
 
@@ -37,6 +38,9 @@ struct VerifyOptions {
   std::string motionPath;
   std::string codePath;
   std::string rule = "default";
+  // The text of --tolerance, in the reference's unit of the file, when it is given.
+  std::string tolerance;
+  CLI::Option* toleranceOption = nullptr;
 };
 
 int RunVerify(const VerifyOptions& o) {
@@ -47,6 +51,18 @@ int RunVerify(const VerifyOptions& o) {
           o.csvPath, {o.motionPath, o.codePath, SetupFile(o.setup), o.module}, "the breakpoints");
       code != EXIT_DONE) {
     return code;
+  }
+  const bool within = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
+  double toleranceValue = 0.0;
+  if (within) {
+    if (const int code = ParseNumberOption("--tolerance", o.tolerance, toleranceValue);
+        code != EXIT_DONE) {
+      return code;
+    }
+    if (toleranceValue < 0.0) {
+      return ReportError(EXIT_USAGE, OptionWithText("--tolerance", o.tolerance),
+                         "the tolerance is negative; give 0 or more");
+    }
   }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   std::string text;
@@ -76,13 +92,16 @@ int RunVerify(const VerifyOptions& o) {
                            std::to_string(loaded.checkIndex) + ": " + loaded.checkError);
   }
   const workbench::MotionPoints& m = loaded.points;
+  // The tolerance in 16.16 steps, rounded down so that the bound is never looser than asked.
+  const std::int64_t tolerance =
+      within ? workbench::ToleranceSteps(toleranceValue, m.referenceToIU) : 0;
   // The points are compared as the replay reads the code; the breakpoints are kept only for the
   // breakpoint file.
   const bool keepBreakpoints = !o.csvPath.empty();
   workbench::VerifiedCode verified;
   if (!given) {
     // The code made here is replayed where it lies, not copied.
-    verified = workbench::VerifyCode(m, loaded.code, keepBreakpoints);
+    verified = workbench::VerifyCode(m, loaded.code, keepBreakpoints, tolerance);
   } else {
     // Given code is replayed as it is read, a piece at a time into the same room, so that code
     // of any size is never held whole and needs no limit; an input that cannot be read is
@@ -91,7 +110,7 @@ int RunVerify(const VerifyOptions& o) {
       return ReadInputInPieces(o.codePath, kCodePieceBytes, onPiece,
                                std::numeric_limits<std::size_t>::max());
     };
-    verified = workbench::VerifyCodeInPieces(m, read, keepBreakpoints, error);
+    verified = workbench::VerifyCodeInPieces(m, read, keepBreakpoints, error, tolerance);
     if (!error.empty()) {
       return ReportError(EXIT_USAGE, names.code, error);
     }
@@ -140,7 +159,7 @@ void AddVerifyCommand(CLI::App& program, CommandRun& run) {
   CLI::App* command = AddCommand(
       program, "verify", "Replay drive code as the drive runs it and prove every point is reached",
       "contour verify --csv replayed.csv move.motion move.code",
-      "  0 every point is reached exactly and the code is well formed\n"
+      "  0 every point is reached exactly (or within --tolerance) and the code is well formed\n"
       "  1 a point is missed, the code is refused, or the motion cannot be translated\n"
       "  2 a usage error, or an input or setup that cannot be read");
   AddSetupOption(*command, o->setup);
@@ -152,6 +171,13 @@ void AddVerifyCommand(CLI::App& program, CommandRun& run) {
                    "- for standard output")
       ->type_name("OUT");
   AddRuleOption(*command, o->rule);
+  o->toleranceOption =
+      command
+          ->add_option(
+              "--tolerance", o->tolerance,
+              "Prove every point within this distance of the replayed reference instead of "
+              "on it, in the reference's unit of the file; the last point stays exact")
+          ->type_name("EPS");
   AddArgument(*command, "MOTION", o->motionPath,
               "The motion's parameter text; - for standard input")
       ->required();

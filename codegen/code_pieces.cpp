@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "codegen/code_frame.h"
 #include "codegen/rule_code.h"
 #include "framework/fixed_text.h"
 #include "model/internal_data.h"

@@ -15,6 +15,23 @@ class MotionError(ValueError):
         self.point = point
 
 
-from ._contouring import Motion, Verification, compare, decode, replay, verify  # noqa: E402
+from ._contouring import (  # noqa: E402
+    Motion,
+    Verification,
+    compare,
+    compress,
+    decode,
+    replay,
+    verify,
+)
 
-__all__ = ["Motion", "MotionError", "Verification", "compare", "decode", "replay", "verify"]
+__all__ = [
+    "Motion",
+    "MotionError",
+    "Verification",
+    "compare",
+    "compress",
+    "decode",
+    "replay",
+    "verify",
+]

@@ -55,6 +55,7 @@ declare -A RUN=(
   [decode]="decode -o @OUT m.code"
   [compare]="compare -o @OUT.png m.motion in.csv"
   [simplify]="simplify --tolerance 1 -o @OUT m.motion"
+  [compress]="compress --tolerance 1 -o @OUT m.motion"
   [repair]="repair -o @OUT m.motion"
   [setup]="setup show ./s.json"
   [help]="help"
@@ -64,7 +65,7 @@ declare -A WHAT=(
   [info]="the icon" [translate]="the code" [defaults]="the text" [edit]="the motion"
   [import]="the motion" [verify]="the breakpoints" [plot]="the picture"
   [decode]="the motion" [compare]="the picture"
-  [simplify]="the motion" [repair]="the motion"
+  [simplify]="the motion" [repair]="the motion" [compress]="the code"
 )
 # The files that the runs read. The motion file of edit, its output, starts as a copy of
 # m.motion.
@@ -305,7 +306,16 @@ case_standard_output() {
 options_of() {
   "$CONTOUR" help "$1" | awk '/^Options:/ { listing = 1; next } listing && /^$/ { exit }
     listing && /^  -/ { name = $1; sub(/^-[a-z],/, "", name)
-      if (($2 ~ /^[A-Z0-9|,x]+$/ && $2 !~ /^[A-Z][a-z]/) || $2 == "auto|N") print name, $2 }'
+      excluded = $3 == "Excludes:" ? $4 : ""
+      if (($2 ~ /^[A-Z0-9|,x]+$/ && $2 !~ /^[A-Z][a-z]/) || $2 == "auto|N") print name, $2, excluded }'
+}
+
+# Prints the run without the option that help says the given one excludes, and its value (a
+# command that takes either of two bounds, not both, has one of them in its run).
+without_excluded() {
+  local words=$1 excluded=$2
+  [ -n "$excluded" ] || { echo "$words"; return; }
+  echo "$words" | sed -E "s#(^| )$excluded [^ ]+##"
 }
 
 # Checks that the last run's standard error holds lines that each start "contour: ", hold no
@@ -337,12 +347,11 @@ case_control_bytes() {
       expect_escaped "$command, input $word named with control bytes" "$shown"
     done
     # An option's value.
-    while read -r option kind; do
+    while read -r option kind excluded; do
       [ -n "$option" ] || continue
       [ "$kind" = OUT ] && continue
-      # simplify takes either bound, not both.
-      local base=$words
-      [ "$option" = --max-points ] && base=${words/--tolerance 1/}
+      local base
+      base=$(without_excluded "$words" "$excluded")
       run "$(with_value "$base" "$option" "\$'a\\nb\\e[1mc'")"
       # An option that the run does not need may be taken without a look (verify's --module
       # with code given); whatever is said about it must be escaped.
@@ -359,7 +368,11 @@ numeric_message() {
     EPS | E) echo "not a decimal number, such as 0.5, 12 or 2e-3" ;;
     auto\|N) echo "not auto or a whole number of time units" ;;
     0\|1) echo "not 0 or 1" ;;
-    N) echo "not a whole number of 2 or more" ;;
+    N) if [ "$2" = --max-lines ]; then
+      echo "not a whole number of 1 or more"
+    else
+      echo "not a whole number of 2 or more"
+    fi ;;
     WxH) echo "give the width and height as WxH, each from 200 to 8000" ;;
     *) echo "" ;;
   esac
@@ -372,15 +385,14 @@ case_numeric_options() {
     make_files
     local words
     words=$(run_of "$command" out.file)
-    while read -r option kind; do
+    while read -r option kind excluded; do
       [ -n "$option" ] || continue
       local message
-      message=$(numeric_message "$kind")
+      message=$(numeric_message "$kind" "$option")
       [ -n "$message" ] || continue
       seen=$((seen + 1))
-      # simplify takes either bound, not both.
-      local base=$words
-      [ "$option" = --max-points ] && base=${words/--tolerance 1/}
+      local base
+      base=$(without_excluded "$words" "$excluded")
       for text in "${BAD_NUMBERS[@]}"; do
         local shown=$text
         [ -z "$text" ] && shown='""'

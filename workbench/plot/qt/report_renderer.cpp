@@ -191,8 +191,10 @@ QString Draw(QCustomPlot& plot, const ReportFigure& figure, QByteArray& bytes) {
       if (image.isNull()) {
         throw std::bad_alloc();
       }
+      // A picture that exists, written into memory, fails to be encoded only when libpng and
+      // zlib cannot have the room they ask for as they go.
       if (!image.save(&buffer, "PNG")) {
-        return QStringLiteral("cannot make the PNG picture");
+        throw std::bad_alloc();
       }
       return {};
     }
