@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "framework/excerpt.h"
 #include "host/setup.h"
 #include "workbench/check_fields.h"
 
@@ -15,9 +16,37 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Returns the object as the reports print it: indented by two, with a line end.
+// Returns value with every string and key made UTF-8, its stray bytes written as \xNN text.
+Json WithValidUtf8(const Json& value) {
+  if (value.is_string()) {
+    return ValidUtf8(value.get_ref<const std::string&>());
+  }
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (const Json& item : value) {
+      out.push_back(WithValidUtf8(item));
+    }
+    return out;
+  }
+  if (value.is_object()) {
+    Json out = Json::object();
+    for (const auto& [key, item] : value.items()) {
+      out[ValidUtf8(key)] = WithValidUtf8(item);
+    }
+    return out;
+  }
+  return value;
+}
+
+// Returns the object as the reports print it: indented by two, with a line end. A string that
+// is not UTF-8 (a file name, a quoted line of code) makes the serialiser throw; the object is
+// then written with such bytes as \xNN text, so that the output is always one valid object.
 std::string Text(const Json& object) {
-  return object.dump(2) + "\n";
+  try {
+    return object.dump(2) + "\n";
+  } catch (const nlohmann::json::type_error&) {
+    return WithValidUtf8(object).dump(2) + "\n";
+  }
 }
 
 // Returns the fields of a fault or a warning as a JSON object, in their order.

@@ -1,8 +1,6 @@
 // The move command: the shortest rest-to-rest move within speed, acceleration and jerk limits, as
 // a motion whose points hold every limit on the drive's grid.
 #include <CLI/CLI.hpp>
-#include <charconv>
-#include <cmath>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -34,17 +32,10 @@ struct MoveOptions {
   std::string distance;
   std::string referenceUnit;
   std::string tolerance;
+  CLI::Option* toleranceOption = nullptr;
   LimitArguments limits;
   std::string output = "-";
 };
-
-// Reads a decimal number (a sign, digits, a fraction, an exponent) that is finite; false for any
-// other text.
-bool ReadNumber(const std::string& text, double& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end && std::isfinite(value);
-}
 
 // The option a refusal of the workbench is about.
 std::string OptionOf(workbench::MoveInput input) {
@@ -70,6 +61,12 @@ std::string OptionOf(workbench::MoveInput input) {
 }
 
 int RunMove(const MoveOptions& o) {
+  // An output that would lose the setup, or that no file can take the place of, is refused before
+  // any work.
+  if (const int code = RefuseOutput(o.output, {SetupFile(o.setup)}, "the motion");
+      code != EXIT_DONE) {
+    return code;
+  }
   workbench::MoveRequest request;
   if (o.type == "position") {
     request.type = CONTOURING_POSITION;
@@ -79,15 +76,20 @@ int RunMove(const MoveOptions& o) {
     return ReportError(EXIT_USAGE, "--type",
                        "\"" + Excerpt(o.type) + "\" is not a type of move: position or speed");
   }
-  if (!ReadNumber(o.distance, request.distance)) {
-    return ReportError(EXIT_USAGE, "--distance",
-                       "\"" + Excerpt(o.distance) + "\" is not a finite decimal number");
+  // The numbers are read as every command reads its numeric options.
+  if (const int code = ParseNumberOption("--distance", o.distance, request.distance);
+      code != EXIT_DONE) {
+    return code;
   }
-  if (!o.tolerance.empty()) {
+  if (o.toleranceOption != nullptr && o.toleranceOption->count() > 0) {
     double tolerance = 0;
-    if (!ReadNumber(o.tolerance, tolerance) || tolerance < 0) {
-      return ReportError(EXIT_USAGE, "--tolerance",
-                         "\"" + Excerpt(o.tolerance) + "\" is not a decimal number of 0 or more");
+    if (const int code = ParseNumberOption("--tolerance", o.tolerance, tolerance);
+        code != EXIT_DONE) {
+      return code;
+    }
+    if (tolerance < 0) {
+      return ReportError(EXIT_USAGE, OptionWithText("--tolerance", o.tolerance),
+                         "the tolerance is negative; give 0 or more");
     }
     request.tolerance = tolerance;
   }
@@ -164,11 +166,13 @@ void AddMoveCommand(CLI::App& program, CommandRun& run) {
                    "The jerk limit (of a speed move: the change of slope's), per s^3 or with a "
                    "unit (50000rot/s3); without it the jerk is free")
       ->type_name("J");
-  command
-      ->add_option("--tolerance", o->tolerance,
-                   "How far the code's reference may stray from the time-optimal profile, in the "
-                   "reference's unit (default: 4 counts for a position, 1/64 IU for a speed)")
-      ->type_name("EPS");
+  o->toleranceOption =
+      command
+          ->add_option("--tolerance", o->tolerance,
+                       "How far the code's reference may stray from the time-optimal profile, in "
+                       "the reference's unit (default: 4 counts for a position, 1/64 IU for a "
+                       "speed)")
+          ->type_name("EPS");
   command
       ->add_option("-o,--output", o->output,
                    "Write the motion to this file; - for standard "

@@ -1,16 +1,26 @@
 // The changes of simplify and repair to a record, reported as their commands report them.
 #include "app/record_changes.h"
 
+#include <utility>
+
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/report.h"
 #include "app/text_reports.h"
+#include "workbench/motion_limits.h"
 #include "workbench/motion_points.h"
 #include "workbench/record_points.h"
 #include "workbench/record_repair.h"
 #include "workbench/simplify_record.h"
 
 namespace contour::app {
+
+namespace {
+
+// The largest count --max-points takes: more points than any list may hold.
+constexpr long long kMostMaxPoints = 1LL << 40;
+
+}  // namespace
 
 int RepairChange(const std::string& name, CInternalData& data, std::string& report) {
   const workbench::RecordRepair repair = workbench::RepairRecord(data);
@@ -21,21 +31,71 @@ int RepairChange(const std::string& name, CInternalData& data, std::string& repo
   return EXIT_DONE;
 }
 
-int SimplifyChange(const std::string& name, CInternalData& data, const SimplifyArguments& arguments,
-                   std::string& report) {
-  workbench::SimplifyRequest request;
-  if (const int code = ParseRule(arguments.rule, request.rule); code != EXIT_DONE) {
+int ReadSimplifyArguments(SimplifyArguments& arguments) {
+  if (const int code = ParseRule(arguments.rule, arguments.segmentRule); code != EXIT_DONE) {
     return code;
   }
-  request.free = arguments.free;
-  const bool byCount = arguments.maxPoints != 0;
-  if (!byCount && arguments.tolerance < 0.0) {
+  if (arguments.toleranceText.has_value() == arguments.maxPointsText.has_value()) {
     return ReportError(EXIT_USAGE, "",
                        "give --tolerance EPS (0 or more) or --max-points N (2 or more)");
   }
-  if (byCount) {
+  // A limit whose number cannot be read is refused as check refuses it, whatever else is asked;
+  // its unit is read with the motion's.
+  const std::pair<const char*, const std::string*> limits[] = {
+      {"--max-speed", &arguments.limits.speed},
+      {"--max-accel", &arguments.limits.acceleration},
+      {"--max-jerk", &arguments.limits.jerk}};
+  for (const auto& [option, text] : limits) {
+    if (!text->empty()) {
+      if (const std::string problem = workbench::LimitTextProblem(*text); !problem.empty()) {
+        return ReportError(EXIT_USAGE, option, problem);
+      }
+    }
+  }
+  if (arguments.LimitsGiven() && (!arguments.free || arguments.maxPointsText)) {
+    return ReportError(EXIT_USAGE, arguments.maxPointsText ? "--max-points" : "--free",
+                       "the limits are held by points placed freely within a tolerance: give "
+                       "--free and --tolerance EPS");
+  }
+  if (arguments.LimitsGiven() && arguments.segmentRule != codegen::SegmentRule::kDefault) {
+    return ReportError(EXIT_USAGE, "--rule " + arguments.rule,
+                       "the limits are held on the code of the default segment rule only");
+  }
+  if (arguments.maxPointsText) {
     // A count below 2 is refused by the request's own rule, in its own words.
-    request.maxPoints = arguments.maxPoints < 2 ? 0 : static_cast<std::size_t>(arguments.maxPoints);
+    if (const int code =
+            ParseWholeOption("--max-points", *arguments.maxPointsText, 0, kMostMaxPoints,
+                             "a whole number of 2 or more", arguments.maxPoints);
+        code != EXIT_DONE) {
+      return code;
+    }
+    if (arguments.maxPoints < 2) {
+      workbench::SimplifyRequest request;
+      request.maxPoints = 0;
+      return ReportError(EXIT_USAGE, OptionWithText("--max-points", *arguments.maxPointsText),
+                         workbench::SimplifyRequestProblem(request));
+    }
+    return EXIT_DONE;
+  }
+  if (const int code =
+          ParseNumberOption("--tolerance", *arguments.toleranceText, arguments.tolerance);
+      code != EXIT_DONE) {
+    return code;
+  }
+  if (arguments.tolerance < 0.0) {
+    return ReportError(EXIT_USAGE, OptionWithText("--tolerance", *arguments.toleranceText),
+                       "the tolerance is negative; give 0 or more");
+  }
+  return EXIT_DONE;
+}
+
+int SimplifyChange(const std::string& name, CInternalData& data, const SimplifyArguments& arguments,
+                   std::string& report) {
+  workbench::SimplifyRequest request;
+  request.rule = arguments.segmentRule;
+  request.free = arguments.free;
+  if (arguments.maxPoints != 0) {
+    request.maxPoints = static_cast<std::size_t>(arguments.maxPoints);
   } else {
     request.tolerance = arguments.tolerance;
   }
@@ -47,22 +107,6 @@ int SimplifyChange(const std::string& name, CInternalData& data, const SimplifyA
   if (const int code = ReadLimits(arguments.limits, *data.m_pSetup, units, request.limits);
       code != EXIT_DONE) {
     return code;
-  }
-  if (request.limits.any() && (!arguments.free || byCount)) {
-    return ReportError(EXIT_USAGE, byCount ? "--max-points" : "--free",
-                       "the limits are held by points placed freely within a tolerance: give "
-                       "--free and --tolerance EPS");
-  }
-  if (request.limits.any() && request.rule != codegen::SegmentRule::kDefault) {
-    return ReportError(EXIT_USAGE, "--rule " + arguments.rule,
-                       "the limits are held on the code of the default segment rule only");
-  }
-  const std::string problem = workbench::SimplifyRequestProblem(request);
-  if (!problem.empty()) {
-    return ReportError(EXIT_USAGE,
-                       byCount ? "--max-points " + std::to_string(arguments.maxPoints)
-                               : std::string("--tolerance"),
-                       problem);
   }
   const workbench::SimplifyReport result = workbench::SimplifyRecord(data, request);
   if (!result.checkError.empty()) {

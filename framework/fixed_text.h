@@ -18,8 +18,13 @@ FRAMEWORK_API void AppendFixed5(std::string& out, std::int64_t value);
 FRAMEWORK_API void AppendInteger(std::string& out, std::int64_t value);
 
 // Appends a double in the shortest form that reads back to the same value; zero is "0", also
-// when it is negative.
+// when it is negative. Large and small values take an exponent (1e+05), which keeps messages
+// short; what is written for a user to read as data uses AppendPlain.
 FRAMEWORK_API void AppendShortest(std::string& out, double value);
+
+// Appends a double as a plain decimal, without an exponent, in the fewest digits that read back
+// to the same value ("200000", "0.00001"); zero is "0", also when it is negative.
+FRAMEWORK_API void AppendPlain(std::string& out, double value);
 
 // The most bytes that WriteDecimal and WriteFixed5 write.
 inline constexpr std::size_t kMaxDecimalBytes = 20;

@@ -182,6 +182,25 @@ std::vector<LimitFault> JudgeMotionLimits(const MotionPoints& m, double secondsP
                      limits);
 }
 
+std::string LimitTextProblem(std::string_view text) {
+  // Built by appending: "\"" + a temporary string draws a false -Wrestrict from GCC 12 in Release
+  // builds.
+  std::string shown = "\"";
+  shown += Excerpt(text);
+  shown += '"';
+  const std::size_t length = PlainNumberLength(text);
+  if (length == 0) {
+    return shown + " is not a plain decimal number of 0 or more, with or without a unit";
+  }
+  double number = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + length, number, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + length || !std::isfinite(number)) {
+    return shown + " is beyond the range of numbers";
+  }
+  return "";
+}
+
 std::string ParseLimit(std::string_view text, int order, const CQX_Setup& setup,
                        const MotionPoints& points, double& value) {
   // Built by appending: "\"" + a temporary string draws a false -Wrestrict from GCC 12 in Release

@@ -106,6 +106,11 @@ struct ReachedPoints {
                                                         const MotionLimits& limits,
                                                         const Replay* replay = nullptr);
 
+// Returns the message for a limit's text whose number cannot be read, whatever the motion's units
+// (not a plain decimal number at its start, or one beyond the range of numbers); empty when the
+// number can be read, its unit being the motion's to judge (ParseLimit).
+[[nodiscard]] std::string LimitTextProblem(std::string_view text);
+
 // Reads a limit as the command line and Python give it: a plain decimal number, 0 or more, in
 // the reference's unit of the file per second to the power of order, or followed by a unit the
 // setup knows: a unit of the reference's variable, then for an order of 1 or more "/" and a unit

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/excerpt.h"
 #include "host/array_parameter.h"
 #include "host/setup.h"
 #include "model/contouring_type.h"
@@ -263,7 +264,7 @@ std::string MoveUnits(CQX_Setup& setup, int type, const std::string& referenceUn
   if (!referenceUnit.empty()) {
     index = reference.FindUnit(referenceUnit);
     if (index < 0) {
-      return "\"" + referenceUnit + "\" is not a unit of " + ReferenceVariable(type) + " (" +
+      return QuotedName(referenceUnit) + " is not a unit of " + ReferenceVariable(type) + " (" +
              reference.UnitList() + ")";
     }
   }

@@ -2,9 +2,12 @@
 #include "workbench/plot/figure_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
+#include "framework/excerpt.h"
 #include "model/contouring_type.h"
 
 namespace contour::workbench {
@@ -113,21 +116,30 @@ void AddAccelerationPane(const FigureSource& source, double from, double to, int
   }
 }
 
+// Returns to widened to one unit past from where the range would be empty.
+double WidenedEnd(double from, double to) {
+  return to > from ? to : from + 1;
+}
+
 }  // namespace
 
-ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
-                               FigureFormat format) {
+FigureStream::FigureStream(const FigureSource& source, double from, double to, int width,
+                           int height, FigureFormat format)
+    : m_dTimeScale(source.m_dTimeScale),
+      m_dReferenceScale(source.m_dReferenceScale),
+      m_dIncrementScale(source.m_dReferenceScale / source.m_dTimeScale),
+      m_nTimeOrigin(source.m_nTimeOrigin),
+      m_Points(from, WidenedEnd(from, to), width),
+      m_Reference(from, WidenedEnd(from, to), width),
+      m_Increment(from, WidenedEnd(from, to), width) {
   const TypeNames names = NamesOf(source.m_nType);
-  if (source.m_PointTimes.size() != source.m_PointReferences.size()) {
-    throw std::invalid_argument("the motion has " + std::to_string(source.m_PointTimes.size()) +
-                                " times but " + std::to_string(source.m_PointReferences.size()) +
-                                " references");
-  }
-  ReportFigure figure;
+  ReportFigure& figure = m_Figure;
   figure.m_Format = format;
   figure.m_nWidth = width;
   figure.m_nHeight = height;
-  figure.m_strTitle = source.m_strFileName + " \u2014 " + names.m_szType + " contouring";
+  // A file name may hold any byte; its control bytes are shown as escapes, as messages show them,
+  // so that the title is one line in every format.
+  figure.m_strTitle = Escaped(source.m_strFileName) + " \u2014 " + names.m_szType + " contouring";
   figure.m_strTimeLabel = "time [" + source.m_strTimeUnit + "]";
   figure.m_strReferenceLabel =
       std::string(names.m_szReference) + " [" + source.m_strReferenceUnit + "]";
@@ -136,8 +148,90 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   figure.m_strPointsName = "points";
   figure.m_strReferenceName = "replayed reference";
   figure.m_strIncrementName = std::string("commanded ") + names.m_szIncrement;
-  figure.m_nPointCount = source.m_PointTimes.size();
+  figure.m_dTimeFrom = from;
+  figure.m_dTimeTo = WidenedEnd(from, to);
+}
 
+double FigureStream::TimeOf(std::int64_t replayTime) const {
+  return (static_cast<double>(m_nTimeOrigin) + static_cast<double>(replayTime)) * m_dTimeScale;
+}
+
+void FigureStream::AddPoints(std::span<const double> times, std::span<const double> references) {
+  if (times.size() != references.size()) {
+    throw std::invalid_argument("the motion has " + std::to_string(times.size()) + " times but " +
+                                std::to_string(references.size()) + " references");
+  }
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    m_Points.Add(times[i], references[i]);
+  }
+  m_Figure.m_nPointCount += times.size();
+}
+
+void FigureStream::OnSegments(const ReplayedSegment* segments, std::size_t count) {
+  // The replayed reference runs straight between breakpoints, so its vertices are exact; the
+  // increment holds from one breakpoint to the next, so each step has two vertices.
+  for (std::size_t i = 0; i < count; ++i) {
+    const Breakpoint& at = segments[i].start;
+    const double time = TimeOf(at.time);
+    m_Reference.Add(time, FromFixed(at.reference) * m_dReferenceScale);
+    const double speed = FromFixed(at.increment) * m_dIncrementScale;
+    m_Increment.Add(time, speed);
+    m_Increment.Add(TimeOf(at.time + segments[i].units), speed);
+    // Within a SEG line the reference grows by its increment each unit.
+    while (m_Samples.size() < m_SampleTimes.size() &&
+           m_SampleTimes[m_Samples.size()] < at.time + segments[i].units) {
+      const std::int64_t k = std::max<std::int64_t>(0, m_SampleTimes[m_Samples.size()] - at.time);
+      m_Samples.push_back(at.reference + at.increment * k);
+    }
+  }
+}
+
+void FigureStream::OnEnd(const Breakpoint& end) {
+  m_Reference.Add(TimeOf(end.time), FromFixed(end.reference) * m_dReferenceScale);
+  // At and after its end the replay holds its last reference.
+  while (m_Samples.size() < m_SampleTimes.size()) {
+    m_Samples.push_back(end.reference);
+  }
+}
+
+void FigureStream::SetAccelerationPane(FigureSource pane) {
+  m_Pane = std::move(pane);
+}
+
+void FigureStream::SampleAt(std::vector<std::int64_t> times) {
+  m_SampleTimes = std::move(times);
+  m_Samples.clear();
+  m_Samples.reserve(m_SampleTimes.size());
+}
+
+std::vector<std::int64_t> FigureStream::TakeSamples() {
+  std::vector<std::int64_t> samples = std::move(m_Samples);
+  m_Samples.clear();
+  m_SampleTimes.clear();
+  return samples;
+}
+
+ReportFigure FigureStream::Finish() {
+  m_Figure.m_Points = m_Points.Finish();
+  m_Figure.m_Reference = m_Reference.Finish();
+  m_Figure.m_Increment = m_Increment.Finish();
+  if (m_Pane.m_Reached) {
+    AddAccelerationPane(m_Pane, m_Figure.m_dTimeFrom, m_Figure.m_dTimeTo, m_Figure.m_nWidth,
+                        m_Figure);
+    m_Pane = FigureSource();
+  }
+  ReportFigure figure = std::move(m_Figure);
+  m_Figure = ReportFigure();
+  return figure;
+}
+
+ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
+                               FigureFormat format) {
+  if (source.m_PointTimes.size() != source.m_PointReferences.size()) {
+    throw std::invalid_argument("the motion has " + std::to_string(source.m_PointTimes.size()) +
+                                " times but " + std::to_string(source.m_PointReferences.size()) +
+                                " references");
+  }
   // Both panes show the whole motion: every point and every breakpoint.
   double from = 0;
   double to = 0;
@@ -154,35 +248,25 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   if (!breakpoints.empty()) {
     include(TimeOf(source, breakpoints.front().time), TimeOf(source, breakpoints.back().time));
   }
-  if (!(to > from)) {
-    to = from + 1;
-  }
-  figure.m_dTimeFrom = from;
-  figure.m_dTimeTo = to;
-  figure.m_Points = ReduceToColumns(source.m_PointTimes, source.m_PointReferences, from, to, width);
-
-  // The replayed reference runs straight between breakpoints, so its vertices are exact; the
-  // increment holds from one breakpoint to the next, so each step has two vertices. Both are
-  // reduced as they are made, so that a long motion's curves are never held whole.
-  ColumnReducer reference(from, to, width);
-  ColumnReducer increment(from, to, width);
-  const double incrementScale = source.m_dReferenceScale / source.m_dTimeScale;
-  for (std::size_t i = 0; i < breakpoints.size(); ++i) {
-    const Breakpoint& at = breakpoints[i];
-    const double time = TimeOf(source, at.time);
-    reference.Add(time, FromFixed(at.reference) * source.m_dReferenceScale);
-    if (i + 1 < breakpoints.size()) {
-      const double speed = FromFixed(at.increment) * incrementScale;
-      increment.Add(time, speed);
-      increment.Add(TimeOf(source, breakpoints[i + 1].time), speed);
-    }
-  }
-  figure.m_Reference = reference.Finish();
-  figure.m_Increment = increment.Finish();
+  FigureStream stream(source, from, to, width, height, format);
+  stream.AddPoints(source.m_PointTimes, source.m_PointReferences);
   if (source.m_Reached) {
-    AddAccelerationPane(source, from, to, width, figure);
+    FigureSource pane = source;
+    pane.m_PointTimes.clear();
+    pane.m_PointReferences.clear();
+    pane.m_Breakpoints.clear();
+    stream.SetAccelerationPane(std::move(pane));
   }
-  return figure;
+  // Each breakpoint but the last starts a segment that lasts until the next one; the last is the
+  // end.
+  for (std::size_t i = 0; i + 1 < breakpoints.size(); ++i) {
+    const ReplayedSegment segment{breakpoints[i], breakpoints[i + 1].time - breakpoints[i].time};
+    stream.OnSegments(&segment, 1);
+  }
+  if (!breakpoints.empty()) {
+    stream.OnEnd(breakpoints.back());
+  }
+  return stream.Finish();
 }
 
 }  // namespace contour::workbench
