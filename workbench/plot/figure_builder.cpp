@@ -48,73 +48,117 @@ double TimeOf(const FigureSource& source, std::int64_t replayTime) {
          source.m_dTimeScale;
 }
 
-// Adds the third pane: the acceleration at each point as the definitions on points compute it,
-// in the motion's reference unit per time unit squared as the other panes are per time unit; the
-// limits given, each in the pane of the value it bounds (one derivative down for a reference
-// that is not a position); and the points over a limit, marked on the curve of that pane there.
-void AddAccelerationPane(const FigureSource& source, double from, double to, int width,
-                         ReportFigure& figure) {
-  const ReachedPoints& reached = *source.m_Reached;
-  const bool position = source.m_nType == CONTOURING_POSITION;
-  const double perTime = source.m_dSecondsPerTime;
-  const std::string unit = source.m_strReferenceUnit + "/" + source.m_strTimeUnit + "^2";
+}  // namespace
+
+// The points as the code reaches them are taken in chunks of this many; each chunk's derivatives
+// and limits are computed with the two points before it and the one after it, which is all that
+// the definitions on points look at, so that a long motion's values are never held whole.
+constexpr std::size_t kPaneChunk = 8192;
+
+AccelerationPane::AccelerationPane(const FigureSource& source, double from, double to, int width,
+                                   std::size_t count, bool judge)
+    : m_nType(source.m_nType),
+      m_strReferenceUnit(source.m_strReferenceUnit),
+      m_strTimeUnit(source.m_strTimeUnit),
+      m_dSecondsPerTime(source.m_dSecondsPerTime),
+      m_Limits(source.m_Limits),
+      m_bJudge(judge),
+      m_nCount(count),
+      m_Acceleration(from, to, width),
+      m_Marks{ColumnReducer(from, to, width), ColumnReducer(from, to, width),
+              ColumnReducer(from, to, width)} {
+  if (!judge) {
+    m_Given = source.m_Faults;
+  }
+}
+
+int AccelerationPane::PaneOf(LimitKind kind) const {
+  // The reference's pane, the increment's or the acceleration's: a position's jerk has no pane
+  // of its own and is marked on the acceleration's.
+  const bool position = m_nType == CONTOURING_POSITION;
+  return std::min(LimitOrder(kind, position ? CONTOURING_POSITION : CONTOURING_SPEED), 2);
+}
+
+void AccelerationPane::Add(double seconds, double value, double time) {
+  m_Seconds.push_back(seconds);
+  m_Values.push_back(value);
+  m_Times.push_back(time);
+  if (m_Seconds.size() >= kPaneChunk + 3) {
+    Emit(m_nFirst + m_Seconds.size() - 1);
+  }
+}
+
+void AccelerationPane::Emit(std::size_t end) {
+  const bool position = m_nType == CONTOURING_POSITION;
+  const double perTime = m_dSecondsPerTime;
+  const PointDerivatives d = Derivatives(m_Seconds, m_Values);
+  const std::size_t size = std::min(m_Times.size(), d.acceleration.size());
+  for (std::size_t i = m_nNext; i < end && i - m_nFirst < size; ++i) {
+    m_Acceleration.Add(m_Times[i - m_nFirst], d.acceleration[i - m_nFirst] * perTime * perTime);
+  }
+  // The value of each pane's curve at a point of the chunk: the reference, the speed of the
+  // segment that ends there, the acceleration.
+  const auto mark = [&](LimitKind kind, std::size_t point) {
+    if (point < m_nNext || point >= end || point - m_nFirst >= size) {
+      return;
+    }
+    const std::size_t i = point - m_nFirst;
+    const int pane = PaneOf(kind);
+    const double value = pane == 0   ? m_Values[i]
+                         : pane == 1 ? d.speed[i] * perTime
+                                     : d.acceleration[i] * perTime * perTime;
+    m_Marks[static_cast<std::size_t>(pane)].Add(m_Times[i], value);
+  };
+  if (m_bJudge) {
+    for (const LimitFault& fault : JudgeLimits(m_Seconds, m_Values, m_Times, position, m_Limits)) {
+      mark(fault.kind, m_nFirst + fault.point);
+    }
+  } else {
+    for (; m_nGiven < m_Given.size() && m_Given[m_nGiven].point < end; ++m_nGiven) {
+      mark(m_Given[m_nGiven].kind, m_Given[m_nGiven].point);
+    }
+  }
+  m_nNext = std::max(m_nNext, end);
+  // The two points before the next one stay, for its speed and acceleration.
+  const std::size_t keep = m_nNext >= m_nFirst + 2 ? m_nNext - 2 : m_nFirst;
+  const auto drop = static_cast<std::ptrdiff_t>(keep - m_nFirst);
+  m_Seconds.erase(m_Seconds.begin(), m_Seconds.begin() + drop);
+  m_Values.erase(m_Values.begin(), m_Values.begin() + drop);
+  m_Times.erase(m_Times.begin(), m_Times.begin() + drop);
+  m_nFirst = keep;
+}
+
+void AccelerationPane::Finish(ReportFigure& figure) {
+  // The last chunk ends at the motion's last point, where it comes to rest.
+  Emit(m_nFirst + m_Seconds.size());
+  const bool position = m_nType == CONTOURING_POSITION;
+  const double perTime = m_dSecondsPerTime;
+  const std::string unit = m_strReferenceUnit + "/" + m_strTimeUnit + "^2";
   figure.m_bAccelerationPane = true;
   figure.m_strAccelerationLabel =
       std::string(position ? "acceleration" : "change of slope") + " [" + unit + "]";
   figure.m_strAccelerationName =
       std::string(position ? "acceleration" : "change of slope") + " at the points";
-  const PointDerivatives d = Derivatives(reached.seconds, reached.values);
-  const std::size_t count = std::min(reached.times.size(), d.acceleration.size());
-  ColumnReducer acceleration(from, to, width);
-  for (std::size_t i = 0; i < count; ++i) {
-    acceleration.Add(reached.times[i], d.acceleration[i] * perTime * perTime);
-  }
-  figure.m_Acceleration = acceleration.Finish();
-
-  // The pane of each kind of limit: the reference's, the increment's or the acceleration's.
-  const auto paneOf = [position](LimitKind kind) {
-    const int order = LimitOrder(kind, position ? CONTOURING_POSITION : CONTOURING_SPEED);
-    return std::min(order, 2);
-  };
-  const MotionLimits& limits = source.m_Limits;
+  figure.m_Acceleration = m_Acceleration.Finish();
   const std::pair<LimitKind, const std::optional<double>*> kinds[] = {
-      {LimitKind::kSpeed, &limits.speed},
-      {LimitKind::kAcceleration, &limits.acceleration},
-      {LimitKind::kJerk, &limits.jerk}};
+      {LimitKind::kSpeed, &m_Limits.speed},
+      {LimitKind::kAcceleration, &m_Limits.acceleration},
+      {LimitKind::kJerk, &m_Limits.jerk}};
   for (const auto& [kind, limit] : kinds) {
-    const int order = LimitOrder(kind, source.m_nType);
+    const int order = LimitOrder(kind, m_nType);
     // The jerk of a position has no pane of its own: its faults are marked on the
     // acceleration's, and its limit is not drawn there.
     if (*limit && order <= 2) {
-      figure.m_PaneLimits[static_cast<std::size_t>(paneOf(kind))] =
+      figure.m_PaneLimits[static_cast<std::size_t>(PaneOf(kind))] =
           **limit * std::pow(perTime, order);
     }
   }
-  // The value of each pane's curve at a point: the reference, the speed of the segment that ends
-  // there, the acceleration.
-  const auto valueAt = [&](int pane, std::size_t i) {
-    if (pane == 0) {
-      return reached.values[i];
-    }
-    return pane == 1 ? d.speed[i] * perTime : d.acceleration[i] * perTime * perTime;
-  };
-  // The faults come in the order of the points, so each pane's marks are reduced to the
-  // picture's columns as they come, as the curves are: a motion over a limit at every one of a
-  // million points is still drawn at once.
-  std::array<ColumnReducer, 3> marks = {ColumnReducer(from, to, width),
-                                        ColumnReducer(from, to, width),
-                                        ColumnReducer(from, to, width)};
-  for (const LimitFault& fault : source.m_Faults) {
-    if (fault.point < count) {
-      const int pane = paneOf(fault.kind);
-      marks[static_cast<std::size_t>(pane)].Add(reached.times[fault.point],
-                                                valueAt(pane, fault.point));
-    }
-  }
-  for (std::size_t pane = 0; pane < marks.size(); ++pane) {
-    figure.m_Faults[pane] = marks[pane].Finish();
+  for (std::size_t pane = 0; pane < m_Marks.size(); ++pane) {
+    figure.m_Faults[pane] = m_Marks[pane].Finish();
   }
 }
+
+namespace {
 
 // Returns to widened to one unit past from where the range would be empty.
 double WidenedEnd(double from, double to) {
@@ -178,10 +222,11 @@ void FigureStream::OnSegments(const ReplayedSegment* segments, std::size_t count
     m_Increment.Add(time, speed);
     m_Increment.Add(TimeOf(at.time + segments[i].units), speed);
     // Within a SEG line the reference grows by its increment each unit.
-    while (m_Samples.size() < m_SampleTimes.size() &&
-           m_SampleTimes[m_Samples.size()] < at.time + segments[i].units) {
-      const std::int64_t k = std::max<std::int64_t>(0, m_SampleTimes[m_Samples.size()] - at.time);
-      m_Samples.push_back(at.reference + at.increment * k);
+    while (m_nSampled < m_SampleTimes.size() &&
+           m_SampleTimes[m_nSampled] - m_nTimeOrigin < at.time + segments[i].units) {
+      const std::int64_t k =
+          std::max<std::int64_t>(0, m_SampleTimes[m_nSampled] - m_nTimeOrigin - at.time);
+      Sample(at.reference + at.increment * k);
     }
   }
 }
@@ -189,36 +234,45 @@ void FigureStream::OnSegments(const ReplayedSegment* segments, std::size_t count
 void FigureStream::OnEnd(const Breakpoint& end) {
   m_Reference.Add(TimeOf(end.time), FromFixed(end.reference) * m_dReferenceScale);
   // At and after its end the replay holds its last reference.
-  while (m_Samples.size() < m_SampleTimes.size()) {
-    m_Samples.push_back(end.reference);
+  while (m_nSampled < m_SampleTimes.size()) {
+    Sample(end.reference);
   }
 }
 
-void FigureStream::SetAccelerationPane(FigureSource pane) {
-  m_Pane = std::move(pane);
+void FigureStream::SetAccelerationPane(const FigureSource& pane, std::size_t count, bool judge) {
+  m_Pane = std::make_unique<AccelerationPane>(pane, m_Figure.m_dTimeFrom, m_Figure.m_dTimeTo,
+                                              m_Figure.m_nWidth, count, judge);
 }
 
-void FigureStream::SampleAt(std::vector<std::int64_t> times) {
-  m_SampleTimes = std::move(times);
-  m_Samples.clear();
-  m_Samples.reserve(m_SampleTimes.size());
+void FigureStream::AddReached(double seconds, double value, double time) {
+  if (m_Pane) {
+    m_Pane->Add(seconds, value, time);
+  }
 }
 
-std::vector<std::int64_t> FigureStream::TakeSamples() {
-  std::vector<std::int64_t> samples = std::move(m_Samples);
-  m_Samples.clear();
-  m_SampleTimes.clear();
-  return samples;
+void FigureStream::SampleAt(std::vector<std::int64_t> unitTimes, double secondsPerUnit,
+                            double timeToIU, double toSteps) {
+  m_SampleTimes = std::move(unitTimes);
+  m_nSampled = 0;
+  m_dSampleSeconds = secondsPerUnit;
+  m_dSampleTimeToIU = timeToIU;
+  m_dSampleToSteps = toSteps;
+}
+
+void FigureStream::Sample(std::int64_t reference) {
+  const std::int64_t t = m_SampleTimes[m_nSampled++];
+  AddReached(static_cast<double>(t) * m_dSampleSeconds,
+             static_cast<double>(reference) / m_dSampleToSteps,
+             static_cast<double>(t) / m_dSampleTimeToIU);
 }
 
 ReportFigure FigureStream::Finish() {
   m_Figure.m_Points = m_Points.Finish();
   m_Figure.m_Reference = m_Reference.Finish();
   m_Figure.m_Increment = m_Increment.Finish();
-  if (m_Pane.m_Reached) {
-    AddAccelerationPane(m_Pane, m_Figure.m_dTimeFrom, m_Figure.m_dTimeTo, m_Figure.m_nWidth,
-                        m_Figure);
-    m_Pane = FigureSource();
+  if (m_Pane) {
+    m_Pane->Finish(m_Figure);
+    m_Pane.reset();
   }
   ReportFigure figure = std::move(m_Figure);
   m_Figure = ReportFigure();
@@ -251,11 +305,12 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   FigureStream stream(source, from, to, width, height, format);
   stream.AddPoints(source.m_PointTimes, source.m_PointReferences);
   if (source.m_Reached) {
-    FigureSource pane = source;
-    pane.m_PointTimes.clear();
-    pane.m_PointReferences.clear();
-    pane.m_Breakpoints.clear();
-    stream.SetAccelerationPane(std::move(pane));
+    // The points as reached are given whole, with their faults.
+    const ReachedPoints& reached = *source.m_Reached;
+    stream.SetAccelerationPane(source, reached.times.size(), false);
+    for (std::size_t i = 0; i < reached.times.size(); ++i) {
+      stream.AddReached(reached.seconds[i], reached.values[i], reached.times[i]);
+    }
   }
   // Each breakpoint but the last starts a segment that lasts until the next one; the last is the
   // end.

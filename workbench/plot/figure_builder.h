@@ -1,8 +1,10 @@
 // The figure of a report picture built from a motion and its replay.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,6 +53,49 @@ struct FigureSource {
 [[nodiscard]] ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
                                              FigureFormat format);
 
+// The third pane of a figure, built as the points as the code reaches them arrive, in their
+// order: their acceleration by the definitions on points, the limits given, each in the pane of
+// the value it bounds (one derivative down for a reference that is not a position), and the
+// points over a limit, marked on the curve of that pane there.
+class AccelerationPane {
+ public:
+  // Takes the type, units, limits and seconds per time unit of source, for count points drawn
+  // from from to to in width columns; with judge the limits are judged here, else the faults of
+  // source are marked.
+  AccelerationPane(const FigureSource& source, double from, double to, int width, std::size_t count,
+                   bool judge);
+  // Adds the next point: its time in seconds, its value in the reference's unit, its time in the
+  // motion's time unit.
+  void Add(double seconds, double value, double time);
+  // Puts the pane into figure.
+  void Finish(ReportFigure& figure);
+
+ private:
+  // Draws the points up to end (not included) that are not drawn yet from the chunk held, and
+  // keeps the two points before end.
+  void Emit(std::size_t end);
+  // The pane (0 to 2) of a kind of limit.
+  [[nodiscard]] int PaneOf(LimitKind kind) const;
+
+  int m_nType;
+  std::string m_strReferenceUnit;
+  std::string m_strTimeUnit;
+  double m_dSecondsPerTime;
+  MotionLimits m_Limits;
+  bool m_bJudge;
+  std::size_t m_nCount;
+  std::vector<LimitFault> m_Given;
+  std::size_t m_nGiven = 0;
+  // The chunk held, from the point of index m_nFirst; m_nNext is the next point to draw.
+  std::vector<double> m_Seconds;
+  std::vector<double> m_Values;
+  std::vector<double> m_Times;
+  std::size_t m_nFirst = 0;
+  std::size_t m_nNext = 0;
+  ColumnReducer m_Acceleration;
+  std::array<ColumnReducer, 3> m_Marks;
+};
+
 // Builds the figure that BuildReportFigure builds as its curves arrive, so that none is held
 // whole: the motion's points, then the replay's segments, which it takes as the replay's
 // observer (its breakpoints need not be kept). The time range that both panes show is given
@@ -70,20 +115,25 @@ class FigureStream final : public SegmentObserver {
   void OnSegments(const ReplayedSegment* segments, std::size_t count) override;
   // Adds the end of the replay.
   void OnEnd(const Breakpoint& end) override;
-  // Draws, when the figure is finished, the third pane of pane (its points as the code reaches
-  // them, in m_Reached, with its limits and faults), in the units of pane.
-  void SetAccelerationPane(FigureSource pane);
-  // Samples the replayed reference, in 16.16, at unit times from the replay's start (in
-  // increasing order) as the segments pass; past its end the replay holds its last reference.
-  void SampleAt(std::vector<std::int64_t> times);
-  // Returns the samples, one for each time of SampleAt that the replay has passed.
-  [[nodiscard]] std::vector<std::int64_t> TakeSamples();
+  // Gives the figure the acceleration pane of count points as reached, in the units and with the
+  // limits of pane (with judge judged as they come, else with the faults of pane).
+  void SetAccelerationPane(const FigureSource& pane, std::size_t count, bool judge);
+  // Adds the next point as reached to the acceleration pane.
+  void AddReached(double seconds, double value, double time);
+  // Takes the points as reached from the replay: at each of the whole unit times given (from the
+  // drive's time 0, in increasing order), the replayed reference, sampled as the segments pass
+  // (past its end the replay holds its last reference), converted by the seconds of a unit, the
+  // internal units of the motion's time unit and the 16.16 steps of its reference unit.
+  void SampleAt(std::vector<std::int64_t> unitTimes, double secondsPerUnit, double timeToIU,
+                double toSteps);
   // Returns the figure; the stream is empty afterwards.
   [[nodiscard]] ReportFigure Finish();
 
  private:
   // The time of a replay's breakpoint in the motion's time unit.
   [[nodiscard]] double TimeOf(std::int64_t replayTime) const;
+  // Adds the replayed reference at the next time sampled to the acceleration pane.
+  void Sample(std::int64_t reference);
 
   ReportFigure m_Figure;
   double m_dTimeScale;
@@ -93,11 +143,15 @@ class FigureStream final : public SegmentObserver {
   ColumnReducer m_Points;
   ColumnReducer m_Reference;
   ColumnReducer m_Increment;
-  // The source of the acceleration pane, drawn when it has points as the code reaches them.
-  FigureSource m_Pane;
-  // The unit times at which the replayed reference is sampled, and the samples so far.
+  // The acceleration pane, when the figure has one.
+  std::unique_ptr<AccelerationPane> m_Pane;
+  // The unit times at which the replayed reference is sampled, how many are, and the scales of
+  // the points made from them.
   std::vector<std::int64_t> m_SampleTimes;
-  std::vector<std::int64_t> m_Samples;
+  std::size_t m_nSampled = 0;
+  double m_dSampleSeconds = 0;
+  double m_dSampleTimeToIU = 1;
+  double m_dSampleToSteps = 1;
 };
 
 }  // namespace contour::workbench

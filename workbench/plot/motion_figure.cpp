@@ -2,6 +2,7 @@
 #include "workbench/plot/motion_figure.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "codegen/code_pieces.h"
 #include "host/array_parameter.h"
@@ -64,7 +65,7 @@ MotionFigure Refused(const ReplayResult& replayed) {
 MotionFigure BuildMotionFigure(const CInternalData& data, const std::string& fileName,
                                const CodeSource* code, codegen::SegmentRule rule, int width,
                                int height, FigureFormat format, const FigureLimits* limits) {
-  FigureSource source = SourceOf(data, fileName);
+  const FigureSource source = SourceOf(data, fileName);
   const std::vector<double>& times = data.m_Time.Values();
   const std::vector<double>& references = data.m_Reference.Values();
   // The time range covers every point and the whole replay. The record's own code lasts from
@@ -110,15 +111,22 @@ MotionFigure BuildMotionFigure(const CInternalData& data, const std::string& fil
   FigureStream stream(source, from, to, width, height, format);
   stream.AddPoints(times, references);
   // The points as the code reaches them: at each point's whole time unit, the replayed reference
-  // there, which the replay gives as it passes.
-  const FixedTrajectory converted = limits != nullptr ? ConvertedPoints(data) : FixedTrajectory();
+  // there, which the replay gives as it passes; the acceleration pane takes them as they come.
   if (limits != nullptr) {
+    const InternalValues internal(data.m_Time);
+    const std::size_t count = std::min(times.size(), references.size());
     std::vector<std::int64_t> at;
-    at.reserve(converted.times.size());
-    for (const std::int64_t t : converted.times) {
-      at.push_back(t - source.m_nTimeOrigin);
+    at.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      at.push_back(TimeToUnits(internal[static_cast<int>(i)]));
     }
-    stream.SampleAt(std::move(at));
+    const double timeToIU = SelectedUnitToIU(data.m_Time);
+    FigureSource pane = source;
+    pane.m_dSecondsPerTime = limits->secondsPerUnit * timeToIU;
+    pane.m_Limits = limits->limits;
+    stream.SetAccelerationPane(pane, count, true);
+    stream.SampleAt(std::move(at), limits->secondsPerUnit, timeToIU,
+                    SelectedUnitToIU(data.m_Reference) * 65536.0);
   }
   PieceReplay replay(&stream, false);
   if (code == nullptr) {
@@ -143,23 +151,6 @@ MotionFigure BuildMotionFigure(const CInternalData& data, const std::string& fil
   const ReplayResult replayed = replay.Finish();
   if (!replayed.ok()) {
     return Refused(replayed);
-  }
-  if (limits != nullptr) {
-    const std::vector<std::int64_t> samples = stream.TakeSamples();
-    const double timeToIU = SelectedUnitToIU(data.m_Time);
-    const double toSteps = SelectedUnitToIU(data.m_Reference) * 65536.0;
-    ReachedPoints reached;
-    for (std::size_t i = 0; i < converted.times.size() && i < samples.size(); ++i) {
-      reached.seconds.push_back(static_cast<double>(converted.times[i]) * limits->secondsPerUnit);
-      reached.values.push_back(static_cast<double>(samples[i]) / toSteps);
-      reached.times.push_back(static_cast<double>(converted.times[i]) / timeToIU);
-    }
-    source.m_Faults = JudgeLimits(reached.seconds, reached.values, reached.times, data.m_nType == 0,
-                                  limits->limits);
-    source.m_Reached = std::move(reached);
-    source.m_dSecondsPerTime = limits->secondsPerUnit * timeToIU;
-    source.m_Limits = limits->limits;
-    stream.SetAccelerationPane(std::move(source));
   }
   MotionFigure out;
   out.figure = stream.Finish();
