@@ -22,6 +22,7 @@ namespace {
 struct CheckOptions {
   std::string setup = "default";
   bool json = false;
+  bool quiet = false;
   std::string path;
 };
 
@@ -63,8 +64,8 @@ int RunCheck(const CheckOptions& o) {
     }
     report.faults = faults;
   }
-  if (const int code =
-          WriteOutputOrReport("-", o.json ? CheckJson(o.path, report) : CheckText(o.path, report));
+  if (const int code = WriteOutputOrReport(
+          "-", o.json ? CheckJson(o.path, report) : CheckText(o.path, report, o.quiet));
       code != EXIT_DONE) {
     return code;
   }
@@ -83,6 +84,9 @@ void AddCheckCommand(CLI::App& program, CommandRun& run) {
       "  2 a usage error, or a file or setup that cannot be read");
   AddSetupOption(*command, o->setup);
   command->add_flag("--json", o->json, "Print one JSON object instead of lines of text");
+  command->add_flag("-q,--quiet", o->quiet,
+                    "Print only the faults: no warning and no count of points, faults and "
+                    "warnings");
   AddArgument(*command, "FILE", o->path, "The motion's parameter text; - for standard input")
       ->required();
   command->callback([o, &run] { run = [o] { return RunCheck(*o); }; });

@@ -2,10 +2,12 @@
 #include "app/command_line.h"
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/exit_status.h"
+#include "app/help_format.h"
 #include "app/report.h"
 #include "codegen/segment_lines.h"
 #include "contour_version.h"
@@ -68,12 +70,14 @@ std::string UnknownCommand(const CLI::App& parent, const std::string& path,
 }
 
 void SetUpCommandLine(CLI::App& app) {
+  // Set before any command is added, since each command takes its parent's formatter.
+  app.formatter(std::make_shared<HelpFormatter>());
   app.get_formatter()->label("REQUIRED", "");
   app.get_formatter()->label("Positionals", "Arguments");
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
   app.get_formatter()->label("SUBCOMMANDS", "COMMANDS");
   app.get_formatter()->column_width(24);
-  app.set_version_flag("--version", std::string("contour ") + CONTOUR_VERSION,
+  app.set_version_flag("-V,--version", std::string("contour ") + CONTOUR_VERSION,
                        "Print the program's version and exit");
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.require_subcommand(1);
@@ -112,6 +116,11 @@ void AddRuleOption(CLI::App& command, std::string& rule) {
       .add_option("--rule", rule,
                   "The segment rule: default, or two-rate (never reverses inside a segment)")
       ->type_name("RULE");
+}
+
+void AddQuietFlag(CLI::App& command, bool& quiet) {
+  command.add_flag("-q,--quiet", quiet,
+                   "Print no summary or warning on standard error; errors still show");
 }
 
 int ParseRule(const std::string& text, codegen::SegmentRule& rule) {

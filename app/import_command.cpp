@@ -44,6 +44,7 @@ struct ImportCommandOptions {
   std::string rule = "default";
   std::string outputPath;
   std::string inputPath;
+  bool quiet = false;
 };
 
 // Reads "I,J", two 1-based column numbers, into 0-based columns.
@@ -113,7 +114,9 @@ int RunImport(const ImportCommandOptions& o) {
     return line == 0 ? name : name + ":" + std::to_string(line);
   };
   for (const workbench::ImportMessage& warning : result.warnings) {
-    ReportWarning(where(warning.line), warning.text);
+    if (!o.quiet) {
+      ReportWarning(where(warning.line), warning.text);
+    }
   }
   if (!result.ok()) {
     for (std::size_t i = 0; i < result.faults.size() && i < kLinesListed; ++i) {
@@ -155,6 +158,9 @@ int RunImport(const ImportCommandOptions& o) {
   error = WriteOutput(o.outputPath, parameters);
   if (!error.empty()) {
     return ReportError(EXIT_JOB_FAILED, o.outputPath, error);
+  }
+  if (o.quiet) {
+    return EXIT_DONE;
   }
   Report(std::cerr, name, ImportSummary(result));
   if (!report.empty()) {
@@ -224,6 +230,7 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
                        "simplify does, in the reference's unit")
           ->type_name("EPS");
   AddRuleOption(*command, o->rule);
+  AddQuietFlag(*command, o->quiet);
   command
       ->add_option("-o,--output", o->outputPath,
                    "Write the parameter text to this file, whole or not at all (default: "

@@ -28,7 +28,7 @@ int ReadMotionRecord(const std::string& path, workbench::MotionRecord& record) {
 }
 
 int RewriteMotion(const std::string& setupName, const std::string& input, const std::string& output,
-                  const RecordChange& change) {
+                  bool quiet, const RecordChange& change) {
   if (const int code = RefuseOutputOntoInput(EXIT_USAGE, input, output, "the motion");
       code != EXIT_DONE) {
     return code;
@@ -44,7 +44,9 @@ int RewriteMotion(const std::string& setupName, const std::string& input, const 
   if (const int code = WriteOutputOrReport(output, ParameterText(record.data)); code != EXIT_DONE) {
     return code;
   }
-  Report(std::cerr, input, report);
+  if (!quiet) {
+    Report(std::cerr, input, report);
+  }
   return EXIT_DONE;
 }
 

@@ -17,10 +17,11 @@ struct SimplifyOptions {
   SimplifyArguments arguments;
   std::string output;
   std::string motion;
+  bool quiet = false;
 };
 
 int RunSimplify(const SimplifyOptions& o) {
-  return RewriteMotion(o.setup, o.motion, o.output,
+  return RewriteMotion(o.setup, o.motion, o.output, o.quiet,
                        [&o](const std::string& name, CInternalData& data, std::string& report) {
                          return SimplifyChange(name, data, o.arguments, report);
                        });
@@ -54,6 +55,7 @@ void AddSimplifyCommand(CLI::App& program, CommandRun& run) {
       ->add_option("--rule", o->arguments.rule,
                    "The segment rule whose code is replayed: default or two-rate")
       ->type_name("RULE");
+  AddQuietFlag(*command, o->quiet);
   AddRewriteArguments(*command, o->output, o->motion);
   command->callback([o, &run] { run = [o] { return RunSimplify(*o); }; });
 }

@@ -111,7 +111,8 @@ std::string SetupText(const std::string& name, const CQX_Setup& setup) {
   return out;
 }
 
-std::string CheckText(const std::string& name, const workbench::CheckReport& report) {
+std::string CheckText(const std::string& name, const workbench::CheckReport& report,
+                      bool faultsOnly) {
   const workbench::MotionPoints& m = report.motion;
   std::ostringstream text;
   for (const workbench::CheckFault& fault : report.faults) {
@@ -121,6 +122,9 @@ std::string CheckText(const std::string& name, const workbench::CheckReport& rep
     }
     text << workbench::FaultKindName(fault.kind) << ": " << workbench::DescribeFault(report, fault)
          << '\n';
+  }
+  if (faultsOnly) {
+    return text.str();
   }
   for (const workbench::CheckWarning& warning : report.warnings) {
     const std::string& unit = warning.isTime ? m.timeUnit : m.referenceUnit;

@@ -31,8 +31,9 @@ struct VerifyNames {
 [[nodiscard]] std::string SetupText(const std::string& name, const CQX_Setup& setup);
 
 // Returns every fault and warning of a check, a line each after the file's name, and the count
-// of points, faults and warnings.
-[[nodiscard]] std::string CheckText(const std::string& name, const workbench::CheckReport& report);
+// of points, faults and warnings; faultsOnly leaves out the warnings and the count.
+[[nodiscard]] std::string CheckText(const std::string& name, const workbench::CheckReport& report,
+                                    bool faultsOnly = false);
 
 // Returns the report of a verification: the motion and the code, the points reached, the SEG
 // lines, the duration, the peaks, the first missed points, the faults and the verdict.
