@@ -24,7 +24,8 @@ namespace contour::app {
 // given unless the motion could not be read.
 [[nodiscard]] std::string CheckJson(const std::string& name, const workbench::CheckReport& report);
 
-// Returns a verification as one JSON object and a line end, every missed point listed.
+// Returns a verification as one JSON object and a line end: the first 1000 missed points listed,
+// and the count of all of them.
 [[nodiscard]] std::string VerifyJson(const VerifyNames& names,
                                      const workbench::VerifyReport& report);
 

@@ -21,6 +21,13 @@ FRAMEWORK_API void AppendInteger(std::string& out, std::int64_t value);
 // when it is negative.
 FRAMEWORK_API void AppendShortest(std::string& out, double value);
 
+// Returns the double of the shortest decimal that lies within two steps (ulps) of value, or
+// value itself when none is shorter than its own shortest form. A quotient of a unit conversion
+// lands a step or two beside the decimal it stands for (185 counts of 0.18 degrees come out as
+// 33.300000000000004), and a report should name that decimal; two steps are far below what any
+// value in a unit means. A value of 15 digits or fewer is always kept.
+[[nodiscard]] FRAMEWORK_API double WithoutRoundingNoise(double value);
+
 // The most bytes that WriteDecimal and WriteFixed5 write.
 inline constexpr std::size_t kMaxDecimalBytes = 20;
 inline constexpr std::size_t kMaxFixed5Bytes = 22;

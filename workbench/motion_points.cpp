@@ -1,9 +1,11 @@
 // A motion read, checked, converted and translated with the module's own record and rules.
 #include "workbench/motion_points.h"
 
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
+#include "framework/fixed_text.h"
 #include "framework/large_buffer.h"
 #include "host/array_parameter.h"
 #include "host/motion.h"
@@ -47,14 +49,41 @@ class Converted {
   int m_nAt;
 };
 
+// Returns whether a unit's factor is a whole number of 2^-16 steps: a quotient of whole steps by
+// it is then rounded once, and is the double nearest the true value.
+bool ExactFactor(double toIU) {
+  const double steps = std::ldexp(toIU, 16);
+  return std::isfinite(steps) && steps == std::floor(steps);
+}
+
+// Returns a converted value as the reports give it: as it is where every factor is exact, else
+// without the rounding noise that an inexact factor (counts per degree) leaves.
+double Reported(double quotient, bool exact) {
+  return exact ? quotient : WithoutRoundingNoise(quotient);
+}
+
 }  // namespace
 
 double MotionPoints::TimeInUnit(std::int64_t units) const {
-  return static_cast<double>(units) / timeToIU;
+  return Reported(static_cast<double>(units) / timeToIU, ExactFactor(timeToIU));
 }
 
 double MotionPoints::ReferenceInUnit(std::int64_t fixedReference) const {
-  return static_cast<double>(fixedReference) / 65536.0 / referenceToIU;
+  // Scaling by 65536 is exact, so the quotient is rounded once.
+  return Reported(static_cast<double>(fixedReference) / (65536.0 * referenceToIU),
+                  ExactFactor(referenceToIU));
+}
+
+double MotionPoints::RateInUnit(std::int64_t fixedRate, int power) const {
+  // The numerator and the denominator are exact in the wider type for every rate a replay
+  // reaches, so the quotient is rounded once there and once more to a double.
+  long double numerator = static_cast<long double>(fixedRate);
+  for (int i = 0; i < power; ++i) {
+    numerator *= static_cast<long double>(timeToIU);
+  }
+  const long double denominator = 65536.0L * static_cast<long double>(referenceToIU);
+  return Reported(static_cast<double>(numerator / denominator),
+                  ExactFactor(referenceToIU) && ExactFactor(timeToIU));
 }
 
 LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, const LoadOptions& options) {

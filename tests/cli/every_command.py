@@ -1,0 +1,208 @@
+"""What holds for every command of contour, each found from the program's own help, so that a
+command added later is held to it too: every help text fits 80 columns, and every JSON object a
+command prints has snake_case keys and its numbers in the shortest form that reads back."""
+
+import itertools
+import json
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+CONTOUR = os.environ["CONTOUR"]
+SOURCE = os.environ["CONTOUR_SOURCE"]
+WIDTH = 80
+SNAKE_CASE = re.compile(r"^[a-z][a-z0-9]*(_[a-z0-9]+)*$")
+
+
+def run(*args, cwd=None):
+    """Runs the program and returns its exit status and standard output."""
+    done = subprocess.run([CONTOUR, *args], capture_output=True, cwd=cwd, timeout=120)
+    return done.returncode, done.stdout.decode("utf-8")
+
+
+def listed(help_text):
+    """Returns the commands that a help text lists under "Commands:"."""
+    names = []
+    inside = False
+    for line in help_text.splitlines():
+        if line == "Commands:":
+            inside = True
+        elif inside and not line:
+            break
+        elif inside:
+            match = re.match(r"^  ([a-z][a-z-]*)( |$)", line)
+            if match:
+                names.append(match.group(1))
+    return names
+
+
+def commands(path=()):
+    """Returns the path of every command, the commands of a command included ("setup show")."""
+    status, out = run("help", *path)
+    if status != 0:
+        raise AssertionError(f"contour help {' '.join(path)} exited {status}")
+    found = []
+    for name in listed(out):
+        found.append(path + (name,))
+        found.extend(commands(path + (name,)))
+    return found
+
+
+def usage_arguments(help_text):
+    """Returns the arguments of a command's usage line: (name, required) in their order."""
+    lines = help_text.splitlines()
+    start = next(i for i, line in enumerate(lines) if line.startswith("Usage: "))
+    usage = lines[start]
+    for line in lines[start + 1:]:
+        if not line.startswith("       "):
+            break
+        usage += " " + line.strip()
+    words = usage.split()
+    words = words[words.index("[OPTIONS]") + 1:] if "[OPTIONS]" in words else []
+    arguments = []
+    for word in words:
+        required = not word.startswith("[")
+        name = word.strip("[].")
+        if re.match(r"^[A-Z][A-Z0-9_-]*$", name) and name != "COMMAND":
+            arguments.append((name, required))
+    return arguments
+
+
+def significant_digits(number):
+    """Returns the digits of a number's text without its sign, point, exponent and zeros around."""
+    mantissa = re.split("[eE]", number)[0].lstrip("-").replace(".", "")
+    return mantissa.strip("0") or "0"
+
+
+class Fixtures:
+    """Inputs for every kind of argument a command takes, each in forms that make its report
+    take each of its shapes: a motion that passes, one with faults and warnings, one that cannot
+    be read; code that reaches every point, code that misses points, code that is refused."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        example = os.path.join(SOURCE, "examples", "position-triangle.motion")
+        with open(example, "rb") as f:
+            good = f.read()
+        motions = {
+            "good.motion": good,
+            "faults.motion": b"Type=0\r\nStartPoint=0\r\nATIME[ms]=0 1 1 2.5 70000\r\n"
+                             b"TPOS[deg]=0 40000 2 2.9 3\r\nExecute=0\r\n",
+            "unreadable.motion": b"Type=0\r\nATIME[IU]=0 x\r\nTPOS[IU]=0 1\r\nExecute=0\r\n",
+        }
+        for name, text in motions.items():
+            self.write(name, text)
+        _, code = run("translate", self.path("good.motion"))
+        lines = code.splitlines(keepends=True)
+        segment = next(i for i, line in enumerate(lines) if "SEG 10U" in line)
+        missing = lines[:segment] + [lines[segment].replace("100.00000", "100.30000")]
+        missing += lines[segment + 1:]
+        self.write("good.code", code.encode())
+        self.write("missing.code", "".join(missing).encode())
+        self.write("refused.code", b"  MODE PC;\r\n  SEG 70000U, 1.00000;\r\n")
+        self.write("drive.json", b'{"scaling": {"encoderCounts": 4096, "samplingPeriod": 0.0005}}')
+        self.write("samples.csv", b"time [s],position [deg]\n0,0\n0.001,0.18\n0.002,0.54\n")
+        self.by_name = {
+            "MOTION": ["good.motion", "faults.motion", "unreadable.motion"],
+            "CODE": ["good.code", "missing.code", "refused.code"],
+            "SETUP": ["default", "./drive.json"],
+            "CSV": ["samples.csv"],
+        }
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def choices(self, name):
+        """Returns the inputs to try for an argument of that name; a motion for one unknown."""
+        return self.by_name.get(name, self.by_name["MOTION"])
+
+
+class CommandTest(unittest.TestCase):
+    """A test over every command that the program's help lists."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.commands = commands()
+
+
+class CommandsFound(CommandTest):
+    def test_the_known_commands_are_among_those_found(self):
+        # The help lists the commands that this test goes through; a change of its layout that
+        # hid them would make every other test here pass on nothing.
+        names = {" ".join(path) for path in self.commands}
+        self.assertTrue({"translate", "check", "verify", "setup", "setup show", "help"} <= names,
+                        names)
+
+
+class HelpWidth(CommandTest):
+    def test_every_help_fits_80_columns(self):
+        helps = [("--help",), ("help",)]
+        for path in self.commands:
+            helps.append(("help", *path))
+            helps.append((*path, "--help"))
+        for args in helps:
+            with self.subTest(args=" ".join(args)):
+                status, out = run(*args)
+                self.assertEqual(status, 0)
+                self.assertTrue(out)
+                wide = [line for line in out.splitlines() if len(line) > WIDTH]
+                self.assertEqual(wide, [], f"contour {' '.join(args)}")
+
+
+class JsonStyle(CommandTest):
+    def check_json(self, text, where):
+        """Asserts that text is one JSON object with snake_case keys and shortest numbers."""
+        def shortest(token):
+            value = float(token)
+            self.assertEqual(significant_digits(token), significant_digits(repr(value)),
+                             f"{where}: {token} is not the shortest form of {value!r}")
+            return value
+
+        value = json.loads(text, parse_float=shortest)
+        self.assertIsInstance(value, dict, where)
+        pending = [value]
+        while pending:
+            item = pending.pop()
+            if isinstance(item, dict):
+                for key, inner in item.items():
+                    self.assertRegex(key, SNAKE_CASE, f"{where}: key {key!r}")
+                    pending.append(inner)
+            elif isinstance(item, list):
+                pending.extend(item)
+
+    def test_every_json_object_has_snake_case_keys_and_shortest_numbers(self):
+        with tempfile.TemporaryDirectory() as folder:
+            fixtures = Fixtures(folder)
+            json_commands = []
+            for path in self.commands:
+                _, help_text = run("help", *path)
+                if not re.search(r"^  (-\w,)?--json\b", help_text, re.MULTILINE):
+                    continue
+                json_commands.append(" ".join(path))
+                choices = []
+                for name, required in usage_arguments(help_text):
+                    choices.append(fixtures.choices(name) + ([] if required else [None]))
+                printed = 0
+                for inputs in itertools.product(*choices):
+                    args = [*path, "--json", *[value for value in inputs if value is not None]]
+                    with self.subTest(command=" ".join(args)):
+                        status, out = run(*args, cwd=folder)
+                        self.assertIn(status, (0, 1), " ".join(args))
+                        if out:
+                            self.check_json(out, " ".join(args))
+                            printed += 1
+                with self.subTest(command=" ".join(path)):
+                    self.assertGreater(printed, 0, f"contour {' '.join(path)} --json printed none")
+            # The commands known to print JSON are among those found, so the search works.
+            self.assertTrue({"info", "check", "verify", "setup show"} <= set(json_commands),
+                            json_commands)
+
+
+if __name__ == "__main__":
+    unittest.main()
