@@ -26,26 +26,6 @@ struct CheckOptions {
   std::string path;
 };
 
-// Splits the reading's error text into its lines.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (const char c : text) {
-    if (c == '\r' || c == '\n') {
-      if (!line.empty()) {
-        lines.push_back(line);
-      }
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 int RunCheck(const CheckOptions& o) {
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   std::string input;
@@ -53,17 +33,7 @@ int RunCheck(const CheckOptions& o) {
   if (!error.empty()) {
     return ReportError(EXIT_USAGE, o.path, error);
   }
-  workbench::CheckReport report = workbench::CheckMotion(setup, input);
-  // A reading fault of several messages is reported as one fault a message.
-  if (!report.faults.empty() && report.faults.front().kind == workbench::CheckFaultKind::kRead) {
-    std::vector<workbench::CheckFault> faults;
-    for (const std::string& line : Lines(report.faults.front().message)) {
-      workbench::CheckFault fault;
-      fault.message = line;
-      faults.push_back(fault);
-    }
-    report.faults = faults;
-  }
+  const workbench::CheckReport report = workbench::CheckMotion(setup, input);
   if (const int code = WriteOutputOrReport(
           "-", o.json ? CheckJson(o.path, report) : CheckText(o.path, report, o.quiet));
       code != EXIT_DONE) {

@@ -8,6 +8,7 @@
 #include "app/report.h"
 #include "framework/cstring.h"
 #include "host/parameter_text.h"
+#include "workbench/reading_detail.h"
 
 namespace contour::app {
 
@@ -21,8 +22,10 @@ int ReadMotionRecord(const std::string& path, workbench::MotionRecord& record) {
     return ReportError(EXIT_USAGE, path, error);
   }
   CString errors;
-  if (record.data.ReadParameters(CString(std::move(text)), errors) != 1) {
-    return ReportError(EXIT_JOB_FAILED, path, errors.View());
+  const CString whole(std::move(text));
+  if (record.data.ReadParameters(whole, errors) != 1) {
+    return ReportError(EXIT_JOB_FAILED, path,
+                       workbench::ExplainReading(record.setup, whole, errors.View()));
   }
   return EXIT_DONE;
 }

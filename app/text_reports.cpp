@@ -117,11 +117,14 @@ std::string CheckText(const std::string& name, const workbench::CheckReport& rep
   std::ostringstream text;
   for (const workbench::CheckFault& fault : report.faults) {
     text << name << ": ";
-    if (fault.hasPoint) {
-      text << "point " << fault.point << ": ";
+    for (const char c : workbench::FaultLine(report, fault)) {
+      if (c == '\n') {
+        text << '\n' << name << ": ";
+      } else {
+        text << c;
+      }
     }
-    text << workbench::FaultKindName(fault.kind) << ": " << workbench::DescribeFault(report, fault)
-         << '\n';
+    text << '\n';
   }
   if (faultsOnly) {
     return text.str();

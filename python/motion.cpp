@@ -3,6 +3,7 @@
 
 #include "framework/atomic_file.h"
 #include "python/arguments.h"
+#include "workbench/fault_text.h"
 #include "workbench/record_code.h"
 #include "workbench/record_repair.h"
 #include "workbench/simplify_record.h"
@@ -155,6 +156,11 @@ std::string Motion::Translate(const std::string& rule) const {
   {
     const py::gil_scoped_release release;
     message = workbench::TranslateRecord(m_pRecord->data, chosen, index, code);
+    if (!message.empty()) {
+      // After the module's message, the point at fault as contour check names it, as contour
+      // translate writes it.
+      message += "\n" + workbench::FirstPointFault(workbench::CheckLoaded(Load(true)));
+    }
   }
   if (!message.empty()) {
     RaiseMotionError(message, static_cast<std::size_t>(index));

@@ -12,6 +12,7 @@
 #include "host/setup.h"
 #include "model/fixed_point.h"
 #include "model/internal_data.h"
+#include "workbench/reading_detail.h"
 #include "workbench/record_code.h"
 #include "workbench/record_points.h"
 
@@ -90,15 +91,20 @@ LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, const LoadO
   CQX_Motion motion;
   CInternalData data(setup, motion);
   CString errors;
-  if (data.ReadParameters(CString(std::move(parameterText)), errors) != 1) {
+  const CString text(std::move(parameterText));
+  if (data.ReadParameters(text, errors) != 1) {
     LoadedMotion loaded;
-    loaded.readError = errors.Str();
+    loaded.readFaults = ReadingFaults(setup, text, errors.View());
+    for (const std::string& fault : loaded.readFaults) {
+      loaded.readError += fault + "\n";
+    }
     while (!loaded.readError.empty() &&
            (loaded.readError.back() == '\n' || loaded.readError.back() == '\r')) {
       loaded.readError.pop_back();
     }
     if (loaded.readError.empty()) {
       loaded.readError = "the parameter text cannot be read";
+      loaded.readFaults = {loaded.readError};
     }
     return loaded;
   }

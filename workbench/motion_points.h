@@ -52,6 +52,9 @@ struct MotionPoints {
 struct LoadedMotion {
   // The reading's error text; empty when the parameter text was read.
   std::string readError;
+  // The same refusals one a message, each with the lines that say which rule it breaks
+  // (ReadingFaults, workbench/reading_detail.h).
+  std::vector<std::string> readFaults;
   // The point check's message and the index of the point at fault; empty when the points pass.
   std::string checkError;
   int checkIndex = 0;

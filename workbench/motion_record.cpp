@@ -12,6 +12,7 @@
 #include "host/parameter_text.h"
 #include "model/contouring_type.h"
 #include "model/point_lists.h"
+#include "workbench/reading_detail.h"
 
 namespace contour::workbench {
 
@@ -59,8 +60,12 @@ std::string FillArray(MotionRecord& record, CQX_ArrayParameter& array, const cha
   return "";
 }
 
-std::string BadParameter(const char* name) {
-  return PlainLines(FormatHostMessage(IDS_BAD_PARAMETER, name).Str());
+// Returns the reading's refusal of the entry name, and the line that says which rule the record
+// breaks, as the reading of the same text says it.
+std::string BadParameter(const CInternalData& data, const char* name) {
+  std::string message = PlainLines(FormatHostMessage(IDS_BAD_PARAMETER, name).Str());
+  const std::string detail = BadParameterDetail(data, name);
+  return detail.empty() ? message : message + "\n" + detail;
 }
 
 }  // namespace
@@ -85,13 +90,18 @@ std::string FillFromArrays(MotionRecord& record, const PointArrays& points) {
   CInternalData& data = record.data;
   if (!IsContouringType(points.type) ||
       !IsTypeAvailable(record.setup, static_cast<ContouringType>(points.type))) {
-    return BadParameter("Type");
+    // The detail names the type asked for; the record keeps its own.
+    const int kept = data.m_nType;
+    data.m_nType = points.type;
+    std::string message = BadParameter(data, "Type");
+    data.m_nType = kept;
+    return message;
   }
   if (points.startPoint < 0 || points.startPoint > 1) {
-    return BadParameter("StartPoint");
+    return BadParameter(data, "StartPoint");
   }
   if (points.execute < 0 || points.execute > 1) {
-    return BadParameter("Execute");
+    return BadParameter(data, "Execute");
   }
   // The record counts its values with an int.
   constexpr auto kMostValues = static_cast<std::size_t>(std::numeric_limits<int>::max());
@@ -104,7 +114,7 @@ std::string FillFromArrays(MotionRecord& record, const PointArrays& points) {
   std::string message =
       FillArray(record, data.m_Time, "ATIME", points.timeUnit, points.times, points.timeCount);
   if (message.empty() && data.m_Time.GetValuesCount() < 1) {
-    message = BadParameter("ATIME");
+    message = BadParameter(data, "ATIME");
   }
   const char* variable = ReferenceVariable(points.type);
   if (message.empty()) {
@@ -112,7 +122,7 @@ std::string FillFromArrays(MotionRecord& record, const PointArrays& points) {
                         points.referenceCount);
   }
   if (message.empty() && !ListsMakePoints(data)) {
-    message = BadParameter(variable);
+    message = BadParameter(data, variable);
   }
   if (!message.empty()) {
     data.ResetPoints();
@@ -126,8 +136,9 @@ std::string FillFromText(MotionRecord& record, std::string text) {
     return problem;
   }
   CString errors;
-  if (record.data.ReadParameters(CString(std::move(text)), errors) != 1) {
-    problem = PlainLines(errors.Str());
+  const CString whole(std::move(text));
+  if (record.data.ReadParameters(whole, errors) != 1) {
+    problem = PlainLines(ExplainReading(record.setup, whole, errors.View()));
     return problem.empty() ? "the parameter text cannot be read" : problem;
   }
   return "";
