@@ -31,6 +31,7 @@ struct ImportCommandOptions {
   std::string timeUnit;
   std::string referenceUnit;
   std::string columns = "1,2";
+  CLI::Option* columnsOption = nullptr;
   std::string delimiter = "auto";
   bool decimalComma = false;
   bool skipBad = false;
@@ -90,6 +91,7 @@ int RunImport(const ImportCommandOptions& o) {
     }
     options.csv.decimalComma = 1;
   }
+  options.columnsGiven = o.columnsOption != nullptr && o.columnsOption->count() > 0;
   options.timeUnit = o.timeUnit;
   options.referenceUnit = o.referenceUnit;
   options.skipBad = o.skipBad;
@@ -185,18 +187,20 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
       ->required();
   command
       ->add_option("--time-unit", o->timeUnit,
-                   "The unit of the file's times: IU, ms or s (default: ms)")
+                   "The unit of the file's times: IU, ms or s (default: the header's, such as "
+                   "\"time [s]\", else ms)")
       ->type_name("UNIT");
   command
       ->add_option("--ref-unit", o->referenceUnit,
                    "The unit of the file's references: IU, rot, deg or rad for position; IU, "
                    "rpm, rot/s or rad/s for speed; IU or A for torque; IU or V for voltage "
-                   "(default: the variable's default unit)")
+                   "(default: the header's, else the variable's default unit)")
       ->type_name("UNIT");
-  command
-      ->add_option("--columns", o->columns,
-                   "The time and the reference column, counted from 1 (default: 1,2)")
-      ->type_name("I,J");
+  o->columnsOption = command
+                         ->add_option("--columns", o->columns,
+                                      "The time and the reference column, counted from 1 "
+                                      "(default: 1,2, after a row index that pandas writes)")
+                         ->type_name("I,J");
   command
       ->add_option("--delimiter", o->delimiter,
                    "The field delimiter: , ; tab space or auto (default: auto, from the first "

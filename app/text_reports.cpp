@@ -206,16 +206,23 @@ std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t ma
 }
 
 std::string ImportSummary(const workbench::ImportResult& result) {
+  const char* const fromHeader = " from the header";
   std::ostringstream summary;
-  summary << Plural(result.points, "point", "points") << " written (" << result.timeUnit << ", "
-          << result.referenceUnit << ") from " << Plural(result.linesRead, "line", "lines")
-          << " read, delimiter " << Quoted(DelimiterName(result.dialect.delimiter))
+  summary << Plural(result.points, "point", "points") << " written (" << result.timeUnit
+          << (result.timeUnitFromHeader ? fromHeader : "") << ", " << result.referenceUnit
+          << (result.referenceUnitFromHeader ? fromHeader : "") << ") from "
+          << Plural(result.linesRead, "line", "lines") << " read, delimiter "
+          << Quoted(DelimiterName(result.dialect.delimiter))
           << (result.dialect.decimalComma ? ", a comma read as the decimal mark" : "") << "; "
-          << Plural(result.headerLines, "header line", "header lines") << " and "
-          << Plural(result.skipped, "bad line", "bad lines") << " skipped; rounding changed "
-          << "times by at most " << Readable(result.largestTimeChange) << ' ' << result.timeUnit
-          << " and references by at most " << Readable(result.largestReferenceChange) << ' '
-          << result.referenceUnit;
+          << Plural(result.headerLines, "header line", "header lines")
+          << (result.indexColumn != 0 ? ", " : " and ")
+          << Plural(result.skipped, "bad line", "bad lines");
+  if (result.indexColumn != 0) {
+    summary << " and the row index in column " << result.indexColumn;
+  }
+  summary << " skipped; rounding changed times by at most " << Readable(result.largestTimeChange)
+          << ' ' << result.timeUnit << " and references by at most "
+          << Readable(result.largestReferenceChange) << ' ' << result.referenceUnit;
   return summary.str();
 }
 

@@ -48,8 +48,9 @@ struct VerifyNames {
 [[nodiscard]] std::string SimplifyText(const workbench::SimplifyReport& report,
                                        std::size_t maxPoints);
 
-// Returns the one-line summary of an import: the points written, the lines read, the dialect,
-// what was skipped and how much rounding changed the values.
+// Returns the one-line summary of an import: the points written and their units (and which came
+// from the header), the lines read, the dialect, what was skipped (a row index too) and how much
+// rounding changed the values.
 [[nodiscard]] std::string ImportSummary(const workbench::ImportResult& result);
 
 // Returns the name of a drive variable's type as a user reads it ("signed 32-bit").

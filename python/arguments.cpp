@@ -148,18 +148,20 @@ void ApplyEvent(workbench::MotionRecord& record, const std::optional<py::dict>& 
   }
 }
 
-workbench::ImportOptions CsvImportOptions(const py::object& type,
-                                          const std::optional<std::string>& timeUnit,
-                                          const std::optional<std::string>& refUnit,
-                                          std::pair<long long, long long> columns,
-                                          const std::string& delimiter, bool decimalComma,
-                                          bool skipBad, bool relative, int startPoint,
-                                          int execute) {
+workbench::ImportOptions CsvImportOptions(
+    const py::object& type, const std::optional<std::string>& timeUnit,
+    const std::optional<std::string>& refUnit,
+    const std::optional<std::pair<long long, long long>>& given, const std::string& delimiter,
+    bool decimalComma, bool skipBad, bool relative, int startPoint, int execute) {
   workbench::ImportOptions options;
   options.type = ParseType(type);
   options.timeUnit = timeUnit.value_or("");
   options.referenceUnit = refUnit.value_or("");
-  // The columns count from 1, as the command line's --columns does.
+  // The columns count from 1, as the command line's --columns does; without them, the first two
+  // after a row index as pandas writes one.
+  const std::pair<long long, long long> columns =
+      given.value_or(std::pair<long long, long long>(1, 2));
+  options.columnsGiven = given.has_value();
   constexpr auto kMost = static_cast<long long>(kMostCsvColumns);
   if (columns.first < 1 || columns.second < 1 || columns.first > kMost || columns.second > kMost ||
       columns.first == columns.second) {

@@ -49,13 +49,11 @@ using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 void ApplyEvent(workbench::MotionRecord& record, const std::optional<py::dict>& event);
 
 // Returns the import's options from the arguments of Motion.from_csv, or raises ValueError.
-[[nodiscard]] workbench::ImportOptions CsvImportOptions(const py::object& type,
-                                                        const std::optional<std::string>& timeUnit,
-                                                        const std::optional<std::string>& refUnit,
-                                                        std::pair<long long, long long> columns,
-                                                        const std::string& delimiter,
-                                                        bool decimalComma, bool skipBad,
-                                                        bool relative, int startPoint, int execute);
+[[nodiscard]] workbench::ImportOptions CsvImportOptions(
+    const py::object& type, const std::optional<std::string>& timeUnit,
+    const std::optional<std::string>& refUnit,
+    const std::optional<std::pair<long long, long long>>& columns, const std::string& delimiter,
+    bool decimalComma, bool skipBad, bool relative, int startPoint, int execute);
 
 // Returns the segment rule a name stands for, or raises ValueError.
 [[nodiscard]] codegen::SegmentRule ParseRule(const std::string& rule);

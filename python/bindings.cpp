@@ -42,16 +42,16 @@ PYBIND11_MODULE(_contouring, module) {
                   "Reads a motion from parameter text. Raises ValueError when it is refused.")
       .def_static("from_csv", &Motion::FromCsv, py::arg("path"), py::arg("type"),
                   py::arg("time_unit") = py::none(), py::arg("ref_unit") = py::none(),
-                  py::arg("columns") = std::pair<long long, long long>(1, 2),
-                  py::arg("delimiter") = "auto", py::arg("decimal_comma") = false,
-                  py::arg("skip_bad") = false, py::arg("relative") = false,
-                  py::arg("start_point") = 0, py::arg("execute") = 0, py::arg("setup") = "default",
-                  py::arg("event") = py::none(),
+                  py::arg("columns") = py::none(), py::arg("delimiter") = "auto",
+                  py::arg("decimal_comma") = false, py::arg("skip_bad") = false,
+                  py::arg("relative") = false, py::arg("start_point") = 0, py::arg("execute") = 0,
+                  py::arg("setup") = "default", py::arg("event") = py::none(),
                   "Imports a CSV file of (time, reference) samples as contour import does: the "
-                  "columns counted from 1, the delimiter , ; tab space or auto, each value "
-                  "rounded by the editor's rule; event as for Motion(). Raises ValueError with "
-                  "every refusal, each "
-                  "naming the file and its line.")
+                  "columns counted from 1 (by default 1 and 2, after a row index as pandas "
+                  "writes one), the units by default those a header such as \"time [s]\" names, "
+                  "the delimiter , ; tab space or auto, each value rounded by the editor's rule; "
+                  "event as for Motion(). Raises ValueError with every refusal, each naming the "
+                  "file and its line.")
       .def("simplify", &Motion::Simplify, py::kw_only(), py::arg("tolerance") = py::none(),
            py::arg("max_points") = py::none(), py::arg("rule") = "default",
            "Returns a new motion of the fewest points whose code, replayed, stays within "

@@ -53,9 +53,10 @@ Motion Motion::Read(const std::string& path, const std::string& setup) {
 Motion Motion::FromCsv(const std::string& path, const py::object& type,
                        const std::optional<std::string>& timeUnit,
                        const std::optional<std::string>& refUnit,
-                       std::pair<long long, long long> columns, const std::string& delimiter,
-                       bool decimalComma, bool skipBad, bool relative, int startPoint, int execute,
-                       const std::string& setup, const std::optional<py::dict>& event) {
+                       const std::optional<std::pair<long long, long long>>& columns,
+                       const std::string& delimiter, bool decimalComma, bool skipBad, bool relative,
+                       int startPoint, int execute, const std::string& setup,
+                       const std::optional<py::dict>& event) {
   const workbench::ImportOptions options =
       CsvImportOptions(type, timeUnit, refUnit, columns, delimiter, decimalComma, skipBad, relative,
                        startPoint, execute);

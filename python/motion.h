@@ -34,11 +34,14 @@ class Motion {
   // Reads a motion file's parameter text.
   [[nodiscard]] static Motion Read(const std::string& path, const std::string& setup);
   // Imports a CSV file as contour import does.
-  [[nodiscard]] static Motion FromCsv(
-      const std::string& path, const py::object& type, const std::optional<std::string>& timeUnit,
-      const std::optional<std::string>& refUnit, std::pair<long long, long long> columns,
-      const std::string& delimiter, bool decimalComma, bool skipBad, bool relative, int startPoint,
-      int execute, const std::string& setup, const std::optional<py::dict>& event);
+  [[nodiscard]] static Motion FromCsv(const std::string& path, const py::object& type,
+                                      const std::optional<std::string>& timeUnit,
+                                      const std::optional<std::string>& refUnit,
+                                      const std::optional<std::pair<long long, long long>>& columns,
+                                      const std::string& delimiter, bool decimalComma, bool skipBad,
+                                      bool relative, int startPoint, int execute,
+                                      const std::string& setup,
+                                      const std::optional<py::dict>& event);
 
   // Returns a new motion of the fewest points within the tolerance or of at most maxPoints.
   [[nodiscard]] Motion Simplify(const std::optional<double>& tolerance,

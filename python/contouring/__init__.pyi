@@ -51,7 +51,7 @@ class Motion:
         type: Union[TypeName, int],
         time_unit: Optional[str] = ...,
         ref_unit: Optional[str] = ...,
-        columns: Tuple[int, int] = ...,
+        columns: Optional[Tuple[int, int]] = ...,
         delimiter: str = ...,
         decimal_comma: bool = ...,
         skip_bad: bool = ...,
