@@ -12,6 +12,9 @@ namespace {
 constexpr std::string_view kExample = "Example: ";
 // The first words of a usage line, whose arguments go on under its command.
 constexpr std::string_view kUsage = "Usage: ";
+// How a command line goes on after it is broken: a shell's line continuation, then an indent.
+constexpr std::string_view kContinuation = " \\";
+constexpr std::size_t kCommandLineIndent = 4;
 // How far the name of an option or a command may reach before its description starts.
 constexpr std::size_t kWidestName = 32;
 
@@ -69,17 +72,16 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
-// Appends line to out, broken at its spaces where it is wider than width, and a line end.
-void AppendWrapped(std::string& out, std::string_view line, std::size_t width, std::size_t column) {
+// Appends line to out, broken at its spaces where it is wider than width, and a line end: the
+// first hang columns stay on the first line, the broken parts go on indented by goOn, and each
+// line that goes on ends in continuation.
+void AppendBroken(std::string& out, std::string_view line, std::size_t width, std::size_t hang,
+                  std::size_t goOn, std::string_view continuation) {
   if (line.size() <= width) {
     out += line;
     out += '\n';
     return;
   }
-  const bool example = line.substr(0, kExample.size()) == kExample;
-  const std::size_t hang = example ? kExample.size() : HangingColumn(line, column);
-  const std::size_t goOn = example ? 4 : hang;
-  const std::string_view continuation = example ? " \\" : "";
   const std::size_t room = width > continuation.size() ? width - continuation.size() : 0;
   std::string current(line.substr(0, hang));
   bool bare = true;
@@ -101,6 +103,16 @@ void AppendWrapped(std::string& out, std::string_view line, std::size_t width, s
   out += '\n';
 }
 
+// Appends a line of help, broken where it is wider than width, and a line end.
+void AppendWrapped(std::string& out, std::string_view line, std::size_t width, std::size_t column) {
+  if (line.substr(0, kExample.size()) == kExample) {
+    AppendBroken(out, line, width, kExample.size(), kCommandLineIndent, kContinuation);
+  } else {
+    const std::size_t hang = HangingColumn(line, column);
+    AppendBroken(out, line, width, hang, hang, "");
+  }
+}
+
 }  // namespace
 
 std::string WrapHelp(std::string_view text, std::size_t width, std::size_t column) {
@@ -118,6 +130,13 @@ std::string WrapHelp(std::string_view text, std::size_t width, std::size_t colum
     AppendWrapped(out, text.substr(start, end - start), width, column);
     start = end + 1;
   }
+  return out;
+}
+
+std::string WrapCommandLine(std::string_view line, std::size_t width) {
+  std::string out;
+  AppendBroken(out, line, width, 0, kCommandLineIndent, kContinuation);
+  out.pop_back();
   return out;
 }
 

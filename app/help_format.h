@@ -19,6 +19,11 @@ inline constexpr std::size_t kHelpWidth = 80;
 // still be copied. A word wider than the room it has stays whole.
 [[nodiscard]] std::string WrapHelp(std::string_view text, std::size_t width, std::size_t column);
 
+// Returns a command line broken at its spaces where it is wider than width, as WrapHelp breaks
+// an example: each line that goes on ends in " \" and the next is indented by four. No line end
+// follows the last line.
+[[nodiscard]] std::string WrapCommandLine(std::string_view line, std::size_t width);
+
 // CLI11's formatter whose help texts are wrapped by WrapHelp to kHelpWidth.
 class HelpFormatter : public CLI::Formatter {
  public:
