@@ -1,12 +1,9 @@
 // The plot command: a report figure of a motion and the replay of its drive code.
 #include <CLI/CLI.hpp>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "app/command_line.h"
@@ -19,8 +16,8 @@
 #include "framework/atomic_file.h"
 #include "host/setup.h"
 #include "workbench/motion_points.h"
+#include "workbench/plot/drawing_library.h"
 #include "workbench/plot/figure_builder.h"
-#include "workbench/plot/qt/report_renderer.h"
 #include "workbench/replay.h"
 
 namespace contour::app {
@@ -40,10 +37,8 @@ struct PlotOptions {
 
 using workbench::FigureFormat;
 
-// The smallest and largest picture side, in pixels: below it the labels crowd out the panes,
-// above it the picture would take hundreds of megabytes to draw.
-constexpr int kMinSide = 200;
-constexpr int kMaxSide = 8000;
+using workbench::kMaxFigureSide;
+using workbench::kMinFigureSide;
 
 // Returns whether name ends in suffix, whatever the case of its letters.
 bool EndsWith(const std::string& name, const std::string& suffix) {
@@ -63,8 +58,8 @@ bool ParseSide(std::string_view text, int& side) {
     return false;
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
-  return error == std::errc() && end == text.data() + text.size() && side >= kMinSide &&
-         side <= kMaxSide;
+  return error == std::errc() && end == text.data() + text.size() && side >= kMinFigureSide &&
+         side <= kMaxFigureSide;
 }
 
 // Reads "WxH" into width and height; false when it is not two sides within the limits.
@@ -82,72 +77,6 @@ std::string BaseName(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-// Returns the contouring type that a mode line drives, or -1 for none.
-int TypeOfMode(workbench::ReplayMode mode) {
-  using workbench::ReplayMode;
-  switch (mode) {
-    case ReplayMode::kPosition:
-      return 0;
-    case ReplayMode::kSpeed:
-      return 1;
-    case ReplayMode::kTorque:
-      return 2;
-    case ReplayMode::kVoltage:
-      return 3;
-    case ReplayMode::kNone:
-      break;
-  }
-  return -1;
-}
-
-const char* TypeName(int type) {
-  static const char* const kNames[] = {"Position", "Speed", "Torque", "Voltage"};
-  return type >= 0 && type <= 3 ? kNames[type] : "no";
-}
-
-// The drawing library, loaded for one figure. Qt leaves handlers behind that run at exit, so
-// the library stays mapped after its handle is given up.
-class DrawingLibrary {
- public:
-  DrawingLibrary() = default;
-  ~DrawingLibrary() {
-    if (m_pHandle != nullptr) {
-      dlclose(m_pHandle);
-    }
-  }
-  DrawingLibrary(const DrawingLibrary&) = delete;
-  DrawingLibrary& operator=(const DrawingLibrary&) = delete;
-
-  // Loads the library at path; returns an empty string, or the message to show.
-  std::string Open(const std::string& path) {
-    m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (m_pHandle == nullptr) {
-      const char* cause = dlerror();
-      return "cannot load the plotting library \"" + path +
-             "\": " + (cause != nullptr ? cause : "unknown error");
-    }
-    dlerror();
-    m_Render = reinterpret_cast<RenderReportFigureFn>(dlsym(m_pHandle, kRenderReportFigureName));
-    if (m_Render == nullptr) {
-      return "the plotting library \"" + path + "\" has no entry point " + kRenderReportFigureName;
-    }
-    return {};
-  }
-
-  // Draws figure into bytes; returns an empty string, or the message to show.
-  std::string Render(const workbench::ReportFigure& figure, std::string& bytes) {
-    char error[512] = {};
-    if (m_Render(&figure, &bytes, error, static_cast<int>(sizeof error)) != 1) {
-      return error[0] != '\0' ? std::string(error) : "the figure cannot be drawn";
-    }
-    return {};
-  }
-
- private:
-  void* m_pHandle = nullptr;
-  RenderReportFigureFn m_Render = nullptr;
-};
 
 // Returns the file name of the drawing library installed beside the module, under its versioned
 // name, CONTOUR_PLOT_LIBRARY_FILE, which the build defines.
@@ -172,8 +101,9 @@ int RunPlot(const PlotOptions& o) {
   int height = 0;
   if (!ParseSize(o.size, width, height)) {
     return ReportError(EXIT_USAGE, "--size " + o.size,
-                       "give the width and height as WxH, each from " + std::to_string(kMinSide) +
-                           " to " + std::to_string(kMaxSide));
+                       "give the width and height as WxH, each from " +
+                           std::to_string(kMinFigureSide) + " to " +
+                           std::to_string(kMaxFigureSide));
   }
   // What is in the picture's place is checked before the work: a folder, a device or a pipe
   // is refused, a link is followed.
@@ -234,30 +164,16 @@ int RunPlot(const PlotOptions& o) {
                        replay.error);
   }
   const workbench::MotionPoints& points = motion.points;
-  const int mode = TypeOfMode(replay.replay.mode);
-  if (mode != points.type) {
-    return ReportError(EXIT_JOB_FAILED, codeName,
-                       std::string("the code drives ") + TypeName(mode) +
-                           " contouring, the motion is " + TypeName(points.type));
+  error = workbench::ModeMismatch(replay.replay, points.type);
+  if (!error.empty()) {
+    return ReportError(EXIT_JOB_FAILED, codeName, error);
   }
+  const workbench::ReportFigure figure = workbench::BuildReportFigure(
+      workbench::ReplayedFigureSource(points, replay.replay, BaseName(o.motion)), width, height,
+      format);
 
-  workbench::FigureSource source;
-  source.m_strFileName = BaseName(o.motion);
-  source.m_nType = points.type;
-  source.m_strTimeUnit = points.timeUnit;
-  source.m_strReferenceUnit = points.referenceUnit;
-  source.m_dTimeScale = 1.0 / points.timeToIU;
-  source.m_dReferenceScale = 1.0 / points.referenceToIU;
-  source.m_PointTimes = points.times;
-  source.m_PointReferences = points.references;
-  source.m_nTimeOrigin = points.unitTimes.empty() ? 0 : points.unitTimes.front();
-  source.m_Breakpoints = replay.replay.breakpoints;
-  const workbench::ReportFigure figure =
-      workbench::BuildReportFigure(source, width, height, format);
-
-  // The figure is drawn offscreen whatever the environment says: plotting needs no display.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  DrawingLibrary library;
+  // The library draws offscreen whatever the environment says: plotting needs no display.
+  workbench::DrawingLibrary library;
   error = library.Open(DrawingLibraryPath());
   if (!error.empty()) {
     return ReportError(EXIT_JOB_FAILED, "", error);

@@ -31,6 +31,11 @@ namespace py = pybind11;
 [[nodiscard]] workbench::VerifyReport VerifyMotion(const Motion& motion,
                                                    const std::optional<std::string>& code);
 
+// Returns the motion's figure for a notebook as contour plot draws it, 900 by 600: PNG bytes, or
+// SVG text when svg is set; None when it cannot be drawn (a motion without code of its own, or
+// no drawing library), as a notebook then shows the motion's text instead.
+[[nodiscard]] py::object NotebookPicture(const Motion& motion, bool svg);
+
 // Replays code and returns its breakpoints as two float64 arrays, times and references in the
 // motion's units; a refused code line raises ValueError naming its line.
 [[nodiscard]] py::tuple ReplayArrays(const std::string& code, const Motion& motion);

@@ -73,8 +73,12 @@ std::string BadParameter(const CInternalData& data, const char* name) {
 MotionRecord::MotionRecord(const std::string& name)
     : setupName(name), setup(CQX_Setup::Load(name)) {}
 
+MotionRecord::MotionRecord(std::string name, CQX_Setup loaded)
+    : setupName(std::move(name)), setup(std::move(loaded)) {}
+
 std::unique_ptr<MotionRecord> CopyRecord(const MotionRecord& record) {
-  auto copy = std::make_unique<MotionRecord>(record.setupName);
+  // The copy holds the same setup, not one read again from its file, which may have changed.
+  auto copy = std::make_unique<MotionRecord>(record.setupName, record.setup);
   const CInternalData& from = record.data;
   CInternalData& to = copy->data;
   to.m_nType = from.m_nType;

@@ -15,6 +15,19 @@ class MotionError(ValueError):
         self.point = point
 
 
-from ._contouring import Motion, Verification, replay, verify  # noqa: E402
+from ._contouring import Motion, Verification, __version__, replay, verify  # noqa: E402
+from ._contouring import _motion_from_saved  # noqa: E402
 
-__all__ = ["Motion", "MotionError", "Verification", "replay", "verify"]
+
+# The classes are the package's, as users name them.
+Motion.__module__ = __name__
+Verification.__module__ = __name__
+
+
+def _motion_from_state(state):
+    """Remakes a pickled Motion from what it keeps: a function of the package, which pickle
+    finds again by its name in every protocol."""
+    return _motion_from_saved(state)
+
+
+__all__ = ["Motion", "MotionError", "Verification", "__version__", "replay", "verify"]

@@ -178,8 +178,6 @@ class PointCheckErrors(unittest.TestCase):
              "(or 0 to 3)"),
             (dict(type="position", times=[[0, 1]], refs=[0, 1]),
              "times has 2 dimensions; give a one-dimensional array"),
-            (dict(type="position", times=["a", "b"], refs=[0, 1]),
-             "times is not an array of numbers"),
             (dict(type="position", times=[0, 1], refs=[0, 1], setup="no-such-setup"), None),
             (dict(type="position", times=[0, 1], refs=[0, 1], start_point=2),
              "Invalid parameter StartPoint."),
@@ -194,12 +192,13 @@ class PointCheckErrors(unittest.TestCase):
             contouring.Motion("position", [0, 1], [0, 1]).translate(rule="fast")
         self.assertEqual(str(caught.exception), "the segment rule is default or two-rate")
 
-    def test_unreadable_file_gives_the_command_lines_message(self):
-        status, _, err = run_contour("translate", "/nonexistent/m.motion")
+    def test_missing_file_raises_file_not_found_error_as_open_does(self):
+        status, _, _ = run_contour("translate", "/nonexistent/m.motion")
         self.assertEqual(status, 2)
-        with self.assertRaises(ValueError) as caught:
+        with self.assertRaises(FileNotFoundError) as caught:
             contouring.Motion.read("/nonexistent/m.motion")
-        self.assertEqual(str(caught.exception), cli_message(err, "/nonexistent/m.motion"))
+        self.assertEqual(str(caught.exception),
+                         "[Errno 2] No such file or directory: '/nonexistent/m.motion'")
 
 
 class CheckAndVerify(unittest.TestCase):

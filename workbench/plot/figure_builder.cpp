@@ -113,4 +113,45 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   return figure;
 }
 
+FigureSource ReplayedFigureSource(const MotionPoints& points, const Replay& replay,
+                                  std::string fileName) {
+  FigureSource source;
+  source.m_strFileName = std::move(fileName);
+  source.m_nType = points.type;
+  source.m_strTimeUnit = points.timeUnit;
+  source.m_strReferenceUnit = points.referenceUnit;
+  source.m_dTimeScale = 1.0 / points.timeToIU;
+  source.m_dReferenceScale = 1.0 / points.referenceToIU;
+  source.m_PointTimes = points.times;
+  source.m_PointReferences = points.references;
+  source.m_nTimeOrigin = points.unitTimes.empty() ? 0 : points.unitTimes.front();
+  source.m_Breakpoints = replay.breakpoints;
+  return source;
+}
+
+std::string ModeMismatch(const Replay& replay, int type) {
+  int mode = -1;
+  switch (replay.mode) {
+    case ReplayMode::kPosition:
+      mode = CONTOURING_POSITION;
+      break;
+    case ReplayMode::kSpeed:
+      mode = CONTOURING_SPEED;
+      break;
+    case ReplayMode::kTorque:
+      mode = CONTOURING_TORQUE;
+      break;
+    case ReplayMode::kVoltage:
+      mode = CONTOURING_VOLTAGE;
+      break;
+    case ReplayMode::kNone:
+      break;
+  }
+  if (mode == type) {
+    return "";
+  }
+  auto name = [](int t) { return t >= 0 && t <= 3 ? NamesOf(t).m_szType : "no"; };
+  return std::string("the code drives ") + name(mode) + " contouring, the motion is " + name(type);
+}
+
 }  // namespace contour::workbench

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "workbench/motion_points.h"
 #include "workbench/plot/report_figure.h"
 #include "workbench/replay.h"
 
@@ -38,5 +39,14 @@ struct FigureSource {
 // Throws std::invalid_argument, naming the value, when the source cannot be drawn.
 [[nodiscard]] ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
                                              FigureFormat format);
+
+// Returns what the figure of a motion is made from: its points, loaded with their values kept,
+// and the replay of its code; fileName is the motion's name as the title shows it.
+[[nodiscard]] FigureSource ReplayedFigureSource(const MotionPoints& points, const Replay& replay,
+                                                std::string fileName);
+
+// Returns why the code of a replay cannot be drawn with a motion of the type, as "the code
+// drives Speed contouring, the motion is Position"; empty when its mode is the motion's.
+[[nodiscard]] std::string ModeMismatch(const Replay& replay, int type);
 
 }  // namespace contour::workbench

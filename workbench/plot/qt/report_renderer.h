@@ -12,8 +12,8 @@
 extern "C" {
 
 // Draws figure offscreen with QCustomPlot and puts the whole file, in the figure's format, into
-// bytes. It creates the QApplication that drawing needs unless one exists, on the platform that
-// QT_QPA_PLATFORM names (the caller sets "offscreen"). Returns 1 on success; on failure it
+// bytes. It creates the QApplication that drawing needs unless one exists, on the "offscreen"
+// platform whatever QT_QPA_PLATFORM says. Returns 1 on success; on failure it
 // returns 0 and writes a message of at most errorSize - 1 bytes, zero-terminated, to error.
 __attribute__((visibility("default"))) int RenderReportFigure(
     const contour::workbench::ReportFigure* figure, std::string* bytes, char* error, int errorSize);
