@@ -230,14 +230,17 @@ std::string ManPage(const CLI::App& program, const std::string& version) {
       "\\fBcontour edit\\fR opens its window only where one of these names a display or a Qt "
       "platform; without them it says so and exits 2, and \\fB\\-\\-headless\\fR plays a script "
       "instead. \\fBcontour plot\\fR draws offscreen whatever they say.\n";
+  const std::string folder = Roff(CONTOUR_PRIVATE_LIBRARY_FOLDER) + "/";
   page +=
-      ".SH FILES\n.TP\n.I lib/contour/libcontouring.so\nThe contouring module, in the "
-      "private library folder of the prefix the program is installed in (/usr in the "
-      "Debian package); \\fB\\-\\-module\\fR loads another one.\n";
-  page += ".TP\n.I lib/contour/" + Roff(CONTOUR_WINDOW_BACKEND_FILE) +
+      ".SH FILES\nUnder the prefix that the program is installed in (/usr in the Debian "
+      "package):\n.TP\n.I " +
+      folder +
+      "libcontouring.so\nThe contouring module, in the program's private library folder; "
+      "\\fB\\-\\-module\\fR loads another one.\n";
+  page += ".TP\n.I " + folder + Roff(CONTOUR_WINDOW_BACKEND_FILE) +
           "\nThe editor's window, loaded only by \\fBcontour edit\\fR without "
           "\\fB\\-\\-headless\\fR (Debian package contour\\-qt).\n";
-  page += ".TP\n.I lib/contour/" + Roff(CONTOUR_PLOT_LIBRARY_FILE) +
+  page += ".TP\n.I " + folder + Roff(CONTOUR_PLOT_LIBRARY_FILE) +
           "\nThe drawing of report figures, loaded only by \\fBcontour plot\\fR (Debian package "
           "contour\\-qt).\n";
   page +=
