@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/exit_status.h"
@@ -19,6 +20,16 @@ namespace {
 
 // The group under which help lists the commands.
 constexpr const char* kCommandsGroup = "Commands";
+
+// CLI11's formatter whose help texts are wrapped to the width of a terminal (WrapHelp).
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    return WrapHelp(CLI::Formatter::make_help(app, std::move(name), mode), kHelpWidth,
+                    get_column_width());
+  }
+};
 
 std::string CommandList(const CLI::App& app) {
   std::string names;

@@ -140,10 +140,4 @@ std::string WrapCommandLine(std::string_view line, std::size_t width) {
   return out;
 }
 
-std::string HelpFormatter::make_help(const CLI::App* app, std::string name,
-                                     CLI::AppFormatMode mode) const {
-  return WrapHelp(CLI::Formatter::make_help(app, std::move(name), mode), kHelpWidth,
-                  get_column_width());
-}
-
 }  // namespace contour::app

@@ -1,7 +1,6 @@
-// The help texts of the host program, wrapped to the width of a terminal.
+// The wrapping of the host program's help texts to the width of a terminal.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,13 +22,5 @@ inline constexpr std::size_t kHelpWidth = 80;
 // an example: each line that goes on ends in " \" and the next is indented by four. No line end
 // follows the last line.
 [[nodiscard]] std::string WrapCommandLine(std::string_view line, std::size_t width);
-
-// CLI11's formatter whose help texts are wrapped by WrapHelp to kHelpWidth.
-class HelpFormatter : public CLI::Formatter {
- public:
-  // Returns CLI11's help of app, wrapped.
-  std::string make_help(const CLI::App* app, std::string name,
-                        CLI::AppFormatMode mode) const override;
-};
 
 }  // namespace contour::app

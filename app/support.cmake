@@ -5,5 +5,4 @@ add_library(contour_app_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_format.cpp
 )
-target_link_libraries(contour_app_support PUBLIC CLI11::CLI11)
 target_include_directories(contour_app_support PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "codegen/segment_lines.h"
-#include "python/motion_state.h"
 #include "workbench/import.h"
 #include "workbench/motion_record.h"
 #include "workbench/plot/report_figure.h"
@@ -21,6 +20,15 @@
 namespace contour::python {
 
 namespace py = pybind11;
+
+// A motion as pickle keeps it, the argument that unpickling hands back: the setup's name, the
+// setup itself as the JSON of a setup file (empty for a built-in setup, which is loaded by its
+// name), and the motion's parameter text.
+struct MotionState {
+  std::string setupName;
+  std::string setupJson;
+  std::string text;
+};
 
 // A one-dimensional float64 array, converted from whatever NumPy converts.
 using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "python/motion_state.h"
+#include "python/arguments.h"
 #include "workbench/check.h"
 #include "workbench/motion_points.h"
 #include "workbench/motion_record.h"
