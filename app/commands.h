@@ -33,6 +33,10 @@ void AddCheckCommand(CLI::App& program, CommandRun& run);
 void AddVerifyCommand(CLI::App& program, CommandRun& run);
 // Adds `contour plot`: a picture of a motion and the replay of its code.
 void AddPlotCommand(CLI::App& program, CommandRun& run);
+// Adds `contour decode`: drive code back to the motion of the fewest points that makes it.
+void AddDecodeCommand(CLI::App& program, CommandRun& run);
+// Adds `contour compare`: a measured trace judged against the exact replay of the command.
+void AddCompareCommand(CLI::App& program, CommandRun& run);
 // Adds `contour simplify`: the fewest points within a tolerance.
 void AddSimplifyCommand(CLI::App& program, CommandRun& run);
 // Adds `contour repair`: long steps split, points in one time unit merged.

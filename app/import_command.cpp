@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/csv_options.h"
 #include "app/exit_status.h"
 #include "app/io.h"
 #include "app/motion_input.h"
@@ -48,48 +49,15 @@ struct ImportCommandOptions {
   bool quiet = false;
 };
 
-// Reads "I,J", two 1-based column numbers, into 0-based columns.
-bool ParseColumns(const std::string& text, std::size_t& first, std::size_t& second) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos) {
-    return false;
-  }
-  auto column = [](const std::string& part, std::size_t& value) {
-    if (part.empty() || part.size() > 2 ||
-        part.find_first_not_of("0123456789") != std::string::npos) {
-      return false;
-    }
-    const int number = std::stoi(part);
-    if (number < 1 || static_cast<std::size_t>(number) > kMostCsvColumns) {
-      return false;
-    }
-    value = static_cast<std::size_t>(number - 1);
-    return true;
-  };
-  return column(text.substr(0, comma), first) && column(text.substr(comma + 1), second) &&
-         first != second;
-}
-
 int RunImport(const ImportCommandOptions& o) {
   workbench::ImportOptions options;
   if (!workbench::ContouringTypeFromKey(o.type, options.type)) {
     return ReportError(EXIT_USAGE, "",
                        "--type \"" + o.type + "\" is not one of position, speed, torque, voltage");
   }
-  if (!ParseColumns(o.columns, options.csv.timeColumn, options.csv.referenceColumn)) {
-    return ReportError(EXIT_USAGE, "",
-                       "--columns \"" + o.columns +
-                           "\" is not two different column numbers from 1 to 64, such as 1,2");
-  }
-  if (!DelimiterFromName(o.delimiter, options.csv.delimiter)) {
-    return ReportError(EXIT_USAGE, "",
-                       "--delimiter \"" + o.delimiter + "\" is not one of , ; tab space auto");
-  }
-  if (o.decimalComma) {
-    if (options.csv.delimiter == Delimiter::kComma) {
-      return ReportError(EXIT_USAGE, "", "--decimal-comma cannot go with the delimiter ','");
-    }
-    options.csv.decimalComma = 1;
+  if (const int code = ParseCsvOptions(o.columns, o.delimiter, o.decimalComma, options.csv);
+      code != EXIT_DONE) {
+    return code;
   }
   options.columnsGiven = o.columnsOption != nullptr && o.columnsOption->count() > 0;
   options.timeUnit = o.timeUnit;

@@ -213,4 +213,18 @@ std::string VerifyRefusalJson(std::size_t points, std::int64_t line, const std::
       {{"ok", false}, {"points", points}, {"error", {{"line", line}, {"message", message}}}});
 }
 
+std::string CompareJson(const workbench::CompareReport& report) {
+  const auto peak = [](const workbench::ErrorPeak& at) -> Json {
+    return {{"value", at.value}, {"time", at.time}};
+  };
+  return Text({{"lag_units", report.shifted.lag},
+               {"max_error", peak(report.shifted.max)},
+               {"rms_error", report.shifted.rms},
+               {"max_error_raw", peak(report.raw.max)},
+               {"rms_error_raw", report.raw.rms},
+               {"samples", report.samples},
+               {"time_unit", report.timeUnit},
+               {"reference_unit", report.referenceUnit}});
+}
+
 }  // namespace contour::app

@@ -8,6 +8,7 @@
 #include "app/loaded_module.h"
 #include "app/text_reports.h"
 #include "workbench/check.h"
+#include "workbench/compare.h"
 #include "workbench/verify_report.h"
 
 class CQX_Setup;
@@ -28,6 +29,10 @@ namespace contour::app {
 // and the count of all of them.
 [[nodiscard]] std::string VerifyJson(const VerifyNames& names,
                                      const workbench::VerifyReport& report);
+
+// Returns a comparison as one JSON object and a line end: the lag, the max error (value and
+// time) and the RMS error after it and at lag 0, the samples and the units.
+[[nodiscard]] std::string CompareJson(const workbench::CompareReport& report);
 
 // Returns the refusal of code that cannot be replayed as one JSON object and a line end: the
 // points of the motion and the line refused with its message.

@@ -19,6 +19,7 @@ constexpr contour::app::AddCommandFn kCommands[] = {
     contour::app::AddDefaultsCommand, contour::app::AddEditCommand,
     contour::app::AddImportCommand,   contour::app::AddCheckCommand,
     contour::app::AddVerifyCommand,   contour::app::AddPlotCommand,
+    contour::app::AddDecodeCommand,   contour::app::AddCompareCommand,
     contour::app::AddSimplifyCommand, contour::app::AddRepairCommand,
     contour::app::AddSetupCommand,    contour::app::AddHelpCommand,
 };

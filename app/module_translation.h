@@ -21,6 +21,10 @@ struct TranslationRequest {
   bool translate = true;
   // Keep the values as given (for a picture), not only their converted form.
   bool keepValues = false;
+  // Read the points with the workbench's reading too. A tool that needs only the code (compare,
+  // which takes the type from the code's MODE line) does without them when the module translates
+  // the motion; a refusal is still read, so that it is told as for any tool.
+  bool loadPoints = true;
 };
 
 // Loads the motion from its parameter text with the workbench's reading and conversions and,

@@ -1,24 +1,21 @@
 // The plot command: a report figure of a motion and the replay of its drive code.
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <stdexcept>
 
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/io.h"
-#include "app/loaded_module.h"
 #include "app/module_translation.h"
 #include "app/report.h"
+#include "app/report_picture.h"
 #include "framework/atomic_file.h"
 #include "host/setup.h"
 #include "workbench/motion_points.h"
-#include "workbench/plot/drawing_library.h"
 #include "workbench/plot/figure_builder.h"
 #include "workbench/replay.h"
+#include "workbench/type_names.h"
 
 namespace contour::app {
 
@@ -37,73 +34,25 @@ struct PlotOptions {
 
 using workbench::FigureFormat;
 
-using workbench::kMaxFigureSide;
-using workbench::kMinFigureSide;
-
-// Returns whether name ends in suffix, whatever the case of its letters.
-bool EndsWith(const std::string& name, const std::string& suffix) {
-  if (name.size() < suffix.size()) {
-    return false;
-  }
-  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
-
-// Reads one side of the size: digits only, within the limits.
-bool ParseSide(std::string_view text, int& side) {
-  if (text.empty() || text.size() > 5) {
-    return false;
-  }
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
-  return error == std::errc() && end == text.data() + text.size() && side >= kMinFigureSide &&
-         side <= kMaxFigureSide;
-}
-
-// Reads "WxH" into width and height; false when it is not two sides within the limits.
-bool ParseSize(const std::string& text, int& width, int& height) {
-  const auto cross = text.find('x');
-  if (cross == std::string::npos) {
-    return false;
-  }
-  const std::string_view all(text);
-  return ParseSide(all.substr(0, cross), width) && ParseSide(all.substr(cross + 1), height);
-}
-
 // Returns the file name without its folders, as the title shows it.
 std::string BaseName(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Returns the file name of the drawing library installed beside the module, under its versioned
-// name, CONTOUR_PLOT_LIBRARY_FILE, which the build defines.
-std::string DrawingLibraryPath() {
-  const std::string module = DefaultModulePath();
-  return module.substr(0, module.rfind('/') + 1) + CONTOUR_PLOT_LIBRARY_FILE;
-}
-
 int RunPlot(const PlotOptions& o) {
   const std::string& output = o.output;
   FigureFormat format = FigureFormat::Png;
-  if (EndsWith(output, ".png")) {
-    format = FigureFormat::Png;
-  } else if (EndsWith(output, ".svg")) {
-    format = FigureFormat::Svg;
-  } else if (EndsWith(output, ".pdf")) {
-    format = FigureFormat::Pdf;
-  } else {
+  if (!PictureFormat(output, format)) {
     return ReportError(EXIT_USAGE, output, "the picture's name must end in .png, .svg or .pdf");
   }
   int width = 0;
   int height = 0;
-  if (!ParseSize(o.size, width, height)) {
+  if (!ParsePictureSize(o.size, width, height)) {
     return ReportError(EXIT_USAGE, "--size " + o.size,
                        "give the width and height as WxH, each from " +
-                           std::to_string(kMinFigureSide) + " to " +
-                           std::to_string(kMaxFigureSide));
+                           std::to_string(kMinPictureSide) + " to " +
+                           std::to_string(kMaxPictureSide));
   }
   // What is in the picture's place is checked before the work: a folder, a device or a pipe
   // is refused, a link is followed.
@@ -164,7 +113,7 @@ int RunPlot(const PlotOptions& o) {
                        replay.error);
   }
   const workbench::MotionPoints& points = motion.points;
-  error = workbench::ModeMismatch(replay.replay, points.type);
+  error = workbench::ModeMismatch(replay.replay.mode, points.type);
   if (!error.empty()) {
     return ReportError(EXIT_JOB_FAILED, codeName, error);
   }
@@ -172,20 +121,10 @@ int RunPlot(const PlotOptions& o) {
       workbench::ReplayedFigureSource(points, replay.replay, BaseName(o.motion)), width, height,
       format);
 
-  // The library draws offscreen whatever the environment says: plotting needs no display.
-  workbench::DrawingLibrary library;
-  error = library.Open(DrawingLibraryPath());
+  bool libraryFault = false;
+  error = DrawPicture(figure, output, libraryFault);
   if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, "", error);
-  }
-  std::string bytes;
-  error = library.Render(figure, bytes);
-  if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, output, error);
-  }
-  error = WriteOutput(output, bytes);
-  if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, output, error);
+    return ReportError(EXIT_JOB_FAILED, libraryFault ? "" : output, error);
   }
   return EXIT_DONE;
 }

@@ -177,6 +177,29 @@ std::string VerifyText(const VerifyNames& names, const workbench::VerifyReport& 
   return out.str();
 }
 
+std::string CompareText(const CompareNames& names, const workbench::CompareReport& r) {
+  const std::string& unit = r.referenceUnit;
+  const auto peak = [&r, &unit](const workbench::ErrorPeak& at) {
+    return Readable(at.value) + ' ' + unit + " at " + Readable(at.time) + ' ' + r.timeUnit;
+  };
+  std::ostringstream out;
+  out << "motion: " << names.motion << '\n'
+      << "code: " << names.code << '\n'
+      << "trace: " << names.trace << " (" << Plural(r.samples, "sample", "samples") << ", "
+      << r.timeUnit << ", " << unit << ")\n"
+      << "lag: " << r.shifted.lag << " units (" << Readable(r.shifted.lagInUnit) << ' '
+      << r.timeUnit << ")" << (r.searched ? ", the least RMS error in -1000..1000" : ", as given")
+      << (r.shifted.lag > 0   ? " (the trace follows the command)"
+          : r.shifted.lag < 0 ? " (the trace leads the command)"
+                              : "")
+      << '\n'
+      << "max error: " << peak(r.shifted.max) << '\n'
+      << "RMS error: " << Readable(r.shifted.rms) << ' ' << unit << '\n'
+      << "at lag 0: max error " << peak(r.raw.max) << ", RMS error " << Readable(r.raw.rms) << ' '
+      << unit << '\n';
+  return out.str();
+}
+
 std::string BreakpointsCsv(const std::vector<workbench::BreakpointRow>& rows) {
   std::string text = "time,reference,increment\n";
   for (const workbench::BreakpointRow& row : rows) {

@@ -7,6 +7,7 @@
 
 #include "app/loaded_module.h"
 #include "workbench/check.h"
+#include "workbench/compare.h"
 #include "workbench/import.h"
 #include "workbench/simplify_record.h"
 #include "workbench/verify_report.h"
@@ -21,6 +22,13 @@ namespace contour::app {
 struct VerifyNames {
   std::string motion;
   std::string code;
+};
+
+// The names under which a comparison reports its motion, its code and its trace.
+struct CompareNames {
+  std::string motion;
+  std::string code;
+  std::string trace;
 };
 
 // Returns the module's identity, a "key: value" line each.
@@ -39,6 +47,11 @@ struct VerifyNames {
 // lines, the duration, the peaks, the first missed points, the faults and the verdict.
 [[nodiscard]] std::string VerifyText(const VerifyNames& names,
                                      const workbench::VerifyReport& report);
+
+// Returns the report of a comparison: the motion and the trace, the lag, the max and the RMS
+// error after it and at lag 0.
+[[nodiscard]] std::string CompareText(const CompareNames& names,
+                                      const workbench::CompareReport& report);
 
 // Returns the replayed breakpoints as CSV: a header, then time, reference and increment a row.
 [[nodiscard]] std::string BreakpointsCsv(const std::vector<workbench::BreakpointRow>& rows);

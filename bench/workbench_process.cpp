@@ -1,6 +1,8 @@
 // The whole-process benchmark of the workbench: contour import of a CSV file beside its floor
 // (import_floor, the same parameter text from std::from_chars), and contour verify of a motion
-// beside contour translate of the same motion. Before any timing, the import's parameter text is
+// beside contour translate of the same motion, and contour compare of a measured trace of the
+// motion (as many samples as points, the lag searched over all 2001 lags) beside contour translate
+// of the motion. Before any timing, the import's parameter text is
 // compared byte for byte with the floor's, and verify must pass; a difference or a failure ends
 // the run with status 1. Then the programs run in rounds, one after the other in an order that
 // turns each round, with standard output on /dev/null; each run's processor time (user and
@@ -104,6 +106,28 @@ void WriteCsv(const std::string& path, long lines) {
   }
 }
 
+// Writes a measured trace of the same trajectory as WriteCsv: the samples delayed by delay
+// milliseconds, each off by a whole count of -1, 0 or 1, as a drive's trace of the motion.
+void WriteTrace(const std::string& path, long lines, long delay) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    Die("cannot write " + path);
+  }
+  std::fputs("time [ms],position [IU]\n", file);
+  std::mt19937 random(1);
+  std::mt19937 noise(2);
+  std::uniform_int_distribution<int> change(-2000, 2000);
+  std::uniform_int_distribution<int> off(-1, 1);
+  long position = 0;
+  for (long k = 0; k < lines; ++k) {
+    std::fprintf(file, "%ld,%ld\n", k + delay, position + off(noise));
+    position += change(random);
+  }
+  if (std::fclose(file) != 0) {
+    Die("cannot write " + path);
+  }
+}
+
 // Runs each program of a pair once a round, in turned order, and prints the medians.
 void Compare(const char* title, const std::vector<std::string>& measured,
              const std::vector<std::string>& reference, int rounds) {
@@ -161,7 +185,9 @@ int main(int argc, char** argv) {
   const std::string imported = folder + "/workbench_bench_import.motion";
   const std::string floored = folder + "/workbench_bench_floor.motion";
   const std::string code = folder + "/workbench_bench.code";
+  const std::string trace = folder + "/workbench_bench_trace.csv";
   WriteCsv(csv, lines);
+  WriteTrace(trace, lines, 7);
 
   const std::vector<std::string> import = {kContour,      "import", "--type",     "position",
                                            "--time-unit", "ms",     "--ref-unit", "IU",
@@ -180,11 +206,19 @@ int main(int argc, char** argv) {
   if (Run(translate).status != 0 || Run(verify).status != 0 || Run(verifyCode).status != 0) {
     Die("translate or verify failed on the imported motion");
   }
+  // The search must find the delay of 7 units: at any other lag the error of this trajectory is
+  // hundreds of counts, beyond the verdict's 1.
+  const std::vector<std::string> compare = {kContour, "compare", "--fail-above",
+                                            "1",      imported,  trace};
+  if (Run(compare).status != 0) {
+    Die("compare did not find the trace's delay within one count");
+  }
   std::printf("%ld lines, %d rounds; processor time (user + system), median of the rounds\n", lines,
               rounds);
   std::printf("%-34s %10s %10s\n", "", "measured", "compared");
   Compare("import vs from_chars floor", import, floor, rounds);
   Compare("verify MOTION vs translate", verify, translateOut, rounds);
   Compare("verify MOTION CODE vs translate", verifyCode, translateOut, rounds);
+  Compare("compare MOTION TRACE vs translate", compare, translateOut, rounds);
   return 0;
 }

@@ -251,6 +251,17 @@ std::vector<std::string> SplitCsvFields(std::string_view line, Delimiter delimit
   return fields;
 }
 
+std::string CsvField(std::string_view line, const CsvDialect& dialect, std::size_t column) {
+  std::string field;
+  SplitFields(line, dialect.delimiter, [&](std::size_t k, std::string_view text) {
+    if (k == column) {
+      field = text;
+    }
+  });
+  // A field spoilt by text after its closing quote reads as a lone quote; it names nothing.
+  return field == "\"" ? std::string() : field;
+}
+
 CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
   CsvTable table;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") {

@@ -83,6 +83,12 @@ struct CsvTable {
 // trimmed and without its quotes, a delimiter inside quotes part of its field. For the header.
 [[nodiscard]] std::vector<std::string> SplitCsvFields(std::string_view line, Delimiter delimiter);
 
+// Returns field column (from 0) of a line without its line end under a dialect, trimmed and
+// without its quotes, as the reading splits a line; empty when the line has fewer fields. A
+// header's names are read this way.
+[[nodiscard]] std::string CsvField(std::string_view line, const CsvDialect& dialect,
+                                   std::size_t column);
+
 // Reads a whole file: a UTF-8 byte-order mark is ignored, lines end in LF or CR LF, leading
 // lines that are not numbers are the header, and the dialect is that of the options or the one
 // detected from the first line of numbers.

@@ -213,6 +213,24 @@ PYBIND11_MODULE(_contouring, module) {
   module.def("replay", &contour::python::ReplayArrays, py::arg("code"), py::arg("motion"),
              "Returns the replayed trajectory's breakpoints as two float64 arrays, times and "
              "references in the motion's units. Raises ValueError for a refused code line.");
+  module.def("decode", &Motion::Decode, py::arg("code"), py::arg("rule") = "default",
+             py::arg("setup") = "default",
+             "Decodes drive code into the Motion of the fewest points whose translate, with the "
+             "same rule and setup, gives the code (for code that translate writes, byte for "
+             "byte): times and references in IU, a torque or voltage reference in the unit its "
+             "REF0 comment names. Raises ValueError, its message starting \"line N: \", for a "
+             "code line that cannot be read or code that no motion makes.");
+  module.def("compare", &contour::python::CompareMotion, py::arg("motion"), py::arg("times"),
+             py::arg("values"), py::arg("lag") = "auto", py::kw_only(),
+             py::arg("time_unit") = py::none(), py::arg("ref_unit") = py::none(),
+             py::arg("code") = py::none(), py::arg("rule") = "default",
+             "Compares a measured trace, times and values (in time_unit and ref_unit, None for "
+             "the variables' defaults), with the exact replay of the motion's code (translate's, "
+             "or code) as contour compare does: at the lag given in whole time units, or for "
+             "\"auto\" at the lag of least RMS error in -1000..1000. Returns a dict of "
+             "lag_units, max_error (value, time), rms_error, max_error_raw, rms_error_raw, "
+             "samples, time_unit and reference_unit. Raises ValueError for a refused code line, a "
+             "sample that is not finite or whose time goes back, or a bad lag.");
   // A failure that Python cannot be handed as it is becomes an exception rather than a crash.
   py::register_exception_translator([](std::exception_ptr pointer) {
     try {

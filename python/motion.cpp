@@ -8,6 +8,7 @@
 #include "framework/atomic_file.h"
 #include "host/setup.h"
 #include "python/arguments.h"
+#include "workbench/decode.h"
 #include "workbench/fault_text.h"
 #include "workbench/plot/drawing_library.h"
 #include "workbench/plot/figure_builder.h"
@@ -15,6 +16,7 @@
 #include "workbench/record_repair.h"
 #include "workbench/replay.h"
 #include "workbench/simplify_record.h"
+#include "workbench/type_names.h"
 
 namespace contour::python {
 
@@ -177,6 +179,20 @@ Motion Motion::FromState(const MotionState& state) {
   return Motion(std::move(record));
 }
 
+Motion Motion::Decode(const std::string& code, const std::string& rule, const py::object& setup) {
+  const codegen::SegmentRule chosen = ParseRule(rule);
+  auto record = NewRecord(SetupArgument(setup));
+  workbench::DecodeReport report;
+  {
+    const py::gil_scoped_release release;
+    report = workbench::DecodeCode(*record, code, chosen);
+  }
+  if (!report.ok()) {
+    throw py::value_error("line " + std::to_string(report.line) + ": " + report.error);
+  }
+  return Motion(std::move(record));
+}
+
 Motion Motion::Simplify(const std::optional<double>& tolerance,
                         const std::optional<long long>& maxPoints, const std::string& rule) const {
   workbench::SimplifyRequest request;
@@ -326,7 +342,7 @@ std::string Motion::Picture(const std::optional<std::string>& code, const std::s
       if (!replayed.ok()) {
         failure.valueError = "line " + std::to_string(replayed.line) + ": " + replayed.error;
       } else {
-        failure.valueError = workbench::ModeMismatch(replayed.replay, loaded.points.type);
+        failure.valueError = workbench::ModeMismatch(replayed.replay.mode, loaded.points.type);
       }
       if (failure.valueError.empty()) {
         const workbench::ReportFigure figure = workbench::BuildReportFigure(

@@ -47,6 +47,11 @@ class Motion {
   // Makes the motion that a pickled state describes.
   [[nodiscard]] static Motion FromState(const MotionState& state);
 
+  // Decodes drive code into the motion of the fewest points that translate makes it from, for the
+  // setup and the rule; raises ValueError naming the line of code that no motion makes.
+  [[nodiscard]] static Motion Decode(const std::string& code, const std::string& rule,
+                                     const py::object& setup);
+
   // Returns a new motion of the fewest points within the tolerance or of at most maxPoints.
   [[nodiscard]] Motion Simplify(const std::optional<double>& tolerance,
                                 const std::optional<long long>& maxPoints,

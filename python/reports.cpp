@@ -7,8 +7,13 @@
 #include <variant>
 #include <vector>
 
+#include "python/arguments.h"
 #include "workbench/check_fields.h"
+#include "workbench/command_profile.h"
+#include "workbench/compare.h"
 #include "workbench/replay.h"
+#include "workbench/trace.h"
+#include "workbench/type_names.h"
 #include "workbench/verify.h"
 
 namespace contour::python {
@@ -112,6 +117,69 @@ py::object NotebookPicture(const Motion& motion, bool svg) {
     return py::str(picture);
   }
   return py::bytes(picture);
+}
+
+py::dict CompareMotion(const Motion& motion, const py::object& times, const py::object& values,
+                       const py::object& lag, const std::optional<std::string>& timeUnit,
+                       const std::optional<std::string>& refUnit,
+                       const std::optional<std::string>& code, const std::string& rule) {
+  std::optional<std::int64_t> given;
+  if (py::isinstance<py::str>(lag)) {
+    if (lag.cast<std::string>() != "auto") {
+      throw py::value_error("lag is not \"auto\" or a whole number of time units");
+    }
+  } else if (py::isinstance<py::int_>(lag) && !py::isinstance<py::bool_>(lag)) {
+    const long long value = lag.cast<long long>();
+    if (value < -2147483647LL || value > 2147483647LL) {
+      throw py::value_error("lag is beyond 2147483647 time units either way");
+    }
+    given = value;
+  } else {
+    throw py::value_error("lag is not \"auto\" or a whole number of time units");
+  }
+  const Array timeArray = OneDimensional(times, "times");
+  const Array valueArray = OneDimensional(values, "values");
+  if (timeArray.shape(0) != valueArray.shape(0)) {
+    throw py::value_error("times and values differ in length");
+  }
+  const std::string text = code ? *code : motion.Translate(rule);
+  workbench::CompareReport report;
+  {
+    const py::gil_scoped_release release;
+    workbench::ReplayResult replayed = workbench::ReplayCode(text);
+    if (!replayed.ok()) {
+      RaiseRefusal(replayed);
+    }
+    const std::string mismatch = workbench::ModeMismatch(replayed.replay.mode, motion.Type());
+    if (!mismatch.empty()) {
+      throw py::value_error(mismatch);
+    }
+    const workbench::TraceReading reading = workbench::TraceOfSamples(
+        *motion.Data().m_pSetup, motion.Type(), timeArray.data(), valueArray.data(),
+        static_cast<std::size_t>(timeArray.shape(0)), timeUnit.value_or(""), refUnit.value_or(""));
+    if (!reading.ok()) {
+      throw py::value_error(reading.faults.front().text);
+    }
+    const workbench::CommandProfile command(std::move(replayed.replay.breakpoints),
+                                            1.0 / reading.trace.referenceToIU);
+    report = workbench::CompareTrace(command, reading.trace, given);
+  }
+  const auto peak = [](const workbench::ErrorPeak& at) {
+    py::dict item;
+    item["value"] = at.value;
+    item["time"] = at.time;
+    return item;
+  };
+  py::dict out;
+  out["lag_units"] = report.shifted.lag;
+  out["max_error"] = peak(report.shifted.max);
+  out["rms_error"] = report.shifted.rms;
+  out["max_error_raw"] = peak(report.raw.max);
+  out["rms_error_raw"] = report.raw.rms;
+  out["samples"] = report.samples;
+  out["time_unit"] = report.timeUnit;
+  out["reference_unit"] = report.referenceUnit;
+  return out;
 }
 
 py::tuple ReplayArrays(const std::string& code, const Motion& motion) {

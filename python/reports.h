@@ -36,6 +36,18 @@ namespace py = pybind11;
 // no drawing library), as a notebook then shows the motion's text instead.
 [[nodiscard]] py::object NotebookPicture(const Motion& motion, bool svg);
 
+// Compares a measured trace (times and values in the units named, None for the defaults) with
+// the exact replay of code (by default the code translate makes for the motion with the rule) at
+// the lag given or, for "auto", the lag of least RMS error in -1000..1000; returns the report as
+// a dict with the keys of contour compare --json. A refused code line, a bad sample or a bad lag
+// raises ValueError.
+[[nodiscard]] py::dict CompareMotion(const Motion& motion, const py::object& times,
+                                     const py::object& values, const py::object& lag,
+                                     const std::optional<std::string>& timeUnit,
+                                     const std::optional<std::string>& refUnit,
+                                     const std::optional<std::string>& code,
+                                     const std::string& rule);
+
 // Replays code and returns its breakpoints as two float64 arrays, times and references in the
 // motion's units; a refused code line raises ValueError naming its line.
 [[nodiscard]] py::tuple ReplayArrays(const std::string& code, const Motion& motion);

@@ -12,6 +12,7 @@
 #include "model/clamp_and_round.h"
 #include "model/contouring_type.h"
 #include "model/internal_data.h"
+#include "workbench/header_unit.h"
 
 namespace contour::workbench {
 
@@ -82,34 +83,18 @@ std::string RowIndexMark(const std::string& field) {
   return field.empty() ? "it has no name in the header" : "the header names it \"" + field + "\"";
 }
 
-// Returns the unit that a header's field names at its end, in brackets or parentheses ("time
-// [s]", "position (deg)"), or an empty text.
-std::string HeaderUnit(const std::string& field) {
-  if (field.size() < 3) {
-    return "";
-  }
-  const char close = field.back();
-  const char open = close == ']' ? '[' : (close == ')' ? '(' : '\0');
-  const std::size_t at = open == '\0' ? std::string::npos : field.rfind(open);
-  if (at == std::string::npos) {
-    return "";
-  }
-  const std::size_t first = field.find_first_not_of(' ', at + 1);
-  const std::size_t last = field.find_last_not_of(' ', field.size() - 2);
-  return first == std::string::npos || last < first ? "" : field.substr(first, last - first + 1);
-}
-
 // Takes the unit of parameter's values from the header's field of its column where no unit was
-// given: true with fromHeader set when the field names a unit of the variable; false with a
-// fault when it names another. A given unit that differs from the header's is used, with a
-// warning.
+// given: true with fromHeader set when the field names a unit of the variable (HeaderUnit);
+// false with a fault when its brackets hold another. A given unit that differs from the
+// header's is used, with a warning.
 bool TakeHeaderUnit(CQX_ArrayParameter& parameter, const std::vector<std::string>& header,
                     std::size_t column, const std::string& given, const char* what,
                     const char* option, bool& fromHeader, ImportResult& result) {
   if (column >= header.size()) {
     return true;
   }
-  const std::string unit = HeaderUnit(header[column]);
+  const std::string known = HeaderUnit(header[column], UnitNames(parameter.GetVariable()));
+  const std::string unit = known.empty() ? BracketedUnit(header[column]) : known;
   if (unit.empty()) {
     return true;
   }
@@ -123,14 +108,13 @@ bool TakeHeaderUnit(CQX_ArrayParameter& parameter, const std::vector<std::string
     }
     return true;
   }
-  const int index = parameter.GetVariable().FindUnit(unit);
-  if (index < 0) {
+  if (known.empty()) {
     result.faults.push_back({0, "the header gives the " + std::string(what) + " unit \"" +
                                     Excerpt(unit) + "\"" + where + ", which is not one of " +
                                     parameter.GetVariable().UnitList() + "; give " + option});
     return false;
   }
-  parameter.SetUnitOfValues(index);
+  parameter.SetUnitOfValues(parameter.GetVariable().FindUnit(known));
   fromHeader = true;
   return true;
 }

@@ -66,8 +66,9 @@ struct ImportResult {
 
 // Turns CSV text into the parameter text of a contouring motion for the setup, written by the
 // module's own record. The units not given are taken from the header where it names them
-// ("time [s]", "position (deg)"); a first column that the header leaves without a name (or
-// names "Unnamed: 0"), as pandas writes a row index, is skipped when the columns were not
+// ("time [s]", "position (deg)", "time_s": HeaderUnit, as compare takes them), and a unit in
+// brackets that the variable lacks is refused; a first column that the header leaves without a name
+// (or names "Unnamed: 0"), as pandas writes a row index, is skipped when the columns were not
 // chosen, and refused when they choose it. Each value passes through the clamp-and-round rule
 // after a test against its variable's limits (a value beyond them is refused, not cut); times
 // that round to the same unit or go backward are refused, as is a first sample that is not the

@@ -93,6 +93,8 @@ class CodeReader {
     return std::move(m_Result);
   }
   bool Refuse(std::int64_t line, std::string message);
+  // Refuses a line that cannot be read as a code line at all.
+  bool RefuseUnreadable(std::int64_t line, std::string message);
   bool Statement(std::int64_t line, std::string_view body);
   bool Mode(std::int64_t line, std::string_view name);
   bool Segment(std::int64_t line, std::string_view operands);
@@ -127,6 +129,9 @@ class CodeReader {
   ReplayedSegment m_Batch[kSegmentBatch];
   // The lines read so far.
   std::int64_t m_nLine = 0;
+  // What follows the "//" of the line being read (empty when it has none), which a REF0 line
+  // keeps.
+  std::string_view m_Comment;
   // Read piece by piece: the start of a line that the next piece completes, and whether a line
   // was refused, after which the pieces are not read.
   std::string m_Carry;
@@ -137,6 +142,11 @@ bool CodeReader::Refuse(std::int64_t line, std::string message) {
   m_Result.line = line;
   m_Result.error = std::move(message);
   return false;
+}
+
+bool CodeReader::RefuseUnreadable(std::int64_t line, std::string message) {
+  m_Result.unreadable = true;
+  return Refuse(line, std::move(message));
 }
 
 bool CodeReader::Lines(std::string_view code) {
@@ -164,6 +174,7 @@ bool CodeReader::Lines(std::string_view code) {
     }
     const auto comment = text.find("//");
     const std::string_view body = Trim(text.substr(0, comment));
+    m_Comment = comment == std::string_view::npos ? std::string_view() : text.substr(comment + 2);
     if (body.empty()) {
       continue;
     }
@@ -252,7 +263,7 @@ bool CodeReader::Statement(std::int64_t line, std::string_view body) {
     return Refuse(line, "a line after the end line");
   }
   if (body.back() != ';') {
-    return Refuse(line, "not a code line (no closing ';'): " + Excerpt(body));
+    return RefuseUnreadable(line, "not a code line (no closing ';'): " + Excerpt(body));
   }
   const std::string_view statement = Trim(body.substr(0, body.size() - 1));
   if (m_bExecuteLineDue) {
@@ -260,6 +271,7 @@ bool CodeReader::Statement(std::int64_t line, std::string_view body) {
       return Refuse(line, "the execute line (UPD) must follow the first SEG line");
     }
     m_Result.replay.executesOnEvent = statement == "UPD!";
+    m_Result.replay.executeLine = line;
     m_bExecuteLineDue = false;
     return true;
   }
@@ -270,6 +282,7 @@ bool CodeReader::Statement(std::int64_t line, std::string_view body) {
     if (m_Stage != Stage::kEvent) {
       return Refuse(line, "an event line after the MODE line");
     }
+    m_Result.replay.events.push_back({line, std::string(statement)});
     return true;
   }
   if (StartsWith(statement, "MODE ")) {
@@ -292,14 +305,17 @@ bool CodeReader::Statement(std::int64_t line, std::string_view body) {
     }
     std::string_view value = Trim(statement.substr(4));
     if (value.empty() || value.front() != '=') {
-      return Refuse(line, "a REF0 line without '='");
+      return RefuseUnreadable(line, "a REF0 line without '='");
     }
     value = Trim(value.substr(1));
     std::int64_t reference = 0;
     if (!ParseFixed(value, reference)) {
-      return Refuse(line, "the initial reference \"" + Excerpt(value) + "\" is not a number");
+      return RefuseUnreadable(line,
+                              "the initial reference \"" + Excerpt(value) + "\" is not a number");
     }
     m_Result.replay.hasInitialReference = true;
+    m_Result.replay.initialReferenceLine = line;
+    m_Result.replay.initialReferenceComment = std::string(m_Comment);
     m_Result.replay.initialReference = reference;
     m_Tally.reference = reference;
     return true;
@@ -307,7 +323,7 @@ bool CodeReader::Statement(std::int64_t line, std::string_view body) {
   if (StartsWith(statement, "SEG ")) {
     return Segment(line, Trim(statement.substr(4)));
   }
-  return Refuse(line, "not a code line: " + Excerpt(body));
+  return RefuseUnreadable(line, "not a code line: " + Excerpt(body));
 }
 
 bool CodeReader::Mode(std::int64_t line, std::string_view name) {
@@ -324,9 +340,10 @@ bool CodeReader::Mode(std::int64_t line, std::string_view name) {
   } else if (name == "VC") {
     mode = ReplayMode::kVoltage;
   } else {
-    return Refuse(line, "an unknown mode \"" + Excerpt(name) + "\"");
+    return RefuseUnreadable(line, "an unknown mode \"" + Excerpt(name) + "\"");
   }
   m_Result.replay.mode = mode;
+  m_Result.replay.modeLine = line;
   m_Stage = Stage::kMode;
   return true;
 }
@@ -337,7 +354,7 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
   }
   const auto comma = operands.find(',');
   if (comma == std::string_view::npos) {
-    return Refuse(line, "a SEG line without ',' between its length and its increment");
+    return RefuseUnreadable(line, "a SEG line without ',' between its length and its increment");
   }
   std::string_view length = Trim(operands.substr(0, comma));
   const std::string_view incrementText = Trim(operands.substr(comma + 1));
@@ -347,12 +364,13 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
   }
   std::int64_t units = 0;
   if (!ParseCount(length, units)) {
-    return Refuse(line, "the SEG length \"" + Excerpt(Trim(operands.substr(0, comma))) +
-                            "\" is not a whole number");
+    return RefuseUnreadable(line, "the SEG length \"" + Excerpt(Trim(operands.substr(0, comma))) +
+                                      "\" is not a whole number");
   }
   std::int64_t increment = 0;
   if (!ParseFixed(incrementText, increment)) {
-    return Refuse(line, "the SEG increment \"" + Excerpt(incrementText) + "\" is not a number");
+    return RefuseUnreadable(line,
+                            "the SEG increment \"" + Excerpt(incrementText) + "\" is not a number");
   }
   Replay& replay = m_Result.replay;
   if (units == 0 && !withUnit && increment == 0) {
@@ -371,13 +389,13 @@ bool CodeReader::Segment(std::int64_t line, std::string_view operands) {
     return true;
   }
   if (units < 1 || units > kMaxUnits || !withUnit) {
-    return Refuse(line, "the SEG length " + Excerpt(Trim(operands.substr(0, comma))) +
-                            " is outside 1U..65535U");
+    return RefuseUnreadable(line, "the SEG length " + Excerpt(Trim(operands.substr(0, comma))) +
+                                      " is outside 1U..65535U");
   }
   if (increment < std::numeric_limits<std::int32_t>::min() ||
       increment > std::numeric_limits<std::int32_t>::max()) {
-    return Refuse(line, "the SEG increment " + Excerpt(incrementText) +
-                            " is beyond the signed 32-bit 16.16 range");
+    return RefuseUnreadable(line, "the SEG increment " + Excerpt(incrementText) +
+                                      " is beyond the signed 32-bit 16.16 range");
   }
   const ReplayMode mode = replay.mode;
   if (m_Stage == Stage::kMode && (mode == ReplayMode::kTorque || mode == ReplayMode::kVoltage) &&
@@ -408,7 +426,7 @@ inline bool CodeReader::Advance(Tally& tally, std::int64_t line, std::int64_t un
     return Refuse(line, "the reference overflows the 64-bit 16.16 range");
   }
   if (m_pObserver != nullptr) {
-    m_Batch[tally.batched] = {start, units};
+    m_Batch[tally.batched] = {start, units, line};
     if (++tally.batched == kSegmentBatch) {
       m_pObserver->OnSegments(m_Batch, kSegmentBatch);
       tally.batched = 0;

@@ -24,6 +24,12 @@ struct Breakpoint {
   bool operator==(const Breakpoint&) const = default;
 };
 
+// A statement of the code as written, without its ';', and the 1-based line it is on.
+struct CodeStatement {
+  std::int64_t line = 0;
+  std::string text;
+};
+
 // What the drive executes for a piece of drive code, line by line as the drive reads it.
 struct Replay {
   // The mode of the MODE line.
@@ -35,6 +41,15 @@ struct Replay {
   std::int64_t initialReference = 0;
   // Whether the execute line waits for an event (UPD!) rather than running at once (UPD).
   bool executesOnEvent = false;
+  // The event lines (statements starting with '!'), kept so that the event can be read back.
+  std::vector<CodeStatement> events;
+  // The lines of the MODE, REF0 and execute lines; 0 for a line the code does not have.
+  std::int64_t modeLine = 0;
+  std::int64_t initialReferenceLine = 0;
+  std::int64_t executeLine = 0;
+  // The comment of the REF0 line as written after its "//", which names the first value in the
+  // unit the motion showed it in.
+  std::string initialReferenceComment;
   // One breakpoint where each SEG line starts, then one at the end with increment 0.
   std::vector<Breakpoint> breakpoints;
   // The number of SEG lines, the end line not counted.
@@ -49,6 +64,10 @@ struct ReplayResult {
   std::string error;
   // The 1-based line the refusal names; 0 when the refusal is about the whole text.
   std::int64_t line = 0;
+  // Set when the refused line cannot be read as a code line at all (a statement that is none, a
+  // number that is not one, a length or an increment the drive cannot hold), rather than being
+  // a readable line where the drive takes no such line.
+  bool unreadable = false;
   Replay replay;
 
   [[nodiscard]] bool ok() const { return error.empty(); }
@@ -59,6 +78,8 @@ struct ReplayResult {
 struct ReplayedSegment {
   Breakpoint start;
   std::int64_t units = 0;
+  // The 1-based line of the SEG line.
+  std::int64_t line = 0;
 };
 
 // Receives the segments of a replay in the order the code gives them, so that a caller can

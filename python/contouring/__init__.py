@@ -15,7 +15,7 @@ class MotionError(ValueError):
         self.point = point
 
 
-from ._contouring import Motion, Verification, __version__, replay, verify  # noqa: E402
+from ._contouring import Motion, Verification, __version__, compare, decode, replay, verify  # noqa: E402
 from ._contouring import _motion_from_saved  # noqa: E402
 
 
@@ -30,4 +30,6 @@ def _motion_from_state(state):
     return _motion_from_saved(state)
 
 
-__all__ = ["Motion", "MotionError", "Verification", "__version__", "replay", "verify"]
+__all__ = [
+    "Motion", "MotionError", "Verification", "__version__", "compare", "decode", "replay", "verify"
+]

@@ -150,3 +150,22 @@ def verify(motion: Motion, code: Optional[str] = ...) -> Verification:
 
 def replay(code: str, motion: Motion) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
     """Returns the replayed breakpoints' times and references in the motion's units."""
+
+def decode(code: str, rule: Rule = ..., setup: str = ...) -> Motion:
+    """Decodes drive code into the motion of the fewest points that translate makes it from;
+    raises ValueError ("line N: ...") for code that cannot be read or that no motion makes."""
+
+def compare(
+    motion: Motion,
+    times: ArrayLike,
+    values: ArrayLike,
+    lag: Union[Literal["auto"], int] = ...,
+    *,
+    time_unit: Optional[str] = ...,
+    ref_unit: Optional[str] = ...,
+    code: Optional[str] = ...,
+    rule: Rule = ...,
+) -> dict[str, Any]:
+    """Compares a measured trace with the exact replay of the motion's code, as contour compare
+    does; returns lag_units, max_error, rms_error, max_error_raw, rms_error_raw, samples and the
+    units."""

@@ -104,11 +104,17 @@ class Fixtures:
         self.write("refused.code", b"  MODE PC;\r\n  SEG 70000U, 1.00000;\r\n")
         self.write("drive.json", b'{"scaling": {"encoderCounts": 4096, "samplingPeriod": 0.0005}}')
         self.write("samples.csv", b"time [s],position [deg]\n0,0\n0.001,0.18\n0.002,0.54\n")
+        # A measured trace of good.motion (10 units up to 1000, 15 down to 0), a unit late.
+        trace = "time [IU],position [IU]\n" + "".join(
+            f"{t},{min(100 * (t - 1), 1000 - 66.7 * (t - 11)) if t > 1 else 0:.4f}\n"
+            for t in range(0, 27))
+        self.write("trace.csv", trace.encode())
         self.by_name = {
             "MOTION": ["good.motion", "faults.motion", "unreadable.motion"],
             "CODE": ["good.code", "missing.code", "refused.code"],
             "SETUP": ["default", "./drive.json"],
             "CSV": ["samples.csv"],
+            "TRACE": ["trace.csv", "samples.csv"],
         }
 
     def path(self, name):

@@ -129,29 +129,4 @@ FigureSource ReplayedFigureSource(const MotionPoints& points, const Replay& repl
   return source;
 }
 
-std::string ModeMismatch(const Replay& replay, int type) {
-  int mode = -1;
-  switch (replay.mode) {
-    case ReplayMode::kPosition:
-      mode = CONTOURING_POSITION;
-      break;
-    case ReplayMode::kSpeed:
-      mode = CONTOURING_SPEED;
-      break;
-    case ReplayMode::kTorque:
-      mode = CONTOURING_TORQUE;
-      break;
-    case ReplayMode::kVoltage:
-      mode = CONTOURING_VOLTAGE;
-      break;
-    case ReplayMode::kNone:
-      break;
-  }
-  if (mode == type) {
-    return "";
-  }
-  auto name = [](int t) { return t >= 0 && t <= 3 ? NamesOf(t).m_szType : "no"; };
-  return std::string("the code drives ") + name(mode) + " contouring, the motion is " + name(type);
-}
-
 }  // namespace contour::workbench

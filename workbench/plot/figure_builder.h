@@ -45,8 +45,4 @@ struct FigureSource {
 [[nodiscard]] FigureSource ReplayedFigureSource(const MotionPoints& points, const Replay& replay,
                                                 std::string fileName);
 
-// Returns why the code of a replay cannot be drawn with a motion of the type, as "the code
-// drives Speed contouring, the motion is Position"; empty when its mode is the motion's.
-[[nodiscard]] std::string ModeMismatch(const Replay& replay, int type);
-
 }  // namespace contour::workbench
