@@ -77,7 +77,10 @@ std::string BadParameterDetail(const CInternalData& data, std::string_view name)
   }
   const ListsFaults faults = FindListsFaults(data);
   const std::string times = "\"ATIME\"";
-  const std::string references = "\"" + std::string(name) + "\"";
+  // Appended piece by piece, which keeps GCC 12's -Wrestrict from a false alarm on operator+.
+  std::string references = "\"";
+  references += name;
+  references += '"';
   std::string lines;
   auto add = [&lines](const std::string& line) {
     lines += lines.empty() ? "" : "\n";

@@ -151,7 +151,7 @@ def verify(motion: Motion, code: Optional[str] = ...) -> Verification:
 def replay(code: str, motion: Motion) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
     """Returns the replayed breakpoints' times and references in the motion's units."""
 
-def decode(code: str, rule: Rule = ..., setup: str = ...) -> Motion:
+def decode(code: str, rule: Rule = ..., setup: Setup = ...) -> Motion:
     """Decodes drive code into the motion of the fewest points that translate makes it from;
     raises ValueError ("line N: ...") for code that cannot be read or that no motion makes."""
 

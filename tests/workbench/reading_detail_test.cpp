@@ -88,13 +88,13 @@ TEST(ReadingDetail, ArraysAreRefusedInTheWordsOfTheReading) {
   contour::workbench::MotionRecord record("default");
   const double times[] = {0, 10, 20};
   const double references[] = {0, 1};
-  contour::workbench::PointArrays points;
-  points.times = times;
-  points.timeCount = 3;
-  points.references = references;
-  points.referenceCount = 2;
-  points.timeUnit = "IU";
-  points.referenceUnit = "IU";
+  const contour::workbench::PointArrays points{.type = 0,
+                                               .times = times,
+                                               .timeCount = 3,
+                                               .references = references,
+                                               .referenceCount = 2,
+                                               .timeUnit = "IU",
+                                               .referenceUnit = "IU"};
   EXPECT_EQ(contour::workbench::FillFromArrays(record, points),
             "Invalid parameter TPOS.\nEntry \"TPOS\" holds 2 references for the 3 times of "
             "\"ATIME\"; give one reference for each time");
