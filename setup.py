@@ -108,7 +108,6 @@ def extensions():
             # The drawing library is built beside the extension, under the name it loads.
             define_macros=[("CONTOUR_PYTHON_LIBRARY_FOLDERS", '"."'),
                            ("CONTOUR_PLOT_LIBRARY_FILE", f'"{DRAWING_FILE}"')],
-            extra_compile_args=["-O2"],
         )
     ]
     flags = pkg_config("--cflags", "--libs", *DRAWING_PACKAGES)
@@ -122,7 +121,7 @@ def extensions():
             sources(folder, target),
             include_dirs=[ROOT],
             language="c++",
-            extra_compile_args=["-std=c++20", "-O2", "-fvisibility=hidden"] +
+            extra_compile_args=["-std=c++20", "-fvisibility=hidden"] +
             [flag for flag in flags if not flag.startswith("-l")],
             extra_link_args=[flag for flag in flags if flag.startswith("-l")] +
             ["-l" + DRAWING_LIBRARY, "-Wl,--version-script=" +

@@ -2,8 +2,9 @@
 # Makes the Debian packages contour, contour-qt and python3-contouring with debhelper from a
 # clean copy of the sources (scripts/clean-copy.sh: the files a clone holds, as the working tree
 # has them), and puts them in build/packages/ (OUT=folder for another). The version is the one
-# in project() of CMakeLists.txt. JOBS=N builds on N processes (default: every core). Needs the
-# packages that scripts/install-deps.sh installs.
+# in project() of CMakeLists.txt. JOBS=N builds on N processes (default: every core);
+# DEB_BUILD_OPTIONS adds Debian's build options (noopt: no optimisation). Needs the packages
+# that scripts/install-deps.sh installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${OUT:-$PWD/build/packages}
@@ -27,7 +28,7 @@ cp -r packaging/debian "$source/debian"
   echo " -- The contouring developers <contouring-developers@example.org>  $(date -R)"
 } >"$source/debian/changelog"
 
-(cd "$source" && DEB_BUILD_OPTIONS="parallel=$jobs nocheck" \
+(cd "$source" && DEB_BUILD_OPTIONS="parallel=$jobs nocheck ${DEB_BUILD_OPTIONS:-}" \
   dpkg-buildpackage -b -us -uc --no-sign >"$out/build.log" 2>&1) || {
   tail -40 "$out/build.log" >&2
   echo "package.sh: dpkg-buildpackage failed; its whole log is $out/build.log" >&2

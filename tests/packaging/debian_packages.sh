@@ -10,7 +10,9 @@ trap 'rm -rf "$TMP"' EXIT
 failed=0
 fail() { echo "$*"; failed=1; }
 
-OUT="$TMP/packages" JOBS=${JOBS:-2} bash "$SRC/scripts/package.sh" >"$TMP/log" 2>&1 ||
+# Built without optimisation: what is checked is the packaging, and it takes half the time.
+OUT="$TMP/packages" JOBS=${JOBS:-2} DEB_BUILD_OPTIONS=noopt bash "$SRC/scripts/package.sh" \
+  >"$TMP/log" 2>&1 ||
   { cat "$TMP/log"; exit 1; }
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)

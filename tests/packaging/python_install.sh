@@ -11,6 +11,9 @@ TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 fail() { echo "$*"; exit 1; }
 export JOBS=${JOBS:-2}
+# Compiled without optimisation or debugging data: what is checked is the install, and the
+# flags are the user's environment's (they come after Python's own).
+export CFLAGS="-O0 -g0"
 
 bash "$SRC/scripts/clean-copy.sh" "$TMP/clone" || fail "cannot copy the sources"
 "$PYTHON" -m venv --system-site-packages "$TMP/venv" || fail "cannot make a virtual environment"
