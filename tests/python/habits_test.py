@@ -388,6 +388,10 @@ class ReleasesTheLock(unittest.TestCase):
             "unpickle": lambda n: (lambda saved=pickle.dumps(self.motion(n)): pickle.loads(saved)),
             "deepcopy": lambda n: (lambda m=self.motion(n): copy.deepcopy(m)),
             "plot": lambda n: (lambda m=self.motion(n): m.plot()),
+            "decode": lambda n: (lambda code=self.motion(n).translate(): contouring.decode(code)),
+            "compare": lambda n: (lambda m=self.motion(n), t=np.arange(n, dtype=float) * 2:
+                                  contouring.compare(m, t, (np.arange(n) % 7).astype(float),
+                                                     lag=0, time_unit="IU", ref_unit="IU")),
         }
 
     def test_every_long_call_lets_other_threads_run(self):
