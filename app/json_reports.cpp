@@ -56,9 +56,7 @@ void AppendNumber(std::string& out, const Json& value) {
 
 // Appends value indented by two a level, starting at the level given, as nlohmann's dump(2)
 // lays it out, with its numbers written by AppendNumber.
-void AppendValue(std::string& out, const Json& value, int level) {
-  const std::string inner(static_cast<std::size_t>(2 * (level + 1)), ' ');
-  const std::string outer(static_cast<std::size_t>(2 * level), ' ');
+void AppendValue(std::string& out, const Json& value, std::size_t level) {
   if (value.is_object() || value.is_array()) {
     const bool object = value.is_object();
     if (value.empty()) {
@@ -70,7 +68,7 @@ void AppendValue(std::string& out, const Json& value, int level) {
     for (auto item = value.begin(); item != value.end(); ++item) {
       out += first ? "" : ",\n";
       first = false;
-      out += inner;
+      out.append(2 * (level + 1), ' ');
       if (object) {
         out += Json(item.key()).dump();
         out += ": ";
@@ -78,7 +76,7 @@ void AppendValue(std::string& out, const Json& value, int level) {
       AppendValue(out, item.value(), level + 1);
     }
     out += '\n';
-    out += outer;
+    out.append(2 * level, ' ');
     out += object ? '}' : ']';
   } else if (value.is_number()) {
     AppendNumber(out, value);
