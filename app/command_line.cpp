@@ -24,6 +24,7 @@ constexpr const char* kCommandsGroup = "Commands";
 // CLI11's formatter whose help texts are wrapped to the width of a terminal (WrapHelp).
 class HelpFormatter : public CLI::Formatter {
  public:
+  // Returns CLI11's help of app, wrapped.
   std::string make_help(const CLI::App* app, std::string name,
                         CLI::AppFormatMode mode) const override {
     return WrapHelp(CLI::Formatter::make_help(app, std::move(name), mode), kHelpWidth,
