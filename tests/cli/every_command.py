@@ -1,6 +1,7 @@
 """What holds for every command of contour, each found from the program's own help, so that a
 command added later is held to it too: every help text fits 80 columns, and every JSON object a
-command prints has snake_case keys and its numbers in the shortest form that reads back."""
+command prints has snake_case keys and its numbers in the shortest form that reads back, and the
+bash completion offers each command, each option and what each option takes."""
 
 import itertools
 import json
@@ -68,6 +69,28 @@ def usage_arguments(help_text):
         if re.match(r"^[A-Z][A-Z0-9_-]*$", name) and name != "COMMAND":
             arguments.append((name, required))
     return arguments
+
+
+def options(help_text):
+    """Returns the options of a help text's "Options:" section: (names, value) each, where names
+    are the option's forms ("-o", "--output") and value the name of what it takes, or None for a
+    flag. The value follows the option after one space; its description after two or more, or
+    after one where the option fills its column, when it starts with a word in lower case."""
+    found = []
+    inside = False
+    value_name = re.compile(r"[A-Z0-9]+([x,|][A-Z0-9]+)*|[a-z0-9-]+(\|[A-Za-z0-9-]+)+")
+    for line in help_text.splitlines():
+        if line == "Options:":
+            inside = True
+        elif inside and not line:
+            break
+        elif inside:
+            match = re.match(r"^  (-\S+)(?: (\S+))?", line)
+            if match:
+                value = match.group(2)
+                found.append((match.group(1).split(","),
+                              value if value and value_name.fullmatch(value) else None))
+    return found
 
 
 def significant_digits(number):
@@ -208,6 +231,92 @@ class JsonStyle(CommandTest):
             # The commands known to print JSON are among those found, so the search works.
             self.assertTrue({"info", "check", "verify", "setup show"} <= set(json_commands),
                             json_commands)
+
+
+class Completion(CommandTest):
+    """The bash completion, run on what a user types of every command the help lists."""
+
+    COMPLETION = os.path.join(SOURCE, "packaging", "contour.bash-completion")
+    # The files of the folder the completion runs in.
+    FILES = ["motion.motion", "notes.txt"]
+    # What a value of each name is completed with: a word that must be among its completions.
+    WORDS = {"SETUP": "default", "UNIT": "ms", "TYPE": "position", "RULE": "two-rate",
+             "DELIMITER": "tab", "COMMAND": "translate"}
+    # Names of files: their completions are the folder's files.
+    FILE_NAMES = {"OUT", "FILE", "MOTION", "CODE", "CSV", "TRACE", "SCRIPT", "MODULE"}
+    # Names of numbers, which have nothing to complete: one capital letter, or one of these.
+    NUMBER_NAMES = {"EPS", "WxH", "I,J"}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.folder = tempfile.TemporaryDirectory()
+        os.mkdir(os.path.join(cls.folder.name, "drives"))
+        for name in cls.FILES + ["drives/axis.json"]:
+            open(os.path.join(cls.folder.name, name), "w").close()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def complete(self, *typed):
+        """Returns the sorted completions of the last word of typed, the words before it typed
+        after "contour"."""
+        script = ('source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _contour; '
+                  '[ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\\n" "${COMPREPLY[@]}"')
+        done = subprocess.run(["bash", "-c", script, "complete", self.COMPLETION, CONTOUR,
+                               *typed], capture_output=True, cwd=self.folder.name, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        return sorted(done.stdout.decode().splitlines())
+
+    def check_value(self, name, typed):
+        """Asserts that the completions of a value of that name, typed after typed, fit it."""
+        offered = self.complete(*typed, "")
+        if name in self.WORDS:
+            self.assertIn(self.WORDS[name], offered)
+        elif "|" in name:
+            choices = [word for word in name.split("|") if re.search("[a-z0-9]", word)]
+            self.assertEqual(offered, sorted(choices))
+        elif name in self.FILE_NAMES:
+            self.assertTrue(set(self.FILES) <= set(offered), offered)
+        elif name in self.NUMBER_NAMES or re.fullmatch("[A-Z]", name):
+            self.assertEqual(offered, [])
+        else:
+            self.fail(f"the completion does not know what {name} stands for; tell "
+                      "packaging/contour.bash-completion and this test")
+
+    def test_the_program_offers_its_commands_and_options(self):
+        top = sorted(path[0] for path in self.commands if len(path) == 1)
+        self.assertEqual(self.complete(""), top)
+        self.assertEqual(self.complete("help", ""), top)
+        _, help_text = run("--help")
+        self.assertEqual(self.complete("-"),
+                         sorted(name for names, _ in options(help_text) for name in names))
+
+    def test_every_command_offers_its_options_and_what_each_takes(self):
+        for path in self.commands:
+            _, help_text = run("help", *path)
+            inner = sorted(found[-1] for found in self.commands
+                           if found[:-1] == path and len(found) == len(path) + 1)
+            with self.subTest(command=" ".join(path)):
+                listed_options = options(help_text)
+                self.assertTrue(listed_options, "no option found in the help")
+                self.assertEqual(self.complete(*path, "-"),
+                                 sorted(name for names, _ in listed_options for name in names))
+                if inner:
+                    self.assertEqual(self.complete(*path, ""), inner)
+                    continue
+                arguments = re.findall(r"^Arguments:\n  ([A-Z][A-Z]*) ", help_text, re.MULTILINE)
+                if arguments:
+                    self.check_value(arguments[0], path)
+                else:
+                    self.assertEqual(self.complete(*path, ""), [])
+            for names, value in listed_options:
+                if value is None:
+                    continue
+                for name in names:
+                    with self.subTest(command=" ".join(path), option=name, value=value):
+                        self.check_value(value, (*path, name))
 
 
 if __name__ == "__main__":
