@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct WrapCase {
   const char* name;
   const char* text;
   const char* wrapped;
+  // Names the case in a test's report, where its bytes would say nothing.
+  friend void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WrapHelpTest : public ::testing::TestWithParam<WrapCase> {};
