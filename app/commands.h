@@ -39,6 +39,8 @@ void AddDecodeCommand(CLI::App& program, CommandRun& run);
 void AddCompareCommand(CLI::App& program, CommandRun& run);
 // Adds `contour simplify`: the fewest points within a tolerance.
 void AddSimplifyCommand(CLI::App& program, CommandRun& run);
+// Adds `contour compress`: drive code with the fewest SEG lines within a tolerance.
+void AddCompressCommand(CLI::App& program, CommandRun& run);
 // Adds `contour repair`: long steps split, points in one time unit merged.
 void AddRepairCommand(CLI::App& program, CommandRun& run);
 // Adds `contour setup show`: what a drive setup holds.

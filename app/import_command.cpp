@@ -44,6 +44,7 @@ struct ImportCommandOptions {
   double tolerance = 0.0;
   CLI::Option* toleranceOption = nullptr;
   std::string rule = "default";
+  bool free = false;
   std::string outputPath;
   std::string inputPath;
   bool quiet = false;
@@ -118,6 +119,7 @@ int RunImport(const ImportCommandOptions& o) {
       SimplifyArguments arguments;
       arguments.tolerance = o.tolerance;
       arguments.rule = o.rule;
+      arguments.free = o.free;
       if (const int code = SimplifyChange(name, record.data, arguments, report);
           code != EXIT_DONE) {
         return code;
@@ -203,6 +205,11 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
           ->type_name("EPS");
   AddRuleOption(*command, o->rule);
   AddQuietFlag(*command, o->quiet);
+  command
+      ->add_flag("--free", o->free,
+                 "With --tolerance, place the points anywhere on the grid, as simplify --free "
+                 "does")
+      ->needs(o->toleranceOption);
   command
       ->add_option("-o,--output", o->outputPath,
                    "Write the parameter text to this file, whole or not at all (default: "

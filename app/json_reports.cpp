@@ -178,37 +178,78 @@ std::string CheckJson(const std::string& name, const workbench::CheckReport& rep
 }
 
 std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& r) {
+  // Within a tolerance every miss also gives its deviation, and the object the tolerance; an
+  // exact verification reads as it always has.
+  const bool within = r.toleranceFixed > 0;
   Json missed = Json::array();
   for (std::size_t i = 0; i < r.missed.size() && i < kMissesListed; ++i) {
     const workbench::MissReport& miss = r.missed[i];
-    missed.push_back({{"point", miss.point},
-                      {"time", miss.time},
-                      {"want", miss.want},
-                      {"got", miss.got},
-                      {"at_unit", miss.atUnit},
-                      {"want_fixed", miss.wantFixed},
-                      {"got_fixed", miss.gotFixed}});
+    Json item = {{"point", miss.point},       {"time", miss.time},
+                 {"want", miss.want},         {"got", miss.got},
+                 {"at_unit", miss.atUnit},    {"want_fixed", miss.wantFixed},
+                 {"got_fixed", miss.gotFixed}};
+    if (within) {
+      item["deviation"] = miss.deviation;
+      item["deviation_fixed"] = miss.deviationFixed;
+    }
+    missed.push_back(item);
   }
-  return Text({{"ok", r.ok},
-               {"motion", names.motion},
-               {"code", names.code},
-               {"type", r.type},
-               {"points", r.points},
-               {"reached", r.reached},
-               {"missed", missed},
-               {"missed_count", r.missed.size()},
-               {"faults", r.faults},
-               {"segments", r.segments},
-               {"duration", r.duration},
-               {"time_unit", r.timeUnit},
-               {"reference_unit", r.referenceUnit},
-               {"peak_speed", PeakJson(r.peakSpeed)},
-               {"peak_acceleration", PeakJson(r.peakAcceleration)}});
+  Json out = {{"ok", r.ok},
+              {"motion", names.motion},
+              {"code", names.code},
+              {"type", r.type},
+              {"points", r.points},
+              {"reached", r.reached},
+              {"missed", missed},
+              {"missed_count", r.missed.size()},
+              {"faults", r.faults},
+              {"segments", r.segments},
+              {"duration", r.duration},
+              {"time_unit", r.timeUnit},
+              {"reference_unit", r.referenceUnit},
+              {"peak_speed", PeakJson(r.peakSpeed)},
+              {"peak_acceleration", PeakJson(r.peakAcceleration)}};
+  if (within) {
+    out["tolerance"] = r.tolerance;
+    out["tolerance_fixed"] = r.toleranceFixed;
+  }
+  return Text(out);
 }
 
 std::string VerifyRefusalJson(std::size_t points, std::int64_t line, const std::string& message) {
   return Text(
       {{"ok", false}, {"points", points}, {"error", {{"line", line}, {"message", message}}}});
+}
+
+std::string CompressJson(const std::string& name, const workbench::CompressReport& r) {
+  Json out = {{"ok", true},
+              {"motion", name},
+              {"points", r.points},
+              {"lines", r.lines},
+              {"translate_lines", r.translateLines},
+              {"lower_bound", r.lowerBound},
+              {"tolerance", r.tolerance},
+              {"unit", r.unit},
+              {"time_unit", r.timeUnit},
+              {"max_deviation",
+               {{"value", r.maxDeviation},
+                {"time", r.deviationTime},
+                {"point", r.deviationPoint},
+                {"fixed", r.maxDeviationSteps}}},
+              {"bytes", r.bytes}};
+  if (r.deviationBound) {
+    out["deviation_bound"] = *r.deviationBound;
+  }
+  return Text(out);
+}
+
+std::string CompressRefusalJson(const workbench::CompressReport& r) {
+  const bool atPoint = !r.checkError.empty();
+  return Text({{"ok", false},
+               {"points", r.points},
+               {"error",
+                {{"point", atPoint ? Json(r.checkIndex) : Json(nullptr)},
+                 {"message", atPoint ? r.checkError : r.error}}}});
 }
 
 std::string CompareJson(const workbench::CompareReport& report) {

@@ -9,6 +9,7 @@
 #include "app/text_reports.h"
 #include "workbench/check.h"
 #include "workbench/compare.h"
+#include "workbench/compress.h"
 #include "workbench/verify_report.h"
 
 class CQX_Setup;
@@ -38,5 +39,13 @@ namespace contour::app {
 // points of the motion and the line refused with its message.
 [[nodiscard]] std::string VerifyRefusalJson(std::size_t points, std::int64_t line,
                                             const std::string& message);
+
+// Returns what a compression of the motion name wrote as one JSON object and a line end.
+[[nodiscard]] std::string CompressJson(const std::string& name,
+                                       const workbench::CompressReport& report);
+
+// Returns the refusal of a compression as one JSON object and a line end: the points and the
+// message, with the point at fault when the point check refused it.
+[[nodiscard]] std::string CompressRefusalJson(const workbench::CompressReport& report);
 
 }  // namespace contour::app

@@ -20,8 +20,9 @@ constexpr contour::app::AddCommandFn kCommands[] = {
     contour::app::AddImportCommand,   contour::app::AddCheckCommand,
     contour::app::AddVerifyCommand,   contour::app::AddPlotCommand,
     contour::app::AddDecodeCommand,   contour::app::AddCompareCommand,
-    contour::app::AddSimplifyCommand, contour::app::AddRepairCommand,
-    contour::app::AddSetupCommand,    contour::app::AddHelpCommand,
+    contour::app::AddSimplifyCommand, contour::app::AddCompressCommand,
+    contour::app::AddRepairCommand,   contour::app::AddSetupCommand,
+    contour::app::AddHelpCommand,
 };
 
 }  // namespace

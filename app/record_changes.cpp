@@ -25,6 +25,7 @@ int SimplifyChange(const std::string& name, CInternalData& data, const SimplifyA
   if (const int code = ParseRule(arguments.rule, request.rule); code != EXIT_DONE) {
     return code;
   }
+  request.free = arguments.free;
   const bool byCount = arguments.maxPoints != 0;
   if (!byCount && arguments.tolerance < 0.0) {
     return ReportError(EXIT_USAGE, "",

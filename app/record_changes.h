@@ -19,6 +19,8 @@ struct SimplifyArguments {
   double tolerance = -1.0;
   long long maxPoints = 0;
   std::string rule = "default";
+  // Place the points freely on the grid rather than keep some of them.
+  bool free = false;
 };
 
 // Keeps the fewest of the record's points that the arguments allow, and appends the report's

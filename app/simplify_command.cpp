@@ -55,6 +55,9 @@ void AddSimplifyCommand(CLI::App& program, CommandRun& run) {
       ->add_option("--rule", o->arguments.rule,
                    "The segment rule whose code is replayed: default or two-rate")
       ->type_name("RULE");
+  command->add_flag("--free", o->arguments.free,
+                    "Place the points anywhere on the grid (the motion's times, references on "
+                    "the variable's precision) instead of keeping some of them");
   AddQuietFlag(*command, o->quiet);
   AddRewriteArguments(*command, o->output, o->motion);
   command->callback([o, &run] { run = [o] { return RunSimplify(*o); }; });

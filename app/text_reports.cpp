@@ -144,12 +144,21 @@ std::string CheckText(const std::string& name, const workbench::CheckReport& rep
 std::string VerifyText(const VerifyNames& names, const workbench::VerifyReport& r) {
   const std::string perTime = r.referenceUnit + "/" + r.timeUnit;
   const std::string perTime2 = perTime + "^2";
+  // Within a tolerance a point counts when the replay is that close to it; the last one is
+  // always compared exactly.
+  const bool within = r.toleranceFixed > 0;
+  const std::string tolerance = Readable(r.tolerance) + ' ' + r.referenceUnit;
   std::ostringstream out;
   out << "motion: " << names.motion << " (" << r.type << ", " << r.timeUnit << ", "
       << r.referenceUnit << ")\n"
-      << "code: " << names.code << '\n'
-      << "points reached: " << r.reached << " of " << r.points << '\n'
-      << "SEG lines: " << r.segments << '\n'
+      << "code: " << names.code << '\n';
+  if (within) {
+    out << "points within " << tolerance << ": " << r.reached << " of " << r.points
+        << ", the last exactly\n";
+  } else {
+    out << "points reached: " << r.reached << " of " << r.points << '\n';
+  }
+  out << "SEG lines: " << r.segments << '\n'
       << "duration: " << r.duration << " units (" << Readable(r.durationInUnit) << ' ' << r.timeUnit
       << ")\n"
       << (r.position ? "peak speed: " : "peak slope: ") << Fixed(r.peakSpeed.fixed)
@@ -163,7 +172,11 @@ std::string VerifyText(const VerifyNames& names, const workbench::VerifyReport& 
     const workbench::MissReport& miss = r.missed[i];
     out << "missed: point " << miss.point << " at " << Readable(miss.time) << ' ' << r.timeUnit
         << ": wanted " << Readable(miss.want) << ' ' << r.referenceUnit << ", replayed "
-        << Readable(miss.got) << ' ' << r.referenceUnit << '\n';
+        << Readable(miss.got) << ' ' << r.referenceUnit;
+    if (within) {
+      out << ", " << Readable(miss.deviation) << ' ' << r.referenceUnit << " off";
+    }
+    out << '\n';
   }
   if (r.missed.size() > kMissesListed) {
     out << "missed: " << r.missed.size() - kMissesListed << " more points\n";
@@ -172,7 +185,8 @@ std::string VerifyText(const VerifyNames& names, const workbench::VerifyReport& 
     out << "fault: " << fault << '\n';
   }
   if (r.ok) {
-    out << "verified: every point is reached exactly\n";
+    out << (within ? "verified: every point is within " + tolerance + ", the last exactly\n"
+                   : "verified: every point is reached exactly\n");
   }
   return out.str();
 }
@@ -215,9 +229,16 @@ std::string BreakpointsCsv(const std::vector<workbench::BreakpointRow>& rows) {
 
 std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t maxPoints) {
   std::ostringstream lines;
-  lines << report.kept << " of " << report.total << " points kept"
-        << (report.fewest ? ", the fewest possible" : ", by the greedy search") << '\n'
-        << "SEG lines: " << report.linesBefore << " before, " << report.linesAfter << " after, "
+  if (report.free) {
+    lines << report.kept << " points placed for " << report.total << " points"
+          << (report.fewest ? ", the fewest possible"
+                            : ", by the search from each layer's last gates")
+          << '\n';
+  } else {
+    lines << report.kept << " of " << report.total << " points kept"
+          << (report.fewest ? ", the fewest possible" : ", by the greedy search") << '\n';
+  }
+  lines << "SEG lines: " << report.linesBefore << " before, " << report.linesAfter << " after, "
         << (report.rule == codegen::SegmentRule::kTwoRate ? "two-rate" : "default") << " rule\n"
         << "largest deviation " << Shortest(report.largestDeviation) << ' ' << report.unit << " at "
         << report.deviationPoint << "\n";
@@ -225,6 +246,25 @@ std::string SimplifyText(const workbench::SimplifyReport& report, std::size_t ma
     lines << "smallest tolerance for at most " << maxPoints
           << " points: " << Shortest(*report.smallestTolerance) << ' ' << report.unit << '\n';
   }
+  return lines.str();
+}
+
+std::string CompressText(const workbench::CompressReport& r, std::int64_t maxLines) {
+  std::ostringstream lines;
+  const std::string within = Shortest(r.tolerance) + ' ' + r.unit;
+  lines << r.lines << " SEG lines";
+  if (maxLines > 0) {
+    lines << " for at most " << maxLines;
+  }
+  lines << " (translate writes " << r.translateLines << "), within " << within << '\n';
+  if (r.deviationBound) {
+    lines << "no " << maxLines << " SEG lines stay within less than " << Shortest(*r.deviationBound)
+          << ' ' << r.unit << '\n';
+  }
+  lines << "no code within " << within << " has fewer than " << r.lowerBound << " SEG lines\n"
+        << "largest deviation " << Shortest(r.maxDeviation) << ' ' << r.unit << " at "
+        << r.deviationPointText << '\n'
+        << r.bytes << " bytes of code for " << r.points << " points\n";
   return lines.str();
 }
 

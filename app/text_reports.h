@@ -8,6 +8,7 @@
 #include "app/loaded_module.h"
 #include "workbench/check.h"
 #include "workbench/compare.h"
+#include "workbench/compress.h"
 #include "workbench/import.h"
 #include "workbench/simplify_record.h"
 #include "workbench/verify_report.h"
@@ -60,6 +61,12 @@ struct CompareNames {
 // the largest deviation and, for a count, the smallest tolerance; maxPoints is the count asked.
 [[nodiscard]] std::string SimplifyText(const workbench::SimplifyReport& report,
                                        std::size_t maxPoints);
+
+// Returns what a compression wrote, a line each: the SEG lines beside translate's and the fewest
+// any code can have, the largest deviation, and the size; maxLines is the count asked (0 for a
+// tolerance).
+[[nodiscard]] std::string CompressText(const workbench::CompressReport& report,
+                                       std::int64_t maxLines);
 
 // Returns the one-line summary of an import: the points written and their units (and which came
 // from the header), the lines read, the dialect, what was skipped (a row index too) and how much

@@ -1,6 +1,7 @@
 // The verify command: replays drive code as the drive executes it and proves that every point of
 // the motion is reached exactly.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "host/setup.h"
 #include "workbench/motion_points.h"
 #include "workbench/replay.h"
+#include "workbench/simplify_record.h"
 #include "workbench/verify.h"
 #include "workbench/verify_report.h"
 
@@ -36,6 +38,9 @@ struct VerifyOptions {
   std::string motionPath;
   std::string codePath;
   std::string rule = "default";
+  // The tolerance in the reference's unit of the file, when --tolerance is given.
+  double tolerance = 0.0;
+  CLI::Option* toleranceOption = nullptr;
 };
 
 int RunVerify(const VerifyOptions& o) {
@@ -51,6 +56,11 @@ int RunVerify(const VerifyOptions& o) {
         code != EXIT_DONE) {
       return code;
     }
+  }
+  const bool within = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
+  if (within && !(o.tolerance >= 0.0 && std::isfinite(o.tolerance))) {
+    return ReportError(EXIT_USAGE, "--tolerance",
+                       "the tolerance is not a finite number of 0 or more");
   }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   std::string text;
@@ -80,13 +90,16 @@ int RunVerify(const VerifyOptions& o) {
                            std::to_string(loaded.checkIndex) + ": " + loaded.checkError);
   }
   const workbench::MotionPoints& m = loaded.points;
+  // The tolerance in 16.16 steps, rounded down so that the bound is never looser than asked.
+  const std::int64_t tolerance =
+      within ? workbench::ToleranceSteps(o.tolerance, m.referenceToIU) : 0;
   // The points are compared as the replay reads the code; the breakpoints are kept only for the
   // breakpoint file.
   const bool keepBreakpoints = !o.csvPath.empty();
   workbench::VerifiedCode verified;
   if (!given) {
     // The code made here is replayed where it lies, not copied.
-    verified = workbench::VerifyCode(m, loaded.code, keepBreakpoints);
+    verified = workbench::VerifyCode(m, loaded.code, keepBreakpoints, tolerance);
   } else {
     // Given code is replayed as it is read, a piece at a time into the same room, so that the
     // code is never held whole; an input that cannot be read is refused with the words of the
@@ -94,7 +107,7 @@ int RunVerify(const VerifyOptions& o) {
     const workbench::CodeSource read = [&o](const std::function<void(std::string_view)>& onPiece) {
       return ReadInputInPieces(o.codePath, kCodePieceBytes, onPiece);
     };
-    verified = workbench::VerifyCodeInPieces(m, read, keepBreakpoints, error);
+    verified = workbench::VerifyCodeInPieces(m, read, keepBreakpoints, error, tolerance);
     if (!error.empty()) {
       return ReportError(EXIT_USAGE, names.code, error);
     }
@@ -142,7 +155,7 @@ void AddVerifyCommand(CLI::App& program, CommandRun& run) {
   CLI::App* command = AddCommand(
       program, "verify", "Replay drive code as the drive runs it and prove every point is reached",
       "contour verify --csv replayed.csv move.motion move.code",
-      "  0 every point is reached exactly and the code is well formed\n"
+      "  0 every point is reached exactly (or within --tolerance) and the code is well formed\n"
       "  1 a point is missed, the code is refused, or the motion cannot be translated\n"
       "  2 a usage error, or an input or setup that cannot be read");
   AddSetupOption(*command, o->setup);
@@ -154,6 +167,13 @@ void AddVerifyCommand(CLI::App& program, CommandRun& run) {
                    "- for standard output")
       ->type_name("OUT");
   AddRuleOption(*command, o->rule);
+  o->toleranceOption =
+      command
+          ->add_option(
+              "--tolerance", o->tolerance,
+              "Prove every point within this distance of the replayed reference instead of "
+              "on it, in the reference's unit of the file; the last point stays exact")
+          ->type_name("EPS");
   AddArgument(*command, "MOTION", o->motionPath,
               "The motion's parameter text; - for standard input")
       ->required();

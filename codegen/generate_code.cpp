@@ -4,7 +4,7 @@
 #include <string>
 
 #include "codegen/segment_rule.h"
-#include "framework/fixed_text.h"
+#include "codegen/segment_text.h"
 #include "framework/large_buffer.h"
 #include "model/fixed_point.h"
 #include "model/internal_data.h"
@@ -19,19 +19,9 @@ char* WriteText(char* p, const char (&text)[N]) {
   return p + N - 1;
 }
 
-// Writes one segment line, "  SEG nU, x.xxxxx;" and CR LF, at p and returns the end, at most
-// kMaxSegmentLineBytes further.
-char* WriteSegmentLine(char* p, std::int64_t units, std::int64_t increment) {
-  p = WriteText(p, "  SEG ");
-  // The unit count is printed as an unsigned number, as the drive reads it.
-  p = contour::WriteDecimal(p, static_cast<std::uint32_t>(units));
-  p = WriteText(p, "U, ");
-  p = contour::WriteFixed5(p, increment);
-  return WriteText(p, ";\r\n");
-}
+using contour::codegen::kMaxSegmentLineBytes;
+using contour::codegen::WriteSegmentLine;
 
-// The longest segment line: "  SEG ", ten digits, "U, ", the longest increment and ";" CR LF.
-constexpr std::size_t kMaxSegmentLineBytes = 6 + 10 + 3 + contour::kMaxFixed5Bytes + 3;
 // The longest segment line of a checked list: a length of at most 65535 units and an increment
 // whose whole part has at most five digits and a sign (the slope limit keeps it within 32769
 // units, the closing step included).

@@ -1,75 +1,19 @@
 // Drive code of a record with a chosen segment rule.
 #include "codegen/rule_code.h"
 
-#include <charconv>
 #include <string>
-#include <string_view>
 
-#include "framework/fixed_text.h"
+#include "codegen/code_frame.h"
+#include "codegen/segment_text.h"
 #include "model/fixed_point.h"
 #include "model/internal_data.h"
 #include "model/segment_walk.h"
 
 namespace contour::codegen {
 
-namespace {
-
-// Appends "  SEG nU, x.xxxxx;" and CR LF, the form in which the generator writes every line.
-void AppendLine(std::string& out, const SegmentLine& line) {
-  out += "  SEG ";
-  char digits[16];
-  // Lines of both rules are 1 to 65535 units long.
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, line.units).ptr);
-  out += "U, ";
-  AppendFixed5(out, line.increment);
-  out += ";\r\n";
-}
-
-// The parts of the default code that do not depend on the segments: everything before the first
-// SEG line, the execute line that follows it and the end line.
-struct CodeFrame {
-  std::string head;
-  std::string execute;
-  std::string end;
-};
-
-// Finds the frame from the code of a record with the same settings and only its first two points,
-// so that the lines before, between and after the segments come from the generator itself at the
-// cost of one segment. Returns false when that code holds no segment.
-bool FindFrame(const CInternalData& data, CodeFrame& frame) {
-  CInternalData head(*data.m_pSetup, *data.m_pMotion);
-  head.m_nType = data.m_nType;
-  head.m_nStartPoint = data.m_nStartPoint;
-  head.m_nExecute = data.m_nExecute;
-  head.m_Event = data.m_Event;
-  head.m_Time = data.m_Time;
-  head.m_Reference = data.m_Reference;
-  head.m_Time.SetValuesCount(2);
-  head.m_Reference.SetValuesCount(2);
-  const std::string code = head.GenerateCode().Str();
-  std::size_t start = 0;
-  while (start < code.size() && code.compare(start, 6, "  SEG ") != 0) {
-    const std::size_t next = code.find('\n', start);
-    start = next == std::string::npos ? code.size() : next + 1;
-  }
-  const std::size_t lineEnd = code.find('\n', start);
-  const std::size_t executeEnd =
-      lineEnd == std::string::npos ? lineEnd : code.find('\n', lineEnd + 1);
-  const std::size_t lastStart = code.size() < 2 ? 0 : code.rfind('\n', code.size() - 2);
-  if (executeEnd == std::string::npos || lastStart == std::string::npos || lastStart < executeEnd) {
-    return false;
-  }
-  frame.head = code.substr(0, start);
-  frame.execute = code.substr(lineEnd + 1, executeEnd - lineEnd);
-  frame.end = code.substr(lastStart + 1);
-  return true;
-}
-
-}  // namespace
-
 CString GenerateCodeByRule(const CInternalData& data, SegmentRule rule) {
   CodeFrame frame;
-  if (rule == SegmentRule::kDefault || !FindFrame(data, frame)) {
+  if (rule == SegmentRule::kDefault || !FindCodeFrame(data, frame)) {
     return data.GenerateCode();
   }
   CString code;
@@ -82,13 +26,13 @@ CString GenerateCodeByRule(const CInternalData& data, SegmentRule rule) {
   bool first = true;
   WalkSegments(data, [&](std::int64_t units, std::int64_t change) {
     const SegmentLines lines = SplitTwoRate(units, change);
-    AppendLine(out, lines.line[0]);
+    AppendSegmentLine(out, lines.line[0]);
     if (first) {
       out += frame.execute;
       first = false;
     }
     if (lines.count == 2) {
-      AppendLine(out, lines.line[1]);
+      AppendSegmentLine(out, lines.line[1]);
     }
   });
   out += frame.end;

@@ -60,10 +60,13 @@ PYBIND11_MODULE(_contouring, module) {
                   "file cannot be read, ValueError with every refusal, each naming the file and "
                   "its line.")
       .def("simplify", &Motion::Simplify, py::kw_only(), py::arg("tolerance") = py::none(),
-           py::arg("max_points") = py::none(), py::arg("rule") = "default",
+           py::arg("max_points") = py::none(), py::arg("rule") = "default", py::arg("free") = false,
            "Returns a new motion of the fewest points whose code, replayed, stays within "
            "tolerance (in ref_unit) of every point, or of at most max_points points with the "
-           "smallest tolerance. Raises MotionError when the points fail the point check.")
+           "smallest tolerance. The points are kept from the motion's, or with free=True "
+           "placed anywhere on the grid (the motion's times, references on the variable's "
+           "precision, the first and the last as given), as contour simplify --free places "
+           "them. Raises MotionError when the points fail the point check.")
       .def("repair", &Motion::Repair,
            "Returns a new motion with every step longer than 65535 units split by the fewest "
            "points on its straight line and the points in one time unit merged (the later kept, "
@@ -169,6 +172,9 @@ PYBIND11_MODULE(_contouring, module) {
                            "The outcome of verify: whether the replayed code reaches every point "
                            "exactly, what it misses, and the peaks of the commanded profile.")
       .def_readonly("ok", &Verification::ok, "True when every point is reached and the code fits.")
+      .def_readonly("tolerance", &Verification::tolerance,
+                    "The distance within which a point counts as reached, in reference_unit (0 "
+                    "for an exact verification).")
       .def_readonly("points", &Verification::points, "The number of points.")
       .def_readonly("reached", &Verification::reached, "The number of points reached exactly.")
       .def_property_readonly(
@@ -206,10 +212,21 @@ PYBIND11_MODULE(_contouring, module) {
       [](const py::tuple& saved) { return Motion::FromState(contour::python::SavedState(saved)); },
       py::arg("state"), "Remakes a pickled motion from what Motion.__reduce__ keeps of it.");
   module.def("verify", &contour::python::VerifyMotion, py::arg("motion"),
-             py::arg("code") = py::none(),
+             py::arg("code") = py::none(), py::kw_only(), py::arg("tolerance") = py::none(),
              "Replays drive code (by default the code translate makes for the motion) the way the "
-             "drive executes it and compares every point. Raises ValueError for a code line that "
-             "is refused, MotionError when the motion has no code of its own.");
+             "drive executes it and compares every point: exactly, or within tolerance (in the "
+             "motion's ref_unit, the last point still exactly). Raises ValueError for a code line "
+             "that is refused or a tolerance below 0, MotionError when the motion has no code of "
+             "its own.");
+  module.def("compress", &contour::python::CompressMotion, py::arg("motion"), py::kw_only(),
+             py::arg("tolerance") = py::none(), py::arg("max_lines") = py::none(),
+             "Returns (code, report): drive code in the frame translate writes, with few SEG lines "
+             "placed anywhere on the drive's grid whose replay stays within tolerance (in the "
+             "motion's ref_unit) of every point and ends on the last point exactly, or with at "
+             "most max_lines lines and the smallest tolerance the search reaches; the report is "
+             "a dict of contour compress --json's fields (lines, lower_bound, max_deviation, "
+             "bytes, points, ...). Raises MotionError when the points fail the point check, "
+             "ValueError for a request that cannot be met.");
   module.def("replay", &contour::python::ReplayArrays, py::arg("code"), py::arg("motion"),
              "Returns the replayed trajectory's breakpoints as two float64 arrays, times and "
              "references in the motion's units. Raises ValueError for a refused code line.");

@@ -194,9 +194,11 @@ Motion Motion::Decode(const std::string& code, const std::string& rule, const py
 }
 
 Motion Motion::Simplify(const std::optional<double>& tolerance,
-                        const std::optional<long long>& maxPoints, const std::string& rule) const {
+                        const std::optional<long long>& maxPoints, const std::string& rule,
+                        bool free) const {
   workbench::SimplifyRequest request;
   request.rule = ParseRule(rule);
+  request.free = free;
   if (tolerance.has_value() == maxPoints.has_value()) {
     throw py::value_error("give tolerance (0 or more) or max_points (2 or more)");
   }
@@ -225,6 +227,38 @@ Motion Motion::Simplify(const std::optional<double>& tolerance,
     throw py::value_error(report.error);
   }
   return Motion(std::move(kept));
+}
+
+std::pair<std::string, workbench::CompressReport> Motion::Compress(
+    const std::optional<double>& tolerance, const std::optional<long long>& maxLines) const {
+  if (tolerance.has_value() == maxLines.has_value()) {
+    throw py::value_error("give tolerance (0 or more) or max_lines (1 or more)");
+  }
+  workbench::CompressRequest request;
+  request.tolerance = tolerance;
+  if (maxLines) {
+    request.maxLines = *maxLines;
+  }
+  const std::string problem = workbench::CompressRequestProblem(request);
+  if (!problem.empty()) {
+    throw py::value_error(problem);
+  }
+  if (tolerance && *tolerance < 0.0) {
+    throw py::value_error("the tolerance is not 0 or more");
+  }
+  std::string code;
+  workbench::CompressReport report;
+  {
+    const py::gil_scoped_release release;
+    report = workbench::CompressRecord(m_pRecord->data, request, code);
+  }
+  if (!report.checkError.empty()) {
+    RaiseMotionError(report.checkError, report.checkIndex);
+  }
+  if (!report.error.empty()) {
+    throw py::value_error(report.error);
+  }
+  return {std::move(code), std::move(report)};
 }
 
 Motion Motion::Repair() const {

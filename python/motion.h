@@ -11,6 +11,7 @@
 
 #include "python/arguments.h"
 #include "workbench/check.h"
+#include "workbench/compress.h"
 #include "workbench/motion_points.h"
 #include "workbench/motion_record.h"
 #include "workbench/plot/report_figure.h"
@@ -52,10 +53,15 @@ class Motion {
   [[nodiscard]] static Motion Decode(const std::string& code, const std::string& rule,
                                      const py::object& setup);
 
-  // Returns a new motion of the fewest points within the tolerance or of at most maxPoints.
+  // Returns a new motion of the fewest points within the tolerance or of at most maxPoints, kept
+  // from the motion's points or, with free, placed anywhere on the grid.
   [[nodiscard]] Motion Simplify(const std::optional<double>& tolerance,
-                                const std::optional<long long>& maxPoints,
-                                const std::string& rule) const;
+                                const std::optional<long long>& maxPoints, const std::string& rule,
+                                bool free) const;
+  // Returns drive code with few SEG lines within the tolerance, or of at most maxLines, and its
+  // report; raises MotionError when the points fail the point check.
+  [[nodiscard]] std::pair<std::string, workbench::CompressReport> Compress(
+      const std::optional<double>& tolerance, const std::optional<long long>& maxLines) const;
   // Returns a new motion with the long steps split and the points in one time unit merged.
   [[nodiscard]] Motion Repair() const;
   // Returns a motion that holds what this one holds, its setup too, and shares nothing with it.

@@ -3,6 +3,7 @@
 
 #include <pybind11/numpy.h>
 
+#include <cmath>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "workbench/command_profile.h"
 #include "workbench/compare.h"
 #include "workbench/replay.h"
+#include "workbench/simplify_record.h"
 #include "workbench/trace.h"
 #include "workbench/type_names.h"
 #include "workbench/verify.h"
@@ -80,18 +82,26 @@ py::dict MissDict(const workbench::MissReport& miss) {
   item["time"] = miss.time;
   item["want"] = miss.want;
   item["got"] = miss.got;
+  item["deviation"] = miss.deviation;
   item["at_unit"] = miss.atUnit;
   item["want_fixed"] = miss.wantFixed;
   item["got_fixed"] = miss.gotFixed;
+  item["deviation_fixed"] = miss.deviationFixed;
   return item;
 }
 
-workbench::VerifyReport VerifyMotion(const Motion& motion, const std::optional<std::string>& code) {
+workbench::VerifyReport VerifyMotion(const Motion& motion, const std::optional<std::string>& code,
+                                     const std::optional<double>& tolerance) {
+  if (tolerance && !(*tolerance >= 0.0 && std::isfinite(*tolerance))) {
+    throw py::value_error("the tolerance is not a finite number of 0 or more");
+  }
   const std::string text = code ? *code : motion.Translate("default");
   // The value error is a C++ exception until it reaches Python, so it may be thrown here.
   const py::gil_scoped_release release;
   const workbench::LoadedMotion loaded = motion.Load(false);
-  const workbench::VerifiedCode verified = workbench::VerifyCode(loaded.points, text, false);
+  const std::int64_t steps =
+      tolerance ? workbench::ToleranceSteps(*tolerance, loaded.points.referenceToIU) : 0;
+  const workbench::VerifiedCode verified = workbench::VerifyCode(loaded.points, text, false, steps);
   if (!verified.replayed.ok()) {
     RaiseRefusal(verified.replayed);
   }
@@ -117,6 +127,35 @@ py::object NotebookPicture(const Motion& motion, bool svg) {
     return py::str(picture);
   }
   return py::bytes(picture);
+}
+
+py::dict CompressDict(const workbench::CompressReport& report) {
+  py::dict deviation;
+  deviation["value"] = report.maxDeviation;
+  deviation["time"] = report.deviationTime;
+  deviation["point"] = report.deviationPoint;
+  deviation["fixed"] = report.maxDeviationSteps;
+  py::dict out;
+  out["ok"] = true;
+  out["points"] = report.points;
+  out["lines"] = report.lines;
+  out["translate_lines"] = report.translateLines;
+  out["lower_bound"] = report.lowerBound;
+  out["tolerance"] = report.tolerance;
+  out["unit"] = report.unit;
+  out["time_unit"] = report.timeUnit;
+  out["max_deviation"] = deviation;
+  out["bytes"] = report.bytes;
+  if (report.deviationBound) {
+    out["deviation_bound"] = *report.deviationBound;
+  }
+  return out;
+}
+
+py::tuple CompressMotion(const Motion& motion, const std::optional<double>& tolerance,
+                         const std::optional<long long>& maxLines) {
+  auto [code, report] = motion.Compress(tolerance, maxLines);
+  return py::make_tuple(code, CompressDict(report));
 }
 
 py::dict CompareMotion(const Motion& motion, const py::object& times, const py::object& values,

@@ -9,6 +9,7 @@
 
 #include "python/motion.h"
 #include "workbench/check.h"
+#include "workbench/compress.h"
 #include "workbench/verify_report.h"
 
 namespace contour::python {
@@ -22,14 +23,24 @@ namespace py = pybind11;
 // Returns a peak of a verification as a dict of fixed, iu, value, unit, at_unit and time.
 [[nodiscard]] py::dict PeakDict(const workbench::PeakReport& peak);
 
-// Returns a missed point as a dict of point, time, want, got, at_unit, want_fixed, got_fixed.
+// Returns a missed point as a dict of point, time, want, got, deviation, at_unit, want_fixed,
+// got_fixed and deviation_fixed.
 [[nodiscard]] py::dict MissDict(const workbench::MissReport& miss);
 
 // Replays code (by default the code translate makes for the motion) and verifies it against the
-// motion's points; a refused code line raises ValueError naming its line, a motion without code
-// of its own MotionError.
+// motion's points, within a tolerance in the reference's unit when one is given (the last point
+// exactly); a refused code line raises ValueError naming its line, a motion without code of its
+// own MotionError, a tolerance below 0 ValueError.
 [[nodiscard]] workbench::VerifyReport VerifyMotion(const Motion& motion,
-                                                   const std::optional<std::string>& code);
+                                                   const std::optional<std::string>& code,
+                                                   const std::optional<double>& tolerance);
+
+// Returns what a compression wrote as a dict with the fields of contour compress --json.
+[[nodiscard]] py::dict CompressDict(const workbench::CompressReport& report);
+
+// Compresses the motion and returns the code text and its report as a dict.
+[[nodiscard]] py::tuple CompressMotion(const Motion& motion, const std::optional<double>& tolerance,
+                                       const std::optional<long long>& maxLines);
 
 // Returns the motion's figure for a notebook as contour plot draws it, 900 by 600: PNG bytes, or
 // SVG text when svg is set; None when it cannot be drawn (a motion without code of its own, or

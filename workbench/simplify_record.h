@@ -18,6 +18,9 @@ struct SimplifyRequest {
   std::optional<double> tolerance;
   std::optional<std::size_t> maxPoints;
   codegen::SegmentRule rule = codegen::SegmentRule::kDefault;
+  // Place the points freely on the grid (whole units of the motion's times, references on the
+  // variable's precision) instead of keeping a subset of the points.
+  bool free = false;
 };
 
 // What a simplification of a record did, or why it did nothing.
@@ -35,6 +38,8 @@ struct SimplifyReport {
   std::size_t total = 0;
   // Whether the kept points are the fewest possible, not the greedy search's.
   bool fewest = false;
+  // Whether the points were placed freely rather than kept.
+  bool free = false;
   // The SEG lines that the rule writes for every point before and for the kept points.
   std::int64_t linesBefore = 0;
   std::int64_t linesAfter = 0;
@@ -58,13 +63,15 @@ struct SimplifyReport {
 [[nodiscard]] std::string SimplifyRequestProblem(const SimplifyRequest& request);
 
 // Returns a tolerance in the reference's unit as whole 16.16 steps, rounded down so that the
-// bound is never looser than asked; a tolerance so large that any larger one keeps as few
-// points is held there.
+// bound is never looser than asked (after a value within rounding noise of a whole step is taken
+// as that step); a tolerance so large that any larger one keeps as few points is held there.
 [[nodiscard]] std::int64_t ToleranceSteps(double tolerance, double referenceToIU);
 
 // Keeps the fewest of the record's points whose code, replayed exactly by the rule, stays within
 // the tolerance of every point (or within the smallest tolerance that keeps at most maxPoints),
-// and reports what it kept. The points must pass the point check first; when they do not, or
+// and reports what it kept. With free, the points are placed instead: the fewest points at the
+// motion's times, with references anywhere on the variable's precision, the first and the last
+// as given. The points must pass the point check first; when they do not, or
 // when the search refuses, the record is left as it was.
 [[nodiscard]] SimplifyReport SimplifyRecord(CInternalData& data, const SimplifyRequest& request);
 

@@ -76,10 +76,18 @@ void AddCodeFaults(const MotionPoints& points, const Replay& replay, Verificatio
   }
 }
 
+// Returns whether a replayed value is within tolerance of the wanted one; the last point must be
+// reached exactly.
+bool Within(std::int64_t got, std::int64_t want, std::int64_t tolerance) {
+  const std::int64_t off = got - want;
+  return off >= -tolerance && off <= tolerance;
+}
+
 // Compares one point with the replayed reference and counts it as reached or missed.
 void ComparePoint(const MotionPoints& points, std::size_t k, std::int64_t time, std::int64_t got,
                   Verification& result) {
-  if (got == points.fixedReferences[k]) {
+  const bool last = k + 1 == points.fixedReferences.size();
+  if (Within(got, points.fixedReferences[k], last ? 0 : result.tolerance)) {
     ++result.reached;
   } else {
     result.missed.push_back({k, time, points.fixedReferences[k], got});
@@ -133,7 +141,8 @@ class PointComparer final : public SegmentObserver {
         m_pTimes(points.unitTimes.data()),
         m_pReferences(points.fixedReferences.data()),
         m_nCount(points.unitTimes.size()),
-        m_nStart(points.unitTimes.empty() ? 0 : points.unitTimes.front()) {}
+        m_nStart(points.unitTimes.empty() ? 0 : points.unitTimes.front()),
+        m_nTolerance(result.tolerance) {}
 
   void OnSegments(const ReplayedSegment* segments, std::size_t count) override {
     for (std::size_t i = 0; i < count; ++i) {
@@ -146,7 +155,7 @@ class PointComparer final : public SegmentObserver {
         const std::int64_t got = time <= start.time
                                      ? start.reference
                                      : start.reference + (time - start.time) * start.increment;
-        if (got == m_pReferences[m_Next]) {
+        if (Within(got, m_pReferences[m_Next], m_Next + 1 == m_nCount ? 0 : m_nTolerance)) {
           ++m_nReached;
         } else {
           Miss(m_Next, time, got);
@@ -160,7 +169,7 @@ class PointComparer final : public SegmentObserver {
     // Every point left is at or past the end, where the reference stays.
     for (; m_Next < m_nCount; ++m_Next) {
       const std::int64_t time = m_pTimes[m_Next] - m_nStart;
-      if (end.reference == m_pReferences[m_Next]) {
+      if (Within(end.reference, m_pReferences[m_Next], m_Next + 1 == m_nCount ? 0 : m_nTolerance)) {
         ++m_nReached;
       } else {
         Miss(m_Next, time, end.reference);
@@ -188,6 +197,7 @@ class PointComparer final : public SegmentObserver {
   const std::int64_t* m_pReferences;
   std::size_t m_nCount;
   std::int64_t m_nStart;
+  std::int64_t m_nTolerance;
   std::size_t m_Next = 0;
   std::size_t m_nReached = 0;
   PeakFinder m_Peaks;
@@ -204,8 +214,10 @@ bool InTimeOrder(const std::vector<std::int64_t>& times) {
 
 }  // namespace
 
-Verification VerifyReplay(const MotionPoints& points, const Replay& replay) {
+Verification VerifyReplay(const MotionPoints& points, const Replay& replay,
+                          std::int64_t tolerance) {
   Verification result;
+  result.tolerance = tolerance;
   const std::size_t count = points.unitTimes.size();
   result.points = count;
   AddCodeFaults(points, replay, result);
@@ -247,7 +259,9 @@ namespace {
 void FinishVerification(const MotionPoints& points, PointComparer& comparer, VerifiedCode& out) {
   comparer.Finish();
   if (!out.replayed.ok()) {
+    const std::int64_t tolerance = out.verification.tolerance;
     out.verification = Verification();
+    out.verification.tolerance = tolerance;
     return;
   }
   out.verification.points = points.unitTimes.size();
@@ -257,11 +271,12 @@ void FinishVerification(const MotionPoints& points, PointComparer& comparer, Ver
 // Replays code and compares the points against its kept breakpoints, for a list out of time
 // order (given code does not need the point check).
 VerifiedCode VerifyUnordered(const MotionPoints& points, std::string_view code,
-                             bool keepBreakpoints) {
+                             bool keepBreakpoints, std::int64_t tolerance) {
   VerifiedCode out;
+  out.verification.tolerance = tolerance;
   out.replayed = ReplayCode(code);
   if (out.replayed.ok()) {
-    out.verification = VerifyReplay(points, out.replayed.replay);
+    out.verification = VerifyReplay(points, out.replayed.replay, tolerance);
   }
   if (!keepBreakpoints) {
     std::vector<Breakpoint>().swap(out.replayed.replay.breakpoints);
@@ -271,11 +286,13 @@ VerifiedCode VerifyUnordered(const MotionPoints& points, std::string_view code,
 
 }  // namespace
 
-VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool keepBreakpoints) {
+VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool keepBreakpoints,
+                        std::int64_t tolerance) {
   if (!InTimeOrder(points.unitTimes)) {
-    return VerifyUnordered(points, code, keepBreakpoints);
+    return VerifyUnordered(points, code, keepBreakpoints, tolerance);
   }
   VerifiedCode out;
+  out.verification.tolerance = tolerance;
   PointComparer comparer(points, out.verification);
   out.replayed = ReplayCode(code, &comparer, keepBreakpoints);
   FinishVerification(points, comparer, out);
@@ -283,13 +300,16 @@ VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool 
 }
 
 VerifiedCode VerifyCodeInPieces(const MotionPoints& points, const CodeSource& read,
-                                bool keepBreakpoints, std::string& readError) {
+                                bool keepBreakpoints, std::string& readError,
+                                std::int64_t tolerance) {
   if (!InTimeOrder(points.unitTimes)) {
     std::string code;
     readError = read([&code](std::string_view piece) { code.append(piece); });
-    return readError.empty() ? VerifyUnordered(points, code, keepBreakpoints) : VerifiedCode();
+    return readError.empty() ? VerifyUnordered(points, code, keepBreakpoints, tolerance)
+                             : VerifiedCode();
   }
   VerifiedCode out;
+  out.verification.tolerance = tolerance;
   PointComparer comparer(points, out.verification);
   PieceReplay replay(&comparer, keepBreakpoints);
   readError = read([&replay](std::string_view piece) { replay.Read(piece); });

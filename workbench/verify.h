@@ -31,6 +31,9 @@ struct Peak {
 
 // The outcome of comparing a replay with the points it was made for.
 struct Verification {
+  // The distance, in 16.16 steps, within which a point counts as reached; the last point is
+  // always compared exactly.
+  std::int64_t tolerance = 0;
   std::size_t points = 0;
   std::size_t reached = 0;
   // Every point not reached exactly, in the order of the points.
@@ -50,9 +53,11 @@ struct Verification {
 [[nodiscard]] const char* ModeName(ReplayMode mode);
 
 // Compares the replayed reference at every point's time (counted from the first point) with the
-// point's reference as the segment rule converts it, checks that the code's mode, start line,
-// execute line and length are the motion's, and finds the peaks of the commanded profile.
-[[nodiscard]] Verification VerifyReplay(const MotionPoints& points, const Replay& replay);
+// point's reference as the segment rule converts it, within tolerance 16.16 steps but the last
+// point exactly, checks that the code's mode, start line, execute line and length are the
+// motion's, and finds the peaks of the commanded profile.
+[[nodiscard]] Verification VerifyReplay(const MotionPoints& points, const Replay& replay,
+                                        std::int64_t tolerance = 0);
 
 // A replay of drive code and its verification against a motion's points.
 struct VerifiedCode {
@@ -65,7 +70,7 @@ struct VerifiedCode {
 // what VerifyReplay(points, ReplayCode(code).replay) gives. The breakpoints are kept in the
 // replay only when keepBreakpoints is set (for the breakpoint file or a picture).
 [[nodiscard]] VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code,
-                                      bool keepBreakpoints);
+                                      bool keepBreakpoints, std::int64_t tolerance = 0);
 
 // Hands drive code to onPiece a piece at a time, in order, and returns an empty string, or the
 // message of the failure that stopped the reading.
@@ -75,6 +80,7 @@ using CodeSource = std::function<std::string(const std::function<void(std::strin
 // never held whole. When the reading fails, its message is in readError and nothing is
 // verified.
 [[nodiscard]] VerifiedCode VerifyCodeInPieces(const MotionPoints& points, const CodeSource& read,
-                                              bool keepBreakpoints, std::string& readError);
+                                              bool keepBreakpoints, std::string& readError,
+                                              std::int64_t tolerance = 0);
 
 }  // namespace contour::workbench

@@ -32,13 +32,16 @@ VerifyReport ReportVerification(const MotionPoints& m, const Replay& replay,
   report.ok = v.ok();
   report.type = ContouringTypeName(m.type);
   report.position = m.type == 0;
+  report.tolerance = m.ReferenceInUnit(v.tolerance);
+  report.toleranceFixed = v.tolerance;
   report.points = v.points;
   report.reached = v.reached;
   report.missed.reserve(v.missed.size());
   for (const Miss& miss : v.missed) {
     report.missed.push_back({miss.point, m.TimeInUnit(miss.time + start),
-                             m.ReferenceInUnit(miss.want), m.ReferenceInUnit(miss.got), miss.time,
-                             miss.want, miss.got});
+                             m.ReferenceInUnit(miss.want), m.ReferenceInUnit(miss.got),
+                             m.ReferenceInUnit(miss.got - miss.want), miss.time, miss.want,
+                             miss.got, miss.got - miss.want});
   }
   report.faults = v.faults;
   report.segments = replay.segments;

@@ -24,15 +24,18 @@ struct PeakReport {
   double time = 0;
 };
 
-// A point that the code misses, in the motion's units and as the replay compares it.
+// A point that the code misses, in the motion's units and as the replay compares it: the
+// deviation is the replayed value less the wanted one.
 struct MissReport {
   std::size_t point = 0;
   double time = 0;
   double want = 0;
   double got = 0;
+  double deviation = 0;
   std::int64_t atUnit = 0;
   std::int64_t wantFixed = 0;
   std::int64_t gotFixed = 0;
+  std::int64_t deviationFixed = 0;
 };
 
 // What a verification found, in the motion's units: what the text, the JSON and the Python
@@ -43,6 +46,10 @@ struct VerifyReport {
   std::string type;
   // Whether the reference is a position, so that its increment is a speed (else a slope).
   bool position = false;
+  // The distance within which a point counts as reached, in the motion's reference unit and in
+  // 16.16 steps (0 for an exact verification); the last point is always compared exactly.
+  double tolerance = 0;
+  std::int64_t toleranceFixed = 0;
   std::size_t points = 0;
   std::size_t reached = 0;
   std::vector<MissReport> missed;

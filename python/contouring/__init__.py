@@ -15,7 +15,16 @@ class MotionError(ValueError):
         self.point = point
 
 
-from ._contouring import Motion, Verification, __version__, compare, decode, replay, verify  # noqa: E402
+from ._contouring import (  # noqa: E402
+    Motion,
+    Verification,
+    __version__,
+    compare,
+    compress,
+    decode,
+    replay,
+    verify,
+)
 from ._contouring import _motion_from_saved  # noqa: E402
 
 
@@ -31,5 +40,13 @@ def _motion_from_state(state):
 
 
 __all__ = [
-    "Motion", "MotionError", "Verification", "__version__", "compare", "decode", "replay", "verify"
+    "Motion",
+    "MotionError",
+    "Verification",
+    "__version__",
+    "compare",
+    "compress",
+    "decode",
+    "replay",
+    "verify",
 ]

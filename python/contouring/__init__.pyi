@@ -72,9 +72,15 @@ class Motion:
     ) -> "Motion":
         """Imports a CSV file as contour import does; raises ValueError with every refusal."""
     def simplify(
-        self, *, tolerance: Optional[float] = ..., max_points: Optional[int] = ..., rule: Rule = ...
+        self,
+        *,
+        tolerance: Optional[float] = ...,
+        max_points: Optional[int] = ...,
+        rule: Rule = ...,
+        free: bool = ...,
     ) -> "Motion":
-        """The fewest points within tolerance, or at most max_points; MotionError as translate."""
+        """The fewest points within tolerance, or at most max_points, kept or with free=True
+        placed anywhere on the grid; MotionError as translate."""
     def repair(self) -> "Motion":
         """Long steps split and points in one time unit merged, as contour repair writes them;
         raises MotionError with .point and contour repair's message for what cannot be repaired."""
@@ -134,6 +140,7 @@ class Verification:
     """The outcome of verify."""
 
     ok: bool
+    tolerance: float
     points: int
     reached: int
     missed: list[dict[str, Any]]
@@ -145,8 +152,17 @@ class Verification:
     peak_speed: dict[str, Any]
     peak_acceleration: dict[str, Any]
 
-def verify(motion: Motion, code: Optional[str] = ...) -> Verification:
-    """Replays drive code (by default translate's) and compares every point."""
+def verify(
+    motion: Motion, code: Optional[str] = ..., *, tolerance: Optional[float] = ...
+) -> Verification:
+    """Replays drive code (by default translate's) and compares every point, exactly or within
+    tolerance (the last point exactly)."""
+
+def compress(
+    motion: Motion, *, tolerance: Optional[float] = ..., max_lines: Optional[int] = ...
+) -> Tuple[str, dict[str, Any]]:
+    """Drive code with few SEG lines within tolerance (or at most max_lines), and its report;
+    MotionError as translate."""
 
 def replay(code: str, motion: Motion) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
     """Returns the replayed breakpoints' times and references in the motion's units."""

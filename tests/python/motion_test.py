@@ -359,6 +359,82 @@ class CsvAndSimplify(unittest.TestCase):
                 self.assertEqual(str(caught.exception), message)
 
 
+class CompressAndFree(unittest.TestCase):
+    """compress, verify within a tolerance and simplify(free=True), as the command line does
+    them."""
+    CSV = os.path.join(SOURCE, "examples", "move-360deg.csv")
+
+    def setUp(self):
+        self.motion = contouring.Motion.from_csv(self.CSV, "position", time_unit="s",
+                                                 ref_unit="deg")
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = os.path.join(self.folder.name, "move.motion")
+        self.motion.write(self.path)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def test_compress_writes_what_the_command_line_writes(self):
+        for arguments, options in ((["--tolerance", "0.18"], dict(tolerance=0.18)),
+                                   (["--max-lines", "16"], dict(max_lines=16))):
+            with self.subTest(options=options):
+                code_path = os.path.join(self.folder.name, "move.code")
+                status, out, _ = run_contour("compress", "--json", *arguments, "-o", code_path,
+                                             self.path)
+                self.assertEqual(status, 0)
+                code, report = contouring.compress(self.motion, **options)
+                with open(code_path, encoding="ascii", newline="") as f:
+                    self.assertEqual(code, f.read())
+                wanted = json.loads(out)
+                del wanted["motion"]
+                self.assertEqual(report, wanted)
+                # Within its tolerance by the replay of verify, the last point exactly.
+                within = contouring.verify(self.motion, code, tolerance=report["tolerance"])
+                self.assertTrue(within.ok)
+                self.assertEqual(within.reached, 501)
+                self.assertFalse(contouring.verify(self.motion, code).ok)
+
+    def test_verify_within_a_tolerance_names_the_deviation(self):
+        code, _ = contouring.compress(self.motion, tolerance=0.36)
+        tight = contouring.verify(self.motion, code, tolerance=0.18)
+        self.assertFalse(tight.ok)
+        self.assertEqual(tight.tolerance, 0.18)
+        miss = tight.missed[0]
+        self.assertAlmostEqual(miss["deviation"], miss["got"] - miss["want"])
+        self.assertGreater(abs(miss["deviation"]), 0.18)
+        self.assertEqual(miss["deviation_fixed"], miss["got_fixed"] - miss["want_fixed"])
+
+    def test_free_points_are_the_command_lines(self):
+        status, out, _ = run_contour("simplify", "--free", "--tolerance", "0.18", self.path)
+        self.assertEqual(status, 0)
+        placed = self.motion.simplify(tolerance=0.18, free=True)
+        self.assertEqual(placed.text(), out)
+        self.assertLess(len(placed), len(self.motion.simplify(tolerance=0.18)))
+        self.assertTrue(contouring.verify(self.motion, placed.translate(), tolerance=0.18).ok)
+
+    def test_refusals(self):
+        failing = contouring.Motion("position", [0, 5, 5], [0, 1, 2], time_unit="IU",
+                                    ref_unit="IU")
+        with self.assertRaises(contouring.MotionError) as caught:
+            contouring.compress(failing, tolerance=1)
+        self.assertEqual(caught.exception.point, 2)
+        cases = [(dict(), "give tolerance (0 or more) or max_lines (1 or more)"),
+                 (dict(tolerance=1, max_lines=3),
+                  "give tolerance (0 or more) or max_lines (1 or more)"),
+                 (dict(max_lines=0), "a motion needs at least one SEG line; give 1 or more"),
+                 (dict(tolerance=float("nan")), "the tolerance is not a finite number"),
+                 (dict(tolerance=-1), "the tolerance is not 0 or more")]
+        for options, message in cases:
+            with self.subTest(options=options):
+                with self.assertRaises(ValueError) as caught:
+                    contouring.compress(self.motion, **options)
+                self.assertEqual(str(caught.exception), message)
+        with self.assertRaises(ValueError) as caught:
+            contouring.verify(self.motion, tolerance=-0.5)
+        self.assertEqual(str(caught.exception),
+                         "the tolerance is not a finite number of 0 or more")
+
+
 class Repair(unittest.TestCase):
     def repaired_by_contour(self, motion):
         """Returns the exit status, the text written and the messages of contour repair."""
@@ -481,24 +557,45 @@ class Event(unittest.TestCase):
                 self.assertEqual(str(caught.exception), message)
 
 
+def printed_on_the_page(source):
+    """Returns what the page says each print() of its examples prints, in order: the comment
+    after the call, or the comment line below a call that has none."""
+    lines = source.splitlines()
+    said = []
+    for i, line in enumerate(lines):
+        if not re.match(r"\s*print\(", line):
+            continue
+        comment = re.search(r"\)\s+#(.*)$", line)
+        if comment is None and i + 1 < len(lines) and lines[i + 1].startswith("#"):
+            comment = re.match(r"#(.*)$", lines[i + 1])
+        said.append(None if comment is None else comment.group(1).strip())
+    return said
+
+
 class DocsExample(unittest.TestCase):
-    def test_the_worked_example_of_the_python_page_runs(self):
+    def test_the_worked_example_of_the_python_page_runs_and_prints_what_it_says(self):
         with open(os.path.join(SOURCE, "docs", "python.md"), encoding="utf-8") as f:
             page = f.read()
         blocks = re.findall(r"```python\n(.*?)```", page, re.S)
         self.assertTrue(blocks)
-        namespace = {}
+        source = "\n".join(blocks)
+        printed = []
+        namespace = {"print": lambda *values: printed.append(" ".join(map(str, values)))}
         with tempfile.TemporaryDirectory() as folder:
             here = os.getcwd()
             os.chdir(folder)
             try:
-                exec(compile("\n".join(blocks), "docs/python.md", "exec"), namespace)
+                exec(compile(source, "docs/python.md", "exec"), namespace)
                 self.assertEqual(contouring.Motion.read("move-fewer.motion").text(),
                                  namespace["fewer"].text())
             finally:
                 os.chdir(here)
         self.assertTrue(namespace["result"].ok)
         self.assertEqual(len(namespace["fewer"]), 18)
+        # Every figure the page shows is what its example prints, word for word.
+        said = printed_on_the_page(source)
+        self.assertNotIn(None, said, "a print() on the page says nothing of what it prints")
+        self.assertEqual([p.strip() for p in printed], said)
 
 
 class LongMotion(unittest.TestCase):

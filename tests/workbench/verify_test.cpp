@@ -259,5 +259,79 @@ TEST(Verify, TorqueStartsFromItsInitialReference) {
   EXPECT_EQ(verification.missed.size(), 3U);
 }
 
+// Within a tolerance a point counts as reached when the replay is that close to it, on either
+// side, by the same comparison whether the code is read whole, in pieces or out of time order;
+// the last point is reached exactly or not at all.
+struct ToleranceCase {
+  const char* name;
+  // The code's increments on the triangle 0 -> 1000 -> 0 over 10 and 15 units.
+  const char* code;
+  std::int64_t tolerance;
+  std::size_t reached;
+  // The first point missed and its deviation in whole counts, when one is.
+  std::size_t missedPoint;
+  std::int64_t deviation;
+};
+
+class VerifyWithin : public testing::TestWithParam<ToleranceCase> {};
+
+TEST_P(VerifyWithin, CountsThePointsWithinTheToleranceAndTheLastExactly) {
+  const ToleranceCase& c = GetParam();
+  CQX_Setup setup = CQX_Setup::Load("default");
+  const LoadedMotion loaded = LoadMotion(
+      setup, "Type=0\r\nStartPoint=0\r\nATIME[IU]=0 10 25\r\nTPOS[IU]=0 1000 0\r\nExecute=0\r\n");
+  ASSERT_TRUE(loaded.ok());
+  const std::string code = std::string(
+                               "  MODE PC;//Set Position Contouring\r\n  TUM1;//Start from "
+                               "actual value of position reference\r\n") +
+                           c.code + "  SEG 0, 0.0; //End of contouring\r\n";
+  const std::int64_t steps = c.tolerance * 65536;
+  const ReplayResult replayed = ReplayCode(code);
+  ASSERT_TRUE(replayed.ok()) << replayed.error;
+  std::string readError;
+  const VerifiedCode pieced = VerifyCodeInPieces(
+      loaded.points,
+      [&code](const std::function<void(std::string_view)>& onPiece) {
+        for (std::size_t at = 0; at < code.size(); at += 7) {
+          onPiece(std::string_view(code).substr(at, 7));
+        }
+        return std::string();
+      },
+      false, readError, steps);
+  for (const Verification& v :
+       {VerifyReplay(loaded.points, replayed.replay, steps),
+        VerifyCode(loaded.points, code, false, steps).verification, pieced.verification}) {
+    EXPECT_EQ(v.tolerance, steps);
+    EXPECT_EQ(v.reached, c.reached);
+    EXPECT_EQ(v.ok(), c.reached == 3);
+    if (c.reached < 3) {
+      ASSERT_FALSE(v.missed.empty());
+      EXPECT_EQ(v.missed.front().point, c.missedPoint);
+      EXPECT_EQ(v.missed.front().got - v.missed.front().want, c.deviation * 65536);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tolerances, VerifyWithin,
+    testing::Values(
+        ToleranceCase{"five_counts_low_within_five",
+                      "  SEG 10U, 99.50000;\r\n  UPD; //Execute immediate\r\n  SEG 14U, "
+                      "-66.00000;\r\n  SEG 1U, -71.00000;\r\n",
+                      5, 3, 0, 0},
+        ToleranceCase{"five_counts_low_beyond_four",
+                      "  SEG 10U, 99.50000;\r\n  UPD; //Execute immediate\r\n  SEG 14U, "
+                      "-66.00000;\r\n  SEG 1U, -71.00000;\r\n",
+                      4, 2, 1, -5},
+        ToleranceCase{"five_counts_high_within_five",
+                      "  SEG 10U, 100.50000;\r\n  UPD; //Execute immediate\r\n  SEG 14U, "
+                      "-67.00000;\r\n  SEG 1U, -67.00000;\r\n",
+                      5, 3, 0, 0},
+        ToleranceCase{"the_last_point_one_count_off",
+                      "  SEG 10U, 99.50000;\r\n  UPD; //Execute immediate\r\n  SEG 14U, "
+                      "-66.00000;\r\n  SEG 1U, -70.00000;\r\n",
+                      10, 2, 2, 1}),
+    [](const testing::TestParamInfo<ToleranceCase>& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace contour::workbench

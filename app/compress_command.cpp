@@ -1,0 +1,128 @@
+// The compress command: drive code with few SEG lines, placed anywhere on the drive's grid,
+// within a tolerance of every point of a motion, or with at most a number of lines.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/exit_status.h"
+#include "app/io.h"
+#include "app/json_reports.h"
+#include "app/motion_input.h"
+#include "app/report.h"
+#include "app/text_reports.h"
+#include "workbench/compress.h"
+#include "workbench/motion_record.h"
+
+namespace contour::app {
+
+namespace {
+
+struct CompressOptions {
+  std::string setup = "default";
+  // A tolerance (negative when not given) or a count of lines (0 when not given).
+  double tolerance = -1.0;
+  long long maxLines = 0;
+  bool json = false;
+  std::string output;
+  std::string motion;
+};
+
+int RunCompress(const CompressOptions& o) {
+  const bool byCount = o.maxLines != 0;
+  if (!byCount && o.tolerance < 0.0) {
+    return ReportError(EXIT_USAGE, "",
+                       "give --tolerance EPS (0 or more) or --max-lines N (1 or more)");
+  }
+  if (o.json && IsStandardOutput(o.output)) {
+    return ReportError(EXIT_USAGE, "",
+                       "--json prints the report on standard output; give -o OUT for the code");
+  }
+  workbench::CompressRequest request;
+  if (byCount) {
+    request.maxLines = o.maxLines;
+  } else {
+    request.tolerance = o.tolerance;
+  }
+  const std::string problem = workbench::CompressRequestProblem(request);
+  if (!problem.empty()) {
+    return ReportError(
+        EXIT_USAGE,
+        byCount ? "--max-lines " + std::to_string(o.maxLines) : std::string("--tolerance"),
+        problem);
+  }
+  // Writing the code over the motion it comes from would lose the points.
+  if (const int code = RefuseOutputOntoInput(EXIT_USAGE, o.motion, o.output, "the code");
+      code != EXIT_DONE) {
+    return code;
+  }
+  workbench::MotionRecord record(o.setup);
+  if (const int code = ReadMotionRecord(o.motion, record); code != EXIT_DONE) {
+    return code;
+  }
+  std::string code;
+  const workbench::CompressReport report = workbench::CompressRecord(record.data, request, code);
+  if (!report.ok()) {
+    const std::string message =
+        report.checkError.empty()
+            ? report.error
+            : report.checkPoint + ": " + report.checkError +
+                  "\nthe points must pass the point check first; contour repair splits long "
+                  "steps and merges points in one time unit";
+    if (o.json) {
+      if (const int written = WriteOutputOrReport("-", CompressRefusalJson(report));
+          written != EXIT_DONE) {
+        return written;
+      }
+    }
+    return ReportError(EXIT_JOB_FAILED, o.motion, message);
+  }
+  if (const int written = WriteOutputOrReport(o.output, code); written != EXIT_DONE) {
+    return written;
+  }
+  if (o.json) {
+    return WriteOutputOrReport("-", CompressJson(o.motion, report));
+  }
+  Report(std::cerr, o.motion, CompressText(report, request.maxLines.value_or(0)));
+  return EXIT_DONE;
+}
+
+}  // namespace
+
+void AddCompressCommand(CLI::App& program, CommandRun& run) {
+  auto o = std::make_shared<CompressOptions>();
+  CLI::App* command = AddCommand(
+      program, "compress",
+      "Write drive code with the fewest SEG lines within a tolerance of every point",
+      "contour compress --tolerance 1 -o move.code move.motion",
+      "  0 written\n"
+      "  1 the motion was refused, the count cannot be met, or the code could not be written\n"
+      "  2 a usage error, or an input or setup that cannot be read");
+  AddSetupOption(*command, o->setup);
+  CLI::Option* tolerance =
+      command
+          ->add_option("--tolerance", o->tolerance,
+                       "The largest distance allowed between the replayed reference and any "
+                       "point's reference at its time, in the reference's unit of the file")
+          ->type_name("EPS");
+  command
+      ->add_option("--max-lines", o->maxLines,
+                   "Write at most this many SEG lines, with the smallest tolerance the search "
+                   "reaches, to the reference's precision")
+      ->type_name("N")
+      ->excludes(tolerance);
+  command->add_flag("--json", o->json,
+                    "Print the report as one JSON object on standard output (the code then "
+                    "needs -o)");
+  command
+      ->add_option("-o,--output", o->output,
+                   "Write the code to this file, whole or not at all; - for standard output")
+      ->type_name("OUT");
+  AddArgument(*command, "MOTION", o->motion, "The motion's parameter text; - for standard input")
+      ->required();
+  command->callback([o, &run] { run = [o] { return RunCompress(*o); }; });
+}
+
+}  // namespace contour::app
