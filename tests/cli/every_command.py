@@ -19,8 +19,14 @@ SNAKE_CASE = re.compile(r"^[a-z][a-z0-9]*(_[a-z0-9]+)*$")
 
 def run(*args, cwd=None):
     """Runs the program and returns its exit status and standard output."""
+    status, out, _ = run_both(*args, cwd=cwd)
+    return status, out
+
+
+def run_both(*args, cwd=None):
+    """Runs the program and returns its exit status, standard output and standard error."""
     done = subprocess.run([CONTOUR, *args], capture_output=True, cwd=cwd, timeout=120)
-    return done.returncode, done.stdout.decode("utf-8")
+    return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
 
 
 def listed(help_text):
@@ -90,6 +96,32 @@ def options(help_text):
                 value = match.group(2)
                 found.append((match.group(1).split(","),
                               value if value and value_name.fullmatch(value) else None))
+    return found
+
+
+def example_options(help_text):
+    """Returns the options of a help text's example, each with its value, without --json and
+    without the example's arguments."""
+    lines = help_text.splitlines()
+    start = next(i for i, line in enumerate(lines) if line.startswith("Example: "))
+    example = lines[start][len("Example: "):]
+    for line in lines[start + 1:]:
+        if not example.endswith("\\"):
+            break
+        example = example[:-1] + " " + line.strip()
+    takes_value = {name: value is not None for names, value in options(help_text)
+                   for name in names}
+    words = example.split()
+    found = []
+    i = 0
+    while i < len(words):
+        word = words[i]
+        if word in takes_value and word != "--json":
+            found.append(word)
+            if takes_value[word]:
+                found.append(words[i + 1])
+                i += 1
+        i += 1
     return found
 
 
@@ -217,9 +249,16 @@ class JsonStyle(CommandTest):
                 choices = []
                 for name, required in usage_arguments(help_text):
                     choices.append(fixtures.choices(name) + ([] if required else [None]))
+                # A command that cannot run on its arguments alone (compress needs a tolerance
+                # or a count, and -o beside --json) is run with the options of its own example.
+                extra = []
+                first = [values[0] for values in choices if values[0] is not None]
+                if run(*path, "--json", *first, cwd=folder)[0] == 2:
+                    extra = example_options(help_text)
                 printed = 0
                 for inputs in itertools.product(*choices):
-                    args = [*path, "--json", *[value for value in inputs if value is not None]]
+                    args = [*path, "--json", *extra,
+                            *[value for value in inputs if value is not None]]
                     with self.subTest(command=" ".join(args)):
                         status, out = run(*args, cwd=folder)
                         self.assertIn(status, (0, 1), " ".join(args))
@@ -231,6 +270,37 @@ class JsonStyle(CommandTest):
             # The commands known to print JSON are among those found, so the search works.
             self.assertTrue({"info", "check", "verify", "setup show"} <= set(json_commands),
                             json_commands)
+
+
+class Quiet(CommandTest):
+    def test_every_command_that_reports_on_standard_error_is_quiet_with_q(self):
+        # Each command run on inputs it takes with the options of its example. One that writes
+        # a summary on standard error while it succeeds takes -q; with -q its standard error is
+        # empty, and it prints less than without.
+        quiet_commands = []
+        with tempfile.TemporaryDirectory() as folder:
+            fixtures = Fixtures(folder)
+            for path in self.commands:
+                _, help_text = run("help", *path)
+                takes_quiet = any("-q" in names for names, _ in options(help_text))
+                inputs = [fixtures.choices(name)[0] for name, required in
+                          usage_arguments(help_text) if required]
+                args = [*path, *example_options(help_text), *inputs]
+                with self.subTest(command=" ".join(args)):
+                    status, out, err = run_both(*args, cwd=folder)
+                    if not takes_quiet:
+                        if status == 0:
+                            self.assertEqual(err, "", "it reports on standard error without -q")
+                        continue
+                    quiet_commands.append(" ".join(path))
+                    self.assertEqual(status, 0, err)
+                    quiet_status, quiet_out, quiet_err = run_both(*path, "-q", *args[len(path):],
+                                                                  cwd=folder)
+                    self.assertEqual(quiet_status, 0, quiet_err)
+                    self.assertEqual(quiet_err, "")
+                    self.assertLess(len(quiet_out), len(out + err), "-q left nothing out")
+        self.assertTrue({"import", "check", "simplify", "repair"} <= set(quiet_commands),
+                        quiet_commands)
 
 
 class Completion(CommandTest):

@@ -382,6 +382,12 @@ class ReleasesTheLock(unittest.TestCase):
                                  contouring.replay(code, m)),
             "check": lambda n: self.motion(n).check,
             "simplify": lambda n: (lambda m=fewer(n // 4): m.simplify(tolerance=1)),
+            "simplify free": lambda n: (lambda m=fewer(n // 4): m.simplify(tolerance=1,
+                                                                           free=True)),
+            "compress": lambda n: (lambda m=fewer(n // 4): contouring.compress(m, tolerance=1)),
+            "verify within a tolerance": lambda n: (
+                lambda m=self.motion(n), code=self.motion(n).translate():
+                contouring.verify(m, code, tolerance=1)),
             "repair": lambda n: shared_units(n).repair,
             "==": lambda n: (lambda a=self.motion(n), b=self.motion(n): a == b),
             "pickle": lambda n: (lambda m=self.motion(n): pickle.dumps(m)),

@@ -559,16 +559,25 @@ class Event(unittest.TestCase):
 
 def printed_on_the_page(source):
     """Returns what the page says each print() of its examples prints, in order: the comment
-    after the call, or the comment line below a call that has none."""
+    after the call, or the comment lines below a call that has none, at the call's indent, one
+    for each line printed."""
     lines = source.splitlines()
     said = []
     for i, line in enumerate(lines):
         if not re.match(r"\s*print\(", line):
             continue
         comment = re.search(r"\)\s+#(.*)$", line)
-        if comment is None and i + 1 < len(lines) and lines[i + 1].startswith("#"):
-            comment = re.match(r"#(.*)$", lines[i + 1])
-        said.append(None if comment is None else comment.group(1).strip())
+        if comment is not None:
+            said.append(comment.group(1).strip())
+            continue
+        indent = re.match(r"\s*", line).group(0)
+        below = []
+        for following in lines[i + 1:]:
+            match = re.match(re.escape(indent) + r"#(.*)$", following)
+            if match is None:
+                break
+            below.append(match.group(1).strip())
+        said.append("\n".join(below) if below else None)
     return said
 
 
