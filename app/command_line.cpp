@@ -1,6 +1,7 @@
 // Help, version and usage errors of the host program, the same for every command.
 #include "app/command_line.h"
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -9,9 +10,12 @@
 
 #include "app/exit_status.h"
 #include "app/help_format.h"
+#include "app/io.h"
 #include "app/report.h"
 #include "codegen/segment_lines.h"
 #include "contour_version.h"
+#include "framework/csv_reader.h"
+#include "framework/excerpt.h"
 #include "host/setup.h"
 
 namespace contour::app {
@@ -116,6 +120,10 @@ void AddSetupOption(CLI::App& command, std::string& setup) {
       ->type_name("SETUP");
 }
 
+std::string SetupFile(const std::string& setup) {
+  return CQX_Setup::NamesFile(setup) ? setup : std::string();
+}
+
 void AddModuleOption(CLI::App& command, std::string& module) {
   command
       .add_option("--module", module,
@@ -135,9 +143,35 @@ void AddQuietFlag(CLI::App& command, bool& quiet) {
                    "Print no summary or warning on standard error; errors still show");
 }
 
+std::string OptionWithText(const std::string& option, const std::string& text) {
+  return option + " " + (text.empty() ? std::string("\"\"") : Escaped(text));
+}
+
+int ParseNumberOption(const std::string& option, const std::string& text, double& value) {
+  if (!ReadCsvNumber(text, false, value)) {
+    return ReportError(EXIT_USAGE, OptionWithText(option, text),
+                       "not a decimal number, such as 0.5, 12 or 2e-3");
+  }
+  return EXIT_DONE;
+}
+
+int ParseWholeOption(const std::string& option, const std::string& text, long long lowest,
+                     long long highest, const char* wanted, long long& value) {
+  double number = 0;
+  // The range is checked on the double before it becomes an integer, where a value out of range
+  // would be undefined.
+  if (!ReadCsvNumber(text, false, number) || number != std::floor(number) ||
+      number < static_cast<double>(lowest) || number > static_cast<double>(highest)) {
+    return ReportError(EXIT_USAGE, OptionWithText(option, text), std::string("not ") + wanted);
+  }
+  value = static_cast<long long>(number);
+  return EXIT_DONE;
+}
+
 int ParseRule(const std::string& text, codegen::SegmentRule& rule) {
   if (!codegen::ParseSegmentRule(text, rule)) {
-    return ReportError(EXIT_USAGE, "--rule " + text, "the segment rule is default or two-rate");
+    return ReportError(EXIT_USAGE, OptionWithText("--rule", text),
+                       "the segment rule is default or two-rate");
   }
   return EXIT_DONE;
 }
@@ -156,6 +190,17 @@ void AddRewriteArguments(CLI::App& command, std::string& output, std::string& mo
       ->required();
 }
 
+std::string RunSubject(const CLI::App& app) {
+  std::string path;
+  const CLI::App* command = DeepestCommandParsed(app, path);
+  for (const CLI::Option* option : command->get_options()) {
+    if (option->get_positional() && option->count() > 0 && !option->results().empty()) {
+      return option->results().front();
+    }
+  }
+  return {};
+}
+
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
   // A first word that is not an option must name a command; say so before anything else, since
   // the parser would otherwise only report that a command is missing.
@@ -169,11 +214,10 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return EXIT_DONE;
+    // Help and the version are output like any other: one that cannot be written is a failure.
+    return WriteOutputOrReport("-", app.help());
   } catch (const CLI::CallForVersion&) {
-    std::cout << "contour " << CONTOUR_VERSION << '\n';
-    return EXIT_DONE;
+    return WriteOutputOrReport("-", std::string("contour ") + CONTOUR_VERSION + "\n");
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) {
       return app.exit(error);

@@ -21,6 +21,10 @@ CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& 
 // Adds --setup SETUP to a command: a built-in setup or a file, "default" when it is not given.
 void AddSetupOption(CLI::App& command, std::string& setup);
 
+// Returns the file that --setup names, or an empty string for a built-in setup: an input that
+// no output may take the place of.
+[[nodiscard]] std::string SetupFile(const std::string& setup);
+
 // Adds --module MODULE to a command that loads the module: its file, empty for the one installed
 // with the program.
 void AddModuleOption(CLI::App& command, std::string& module);
@@ -48,9 +52,33 @@ void AddRewriteArguments(CLI::App& command, std::string& output, std::string& mo
 [[nodiscard]] std::string UnknownCommand(const CLI::App& parent, const std::string& path,
                                          const std::string& word);
 
+// Returns an option with its value as a usage error names them ("--type speeed"): the value
+// escaped, an empty one as "".
+[[nodiscard]] std::string OptionWithText(const std::string& option, const std::string& text);
+
+// Reads the text of a numeric option as the CSV reader reads a number (ReadCsvNumber): a plain
+// decimal such as 0.5, -3 or 2e-3, so that an empty text or 0x10 is refused rather than taken for
+// 0 or 16. Returns EXIT_DONE, or EXIT_USAGE after the refusal has been reported about the option
+// and its text ("contour: --tolerance 0x10: ...").
+[[nodiscard]] int ParseNumberOption(const std::string& option, const std::string& text,
+                                    double& value);
+
+// Reads a numeric option as ParseNumberOption does and takes only a whole number from lowest to
+// highest, both within 2^53 of zero, where doubles hold every whole number; wanted says what is
+// taken ("0 or 1", "a whole number of 2 or more"). Returns EXIT_DONE, or EXIT_USAGE after the
+// refusal has been reported.
+[[nodiscard]] int ParseWholeOption(const std::string& option, const std::string& text,
+                                   long long lowest, long long highest, const char* wanted,
+                                   long long& value);
+
 // Reads the value of --rule into rule; returns EXIT_DONE, or EXIT_USAGE after the usage error
 // has been reported.
 [[nodiscard]] int ParseRule(const std::string& text, codegen::SegmentRule& rule);
+
+// Returns what a failure that escapes the run of the parsed command is reported about: the first
+// argument given to the innermost command parsed (its input, such as the motion file), or an
+// empty string for a command without one.
+[[nodiscard]] std::string RunSubject(const CLI::App& app);
 
 // Parses the command line, whose commands have all been added. Returns nothing when a command is
 // to run; otherwise the exit code after the help, the version or a usage error has been written:

@@ -42,7 +42,8 @@ struct CompareOptions {
   std::string rule = "default";
   std::string code;
   std::string lag = "auto";
-  std::optional<double> failAbove;
+  // Read from its text, as every numeric option is (ParseNumberOption).
+  std::optional<std::string> failAboveText;
   bool json = false;
   std::string output;
   std::string size = "1200x800";
@@ -80,13 +81,21 @@ std::string BaseName(const std::string& path) {
 int RunCompare(const CompareOptions& o) {
   std::optional<std::int64_t> lag;
   if (!ParseLag(o.lag, lag)) {
-    return ReportError(EXIT_USAGE, "",
-                       "--lag \"" + o.lag + "\" is not auto or a whole number of time units");
+    return ReportError(EXIT_USAGE, OptionWithText("--lag", o.lag),
+                       "not auto or a whole number of time units");
   }
-  if (o.failAbove && !(*o.failAbove >= 0 && std::isfinite(*o.failAbove))) {
-    return ReportError(
-        EXIT_USAGE, "",
-        "--fail-above " + PlainNumber(*o.failAbove) + " is not a finite error of 0 or more");
+  std::optional<double> failAbove;
+  if (o.failAboveText) {
+    double value = 0;
+    if (const int code = ParseNumberOption("--fail-above", *o.failAboveText, value);
+        code != EXIT_DONE) {
+      return code;
+    }
+    if (!(value >= 0 && std::isfinite(value))) {
+      return ReportError(EXIT_USAGE, OptionWithText("--fail-above", *o.failAboveText),
+                         "not a finite error of 0 or more");
+    }
+    failAbove = value;
   }
   workbench::TraceOptions traceOptions;
   if (const int code = ParseCsvOptions(o.columns, o.delimiter, o.decimalComma, traceOptions.csv);
@@ -103,27 +112,22 @@ int RunCompare(const CompareOptions& o) {
       return ReportError(EXIT_USAGE, o.output, "the picture's name must end in .png, .svg or .pdf");
     }
     if (!ParsePictureSize(o.size, width, height)) {
-      return ReportError(EXIT_USAGE, "--size " + o.size,
+      return ReportError(EXIT_USAGE, OptionWithText("--size", o.size),
                          "give the width and height as WxH, each from " +
                              std::to_string(kMinPictureSide) + " to " +
                              std::to_string(kMaxPictureSide));
     }
-    // What is in the picture's place is checked before the work, as plot checks it.
-    const std::string error = CheckReplaceable(o.output);
-    if (!error.empty()) {
-      return ReportError(EXIT_USAGE, o.output, error);
+    // Drawing over an input would lose it; what is in the picture's place is checked before
+    // the work, as plot checks it.
+    if (const int code = RefuseOutput(
+            o.output, {o.motion, o.code, o.trace, SetupFile(o.setup), o.module}, "the picture");
+        code != EXIT_DONE) {
+      return code;
     }
   }
   int standardInputs = 0;
   for (const std::string& input : {o.motion, o.code, o.trace}) {
     standardInputs += input == "-" ? 1 : 0;
-    if (input.empty() || o.output.empty()) {
-      continue;
-    }
-    if (const int code = RefuseOutputOntoInput(EXIT_USAGE, input, o.output, "the picture");
-        code != EXIT_DONE) {
-      return code;
-    }
   }
   if (standardInputs > 1) {
     return ReportError(EXIT_USAGE, "", "only one of the inputs can be standard input");
@@ -215,12 +219,12 @@ int RunCompare(const CompareOptions& o) {
       return ReportError(EXIT_JOB_FAILED, libraryFault ? "" : o.output, error);
     }
   }
-  if (o.failAbove && report.shifted.max.value > *o.failAbove) {
+  if (failAbove && report.shifted.max.value > *failAbove) {
     return ReportError(EXIT_JOB_FAILED, o.trace,
                        "the max error " + workbench::Readable(report.shifted.max.value) + " " +
                            trace.referenceUnit + " at " +
                            workbench::Readable(report.shifted.max.time) + " " + trace.timeUnit +
-                           " is above " + PlainNumber(*o.failAbove) + " " + trace.referenceUnit);
+                           " is above " + PlainNumber(*failAbove) + " " + trace.referenceUnit);
   }
   return EXIT_DONE;
 }
@@ -253,7 +257,7 @@ void AddCompareCommand(CLI::App& program, CommandRun& run) {
                    "auto: the one of least RMS error in -1000..1000 (default: auto)")
       ->type_name("auto|N");
   command
-      ->add_option("--fail-above", o->failAbove,
+      ->add_option("--fail-above", o->failAboveText,
                    "Exit 1 when the max error after the lag is above this, in the trace's "
                    "reference unit")
       ->type_name("E");

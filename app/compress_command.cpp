@@ -20,11 +20,16 @@ namespace contour::app {
 
 namespace {
 
+// The largest count --max-lines takes: more lines than any motion may need.
+constexpr long long kMostMaxLines = 1LL << 40;
+
 struct CompressOptions {
   std::string setup = "default";
-  // A tolerance (negative when not given) or a count of lines (0 when not given).
-  double tolerance = -1.0;
-  long long maxLines = 0;
+  // The texts of --tolerance and --max-lines, as given.
+  std::string tolerance;
+  CLI::Option* toleranceOption = nullptr;
+  std::string maxLines;
+  CLI::Option* maxLinesOption = nullptr;
   bool json = false;
   // Whether to leave out the report on standard error, leaving only errors.
   bool quiet = false;
@@ -33,8 +38,8 @@ struct CompressOptions {
 };
 
 int RunCompress(const CompressOptions& o) {
-  const bool byCount = o.maxLines != 0;
-  if (!byCount && o.tolerance < 0.0) {
+  const bool byCount = o.maxLinesOption->count() > 0;
+  if (!byCount && o.toleranceOption->count() == 0) {
     return ReportError(EXIT_USAGE, "",
                        "give --tolerance EPS (0 or more) or --max-lines N (1 or more)");
   }
@@ -42,23 +47,38 @@ int RunCompress(const CompressOptions& o) {
     return ReportError(EXIT_USAGE, "",
                        "--json prints the report on standard output; give -o OUT for the code");
   }
+  // Writing the code over the motion it comes from, or its setup, would lose them.
+  if (const int code = RefuseOutput(o.output, {o.motion, SetupFile(o.setup)}, "the code");
+      code != EXIT_DONE) {
+    return code;
+  }
   workbench::CompressRequest request;
   if (byCount) {
-    request.maxLines = o.maxLines;
+    long long count = 0;
+    if (const int code = ParseWholeOption("--max-lines", o.maxLines, 0, kMostMaxLines,
+                                          "a whole number of 1 or more", count);
+        code != EXIT_DONE) {
+      return code;
+    }
+    request.maxLines = count;
   } else {
-    request.tolerance = o.tolerance;
+    double tolerance = 0.0;
+    if (const int code = ParseNumberOption("--tolerance", o.tolerance, tolerance);
+        code != EXIT_DONE) {
+      return code;
+    }
+    if (tolerance < 0.0) {
+      return ReportError(EXIT_USAGE, OptionWithText("--tolerance", o.tolerance),
+                         "the tolerance is negative; give 0 or more");
+    }
+    request.tolerance = tolerance;
   }
   const std::string problem = workbench::CompressRequestProblem(request);
   if (!problem.empty()) {
-    return ReportError(
-        EXIT_USAGE,
-        byCount ? "--max-lines " + std::to_string(o.maxLines) : std::string("--tolerance"),
-        problem);
-  }
-  // Writing the code over the motion it comes from would lose the points.
-  if (const int code = RefuseOutputOntoInput(EXIT_USAGE, o.motion, o.output, "the code");
-      code != EXIT_DONE) {
-    return code;
+    return ReportError(EXIT_USAGE,
+                       byCount ? OptionWithText("--max-lines", o.maxLines)
+                               : OptionWithText("--tolerance", o.tolerance),
+                       problem);
   }
   workbench::MotionRecord record(o.setup);
   if (const int code = ReadMotionRecord(o.motion, record); code != EXIT_DONE) {
@@ -105,18 +125,19 @@ void AddCompressCommand(CLI::App& program, CommandRun& run) {
       "  1 the motion was refused, the count cannot be met, or the code could not be written\n"
       "  2 a usage error, or an input or setup that cannot be read");
   AddSetupOption(*command, o->setup);
-  CLI::Option* tolerance =
+  o->toleranceOption =
       command
           ->add_option("--tolerance", o->tolerance,
                        "The largest distance allowed between the replayed reference and any "
                        "point's reference at its time, in the reference's unit of the file")
           ->type_name("EPS");
-  command
-      ->add_option("--max-lines", o->maxLines,
-                   "Write at most this many SEG lines, with the smallest tolerance the search "
-                   "reaches, to the reference's precision")
-      ->type_name("N")
-      ->excludes(tolerance);
+  o->maxLinesOption =
+      command
+          ->add_option("--max-lines", o->maxLines,
+                       "Write at most this many SEG lines, with the smallest tolerance the search "
+                       "reaches, to the reference's precision")
+          ->type_name("N")
+          ->excludes(o->toleranceOption);
   command->add_flag("--json", o->json,
                     "Print the report as one JSON object on standard output (the code then "
                     "needs -o)");

@@ -1,6 +1,7 @@
 // The command-line options of a CSV file's reading.
 #include "app/csv_options.h"
 
+#include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/report.h"
 
@@ -35,13 +36,12 @@ bool ParseColumns(const std::string& text, std::size_t& first, std::size_t& seco
 int ParseCsvOptions(const std::string& columns, const std::string& delimiter, bool decimalComma,
                     CsvOptions& options) {
   if (!ParseColumns(columns, options.timeColumn, options.referenceColumn)) {
-    return ReportError(EXIT_USAGE, "",
-                       "--columns \"" + columns +
-                           "\" is not two different column numbers from 1 to 64, such as 1,2");
+    return ReportError(EXIT_USAGE, OptionWithText("--columns", columns),
+                       "not two different column numbers from 1 to 64, such as 1,2");
   }
   if (!DelimiterFromName(delimiter, options.delimiter)) {
-    return ReportError(EXIT_USAGE, "",
-                       "--delimiter \"" + delimiter + "\" is not one of , ; tab space auto");
+    return ReportError(EXIT_USAGE, OptionWithText("--delimiter", delimiter),
+                       "not one of , ; tab space auto");
   }
   if (decimalComma) {
     if (options.delimiter == Delimiter::kComma) {

@@ -25,13 +25,13 @@ struct DecodeOptions {
 };
 
 int RunDecode(const DecodeOptions& o) {
-  codegen::SegmentRule rule = codegen::SegmentRule::kDefault;
-  if (const int code = ParseRule(o.rule, rule); code != EXIT_DONE) {
+  // Writing the motion over the code it comes from would lose the code.
+  if (const int code = RefuseOutput(o.outputPath, {o.codePath, SetupFile(o.setup)}, "the motion");
+      code != EXIT_DONE) {
     return code;
   }
-  // Writing the motion over the code it comes from would lose the code.
-  if (const int code = RefuseOutputOntoInput(EXIT_USAGE, o.codePath, o.outputPath, "the motion");
-      code != EXIT_DONE) {
+  codegen::SegmentRule rule = codegen::SegmentRule::kDefault;
+  if (const int code = ParseRule(o.rule, rule); code != EXIT_DONE) {
     return code;
   }
   workbench::MotionRecord record(o.setup);

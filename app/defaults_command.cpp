@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/exit_status.h"
 #include "app/io.h"
 #include "app/loaded_module.h"
 #include "app/motion_input.h"
@@ -23,6 +24,10 @@ struct DefaultsOptions {
 };
 
 int RunDefaults(const DefaultsOptions& o) {
+  if (const int code = RefuseOutput(o.outputPath, {SetupFile(o.setup), o.module}, "the text");
+      code != EXIT_DONE) {
+    return code;
+  }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   LoadedModule module(ModuleFile(o.module));
   CQX_Motion motion;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
@@ -20,6 +21,7 @@
 #include "framework/display.h"
 #include "framework/file_read.h"
 #include "framework/headless_backend.h"
+#include "framework/memory_limit.h"
 #include "framework/qt/qt_backend.h"
 #include "host/motion.h"
 #include "host/parameter_text.h"
@@ -36,6 +38,17 @@ struct EditOptions {
   std::string scriptPath;
   std::string filePath;
 };
+
+// The memory that the editor window takes beyond the program, for Qt, its fonts and its threads
+// (about 84 MiB when it opens on a few points), with room to spare; and beyond that for each
+// byte of the motion's text, whose points the window holds several times.
+constexpr std::size_t kWindowBytes = std::size_t{192} << 20;
+constexpr std::size_t kWindowBytesPerTextByte = 8;
+
+// Returns a count of bytes in whole mebibytes, rounded up.
+std::string Mebibytes(std::size_t bytes) {
+  return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20);
+}
 
 // Reports a failure that concerns no one input on standard error and returns the exit code.
 int Fail(int code, const std::string& message) {
@@ -135,18 +148,21 @@ int RunEdit(const EditOptions& o) {
                 "no display: the editor window needs one; set DISPLAY, or use --headless "
                 "--script SCRIPT");
   }
-  // The file is written back on OK; what may not be replaced is refused before any edit is made.
-  std::string error = CheckReplaceable(filePath);
-  if (!error.empty()) {
-    return Fail(EXIT_JOB_FAILED, error);
+  // The file is written back on OK; what may not be replaced, or would lose an input, is
+  // refused before any edit is made. The file is always a file, even when it is named "-".
+  if (const int code = RefuseOutput(filePath == "-" ? "./-" : filePath,
+                                    {scriptPath, SetupFile(o.setup), o.module}, "the motion");
+      code != EXIT_DONE) {
+    return code;
   }
+  std::string error;
   std::vector<ScriptAction> actions;
   const bool scripted = !scriptPath.empty();
   if (scripted) {
     std::string scriptText;
     error = ReadInput(scriptPath, scriptText);
     if (!error.empty()) {
-      return Fail(EXIT_USAGE, error);
+      return ReportError(EXIT_USAGE, scriptPath, error);
     }
     error = ParseScript(scriptText, actions);
     if (!error.empty()) {
@@ -192,10 +208,20 @@ int RunEdit(const EditOptions& o) {
     transcript << "result " << result << '\n';
     transcriptError = buffer.Finish();
   } else {
+    // Qt and the libraries under it do not survive a lack of memory while they start (a crash
+    // in a library that does not check an allocation, a wait for a thread that could not be
+    // made), so the window opens only with the room it needs, before any edit is made.
+    const std::size_t needed = kWindowBytes + kWindowBytesPerTextByte * parameters.GetLength();
+    if (const std::optional<std::size_t> left = MemoryLeftUnderLimits(); left && *left < needed) {
+      return ReportError(EXIT_JOB_FAILED, filePath,
+                         "out of memory: the editor window needs " + Mebibytes(needed) +
+                             " MiB under the memory limit, which leaves " + Mebibytes(*left) +
+                             " MiB; raise the limit, or edit with --headless --script SCRIPT");
+    }
     WindowBackend window;
     error = window.Open(WindowBackendPath(), scripted ? &actions : nullptr);
     if (!error.empty()) {
-      return Fail(EXIT_USAGE, error);
+      return Fail(EXIT_JOB_FAILED, error);
     }
     {
       BackendScope scope(window.Get());
@@ -211,7 +237,7 @@ int RunEdit(const EditOptions& o) {
   if (result == 1) {
     writeError = WriteFileAtomically(filePath, parameters.Str());
     if (!writeError.empty()) {
-      Fail(EXIT_JOB_FAILED, writeError);
+      ReportError(EXIT_JOB_FAILED, filePath, writeError);
     }
   }
   if (!transcriptError.empty()) {
@@ -227,7 +253,7 @@ void AddEditCommand(CLI::App& program, CommandRun& run) {
   CLI::App* command = AddCommand(
       program, "edit", "Edit a motion in the editor", "contour edit examples/speed-profile.motion",
       "  0 OK: the file was written\n"
-      "  1 Cancel, or the file could not be written\n"
+      "  1 Cancel, the file could not be written, or the window could not open\n"
       "  2 a usage error, no display, or an input, script or setup that cannot be read");
   AddSetupOption(*command, o->setup);
   AddModuleOption(*command, o->module);

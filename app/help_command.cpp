@@ -1,7 +1,6 @@
 // The help command: the help of the program or of one command, which may be a command of a
 // command ("help setup show").
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/exit_status.h"
+#include "app/io.h"
 #include "app/man_page.h"
 #include "app/report.h"
 #include "contour_version.h"
@@ -47,14 +47,12 @@ int RunHelp(const CLI::App& program, const HelpOptions& o) {
     path += " " + word;
     topic = inner;
   }
-  if (topic == &program) {
-    // The program's own help, not that of "help", which is the command that was chosen.
-    std::cout << program.get_formatter()->make_help(&program, program.get_name(),
-                                                    CLI::AppFormatMode::Normal);
-  } else {
-    std::cout << topic->help(parentPath);
-  }
-  return EXIT_DONE;
+  // The program's own help, not that of "help", which is the command that was chosen; written
+  // as every output is, so that one that cannot be written is reported.
+  return WriteOutputOrReport(
+      "-", topic == &program ? program.get_formatter()->make_help(&program, program.get_name(),
+                                                                  CLI::AppFormatMode::Normal)
+                             : topic->help(parentPath));
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ struct ImportCommandOptions {
   bool decimalComma = false;
   bool skipBad = false;
   bool relative = false;
-  int startPoint = 0;
-  int execute = 0;
+  std::string startPoint = "0";
+  std::string execute = "0";
   // What import then does to the motion, as repair and simplify do.
   bool repair = false;
-  double tolerance = 0.0;
+  std::string tolerance;
   CLI::Option* toleranceOption = nullptr;
   std::string rule = "default";
   bool free = false;
@@ -51,10 +51,14 @@ struct ImportCommandOptions {
 };
 
 int RunImport(const ImportCommandOptions& o) {
+  if (const int code = RefuseOutput(o.outputPath, {o.inputPath, SetupFile(o.setup)}, "the motion");
+      code != EXIT_DONE) {
+    return code;
+  }
   workbench::ImportOptions options;
   if (!workbench::ContouringTypeFromKey(o.type, options.type)) {
-    return ReportError(EXIT_USAGE, "",
-                       "--type \"" + o.type + "\" is not one of position, speed, torque, voltage");
+    return ReportError(EXIT_USAGE, OptionWithText("--type", o.type),
+                       "not one of position, speed, torque, voltage");
   }
   if (const int code = ParseCsvOptions(o.columns, o.delimiter, o.decimalComma, options.csv);
       code != EXIT_DONE) {
@@ -65,14 +69,33 @@ int RunImport(const ImportCommandOptions& o) {
   options.referenceUnit = o.referenceUnit;
   options.skipBad = o.skipBad;
   options.relative = o.relative;
-  options.startPoint = o.startPoint;
-  options.execute = o.execute;
-
-  if (const int code =
-          RefuseOutputOntoInput(EXIT_JOB_FAILED, o.inputPath, o.outputPath, "the motion");
+  long long startPoint = 0;
+  long long execute = 0;
+  if (const int code = ParseWholeOption("--start-point", o.startPoint, 0, 1, "0 or 1", startPoint);
       code != EXIT_DONE) {
     return code;
   }
+  if (const int code = ParseWholeOption("--execute", o.execute, 0, 1, "0 or 1", execute);
+      code != EXIT_DONE) {
+    return code;
+  }
+  options.startPoint = static_cast<int>(startPoint);
+  options.execute = static_cast<int>(execute);
+  // The simplification's numbers and rule are read before any work, as simplify reads them; a
+  // rule that names none is refused also where no simplification would use it.
+  const bool simplify = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
+  SimplifyArguments arguments;
+  arguments.rule = o.rule;
+  arguments.free = o.free;
+  if (simplify) {
+    arguments.toleranceText = o.tolerance;
+    if (const int code = ReadSimplifyArguments(arguments); code != EXIT_DONE) {
+      return code;
+    }
+  } else if (const int code = ParseRule(o.rule, arguments.segmentRule); code != EXIT_DONE) {
+    return code;
+  }
+
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   const std::string name = o.inputPath;
   std::string text;
@@ -101,13 +124,14 @@ int RunImport(const ImportCommandOptions& o) {
     return ReportError(EXIT_JOB_FAILED, name, "nothing written");
   }
   // The repair and the simplification work on the motion as the module reads it back.
-  std::string parameters = result.parameters;
+  // The text is written as the import made it, unless a repair or a simplification makes another.
+  std::string changed;
+  const std::string* parameters = &result.parameters;
   std::string report;
-  const bool simplify = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
   if (o.repair || simplify) {
     workbench::MotionRecord record(o.setup);
     CString errors;
-    if (record.data.ReadParameters(CString(parameters), errors) != 1) {
+    if (record.data.ReadParameters(CString(result.parameters), errors) != 1) {
       return ReportError(EXIT_JOB_FAILED, name, errors.View());
     }
     if (o.repair) {
@@ -116,20 +140,16 @@ int RunImport(const ImportCommandOptions& o) {
       }
     }
     if (simplify) {
-      SimplifyArguments arguments;
-      arguments.tolerance = o.tolerance;
-      arguments.rule = o.rule;
-      arguments.free = o.free;
       if (const int code = SimplifyChange(name, record.data, arguments, report);
           code != EXIT_DONE) {
         return code;
       }
     }
-    parameters = ParameterText(record.data);
+    changed = ParameterText(record.data);
+    parameters = &changed;
   }
-  error = WriteOutput(o.outputPath, parameters);
-  if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, o.outputPath, error);
+  if (const int code = WriteOutputOrReport(o.outputPath, *parameters); code != EXIT_DONE) {
+    return code;
   }
   if (o.quiet) {
     return EXIT_DONE;
@@ -187,13 +207,11 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
   command
       ->add_option("--start-point", o->startPoint,
                    "StartPoint: 0 from the actual reference, 1 from the first point (default: 0)")
-      ->type_name("0|1")
-      ->check(CLI::Range(0, 1).description(""));
+      ->type_name("0|1");
   command
       ->add_option("--execute", o->execute,
                    "Execute: 0 at once, 1 on the motion's event (default: 0)")
-      ->type_name("0|1")
-      ->check(CLI::Range(0, 1).description(""));
+      ->type_name("0|1");
   command->add_flag("--repair", o->repair,
                     "Then split steps longer than 65535 units on their straight line, as repair "
                     "does");

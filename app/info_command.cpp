@@ -26,6 +26,10 @@ struct InfoOptions {
 };
 
 int RunInfo(const InfoOptions& o) {
+  if (const int code = RefuseOutput(o.iconPath, {SetupFile(o.setup), o.module}, "the icon");
+      code != EXIT_DONE) {
+    return code;
+  }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   LoadedModule module(ModuleFile(o.module));
   ModuleIdentity identity;
@@ -44,13 +48,11 @@ int RunInfo(const InfoOptions& o) {
     if (!ReadModuleResource(module.Path(), "MODULEICON", icon, error)) {
       return ReportError(EXIT_JOB_FAILED, "", error);
     }
-    error = WriteOutput(o.iconPath, icon);
-    if (!error.empty()) {
-      return ReportError(EXIT_JOB_FAILED, "", error);
+    if (const int code = WriteOutputOrReport(o.iconPath, icon); code != EXIT_DONE) {
+      return code;
     }
   }
-  error = WriteOutput("-", o.json ? InfoJson(identity) : InfoText(identity));
-  return error.empty() ? EXIT_DONE : ReportError(EXIT_JOB_FAILED, "", error);
+  return WriteOutputOrReport("-", o.json ? InfoJson(identity) : InfoText(identity));
 }
 
 }  // namespace

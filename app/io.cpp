@@ -8,6 +8,7 @@
 #include "app/report.h"
 #include "app/standard_output.h"
 #include "framework/atomic_file.h"
+#include "framework/excerpt.h"
 #include "framework/file_read.h"
 
 namespace contour::app {
@@ -19,16 +20,10 @@ std::string ReadInput(const std::string& path, std::string& text) {
 }
 
 std::string ReadInputInPieces(const std::string& path, std::size_t pieceBytes,
-                              const std::function<void(std::string_view)>& onPiece) {
-  if (path != "-") {
-    return ReadFileInPieces(path, pieceBytes, onPiece);
-  }
-  std::string text;
-  const std::string error = ReadStandardInput(text);
-  if (error.empty()) {
-    onPiece(text);
-  }
-  return error;
+                              const std::function<void(std::string_view)>& onPiece,
+                              std::size_t maxBytes) {
+  return path == "-" ? ReadStandardInputInPieces(pieceBytes, onPiece, maxBytes)
+                     : ReadFileInPieces(path, pieceBytes, onPiece, maxBytes);
 }
 
 bool IsStandardOutput(const std::string& output) {
@@ -41,7 +36,10 @@ std::string WriteOutput(const std::string& path, std::string_view text) {
 
 int WriteOutputOrReport(const std::string& path, std::string_view text) {
   const std::string error = WriteOutput(path, text);
-  return error.empty() ? EXIT_DONE : ReportError(EXIT_JOB_FAILED, "", error);
+  if (error.empty()) {
+    return EXIT_DONE;
+  }
+  return ReportError(EXIT_JOB_FAILED, IsStandardOutput(path) ? "" : path, error);
 }
 
 bool IsSameFile(const std::string& input, const std::string& output) {
@@ -55,14 +53,26 @@ bool IsSameFile(const std::string& input, const std::string& output) {
          in.st_ino == out.st_ino;
 }
 
-int RefuseOutputOntoInput(int code, const std::string& input, const std::string& output,
-                          const char* what) {
-  if (!IsSameFile(input, output)) {
+int RefuseOutput(const std::string& output, std::initializer_list<std::string> inputs,
+                 const char* what) {
+  if (IsStandardOutput(output)) {
     return EXIT_DONE;
   }
-  return ReportError(
-      code, input,
-      "the output \"" + output + "\" is the input file itself; write " + what + " to another file");
+  for (const std::string& input : inputs) {
+    if (!input.empty() && IsSameFile(input, output)) {
+      const std::string shown = input == "-" ? "the file that standard input reads"
+                                             : "the input \"" + Escaped(input) + "\" itself";
+      return ReportError(EXIT_USAGE, output,
+                         "the output is " + shown + "; write " + what + " to another file");
+    }
+  }
+  // What is in the output's place is checked before the work as the writer checks it before
+  // the rename: a folder, a device or a FIFO is refused, a link is followed.
+  const std::string refusal = CheckReplaceable(output);
+  if (!refusal.empty()) {
+    return ReportError(EXIT_USAGE, output, refusal);
+  }
+  return EXIT_DONE;
 }
 
 }  // namespace contour::app

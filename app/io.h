@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "framework/file_read.h"
 
 namespace contour::app {
 
@@ -13,18 +16,19 @@ namespace contour::app {
 // empty string on success, else the message that names the input and the cause.
 [[nodiscard]] std::string ReadInput(const std::string& path, std::string& text);
 
-// Hands the input named by path to onPiece a piece of at most pieceBytes at a time, so that a
-// long file is never held whole; standard input is read whole and handed over as one piece.
-// Returns what ReadInput returns for the same input, in the same words.
+// Hands the input named by path, a file or "-" for standard input, to onPiece a piece of at most
+// pieceBytes at a time, so that a long input is never held whole; more than maxBytes in all is
+// refused. Returns what ReadInput returns for the same input, in the same words.
 [[nodiscard]] std::string ReadInputInPieces(const std::string& path, std::size_t pieceBytes,
-                                            const std::function<void(std::string_view)>& onPiece);
+                                            const std::function<void(std::string_view)>& onPiece,
+                                            std::size_t maxBytes = kMaxInputBytes);
 
 // Writes text to the output named by path: standard output for "-" or an empty path, else a
 // file, whole or not at all. Returns an empty string on success, else the message.
 [[nodiscard]] std::string WriteOutput(const std::string& path, std::string_view text);
 
 // Writes text as WriteOutput does; returns EXIT_DONE, or EXIT_JOB_FAILED after the failure has
-// been reported.
+// been reported about the output ("contour: OUT: ...", for standard output without a name).
 [[nodiscard]] int WriteOutputOrReport(const std::string& path, std::string_view text);
 
 // Returns whether output names standard output rather than a file.
@@ -34,9 +38,12 @@ namespace contour::app {
 // "-", the file that standard input was redirected from. Standard output is no input's file.
 [[nodiscard]] bool IsSameFile(const std::string& input, const std::string& output);
 
-// Refuses, with the exit status given, writing what (the code, the motion) over the input it is
-// made from, which would lose the input; returns EXIT_DONE when output is another file.
-[[nodiscard]] int RefuseOutputOntoInput(int code, const std::string& input,
-                                        const std::string& output, const char* what);
+// Refuses, before any work, an output file that would lose an input or that no file can take
+// the place of: the output being one of the inputs (the same file or a link to it; an empty
+// input is none), or a folder, a FIFO, a device or a loop of links. what names what would be
+// written ("the code"). Standard output is always taken. Returns EXIT_DONE, or EXIT_USAGE
+// after the refusal has been reported about the output: "contour: OUT: MESSAGE".
+[[nodiscard]] int RefuseOutput(const std::string& output, std::initializer_list<std::string> inputs,
+                               const char* what);
 
 }  // namespace contour::app

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "framework/excerpt.h"
 #include "host/setup.h"
 #include "workbench/check_fields.h"
 
@@ -85,10 +86,39 @@ void AppendValue(std::string& out, const Json& value, std::size_t level) {
   }
 }
 
-// Returns the object as the reports print it: indented by two, with a line end.
+// Returns value with every string and key made UTF-8, its stray bytes written as \xNN text.
+Json WithValidUtf8(const Json& value) {
+  if (value.is_string()) {
+    return ValidUtf8(value.get_ref<const std::string&>());
+  }
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (const Json& item : value) {
+      out.push_back(WithValidUtf8(item));
+    }
+    return out;
+  }
+  if (value.is_object()) {
+    Json out = Json::object();
+    for (const auto& [key, item] : value.items()) {
+      out[ValidUtf8(key)] = WithValidUtf8(item);
+    }
+    return out;
+  }
+  return value;
+}
+
+// Returns the object as the reports print it: indented by two, with a line end. A string that
+// is not UTF-8 (a file name, a quoted line of code) makes the serialiser throw; the object is
+// then written with such bytes as \xNN text, so that the output is always one valid object.
 std::string Text(const Json& object) {
   std::string out;
-  AppendValue(out, object, 0);
+  try {
+    AppendValue(out, object, 0);
+  } catch (const nlohmann::json::type_error&) {
+    out.clear();
+    AppendValue(out, WithValidUtf8(object), 0);
+  }
   return out + "\n";
 }
 

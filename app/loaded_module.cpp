@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/excerpt.h"
+
 namespace contour {
 
 namespace {
@@ -25,7 +27,7 @@ void Find(void* handle, const std::string& path, const char* name, Function& fun
   dlerror();
   void* symbol = dlsym(handle, name);
   if (symbol == nullptr) {
-    throw ModuleError("module \"" + path + "\" has no entry point " + name);
+    throw ModuleError("module \"" + Escaped(path) + "\" has no entry point " + name);
   }
   function = reinterpret_cast<Function>(symbol);
 }
@@ -72,19 +74,20 @@ std::uint64_t LoadSegmentsEnd(int fd) {
 // Refuses a module file that the loader would map beyond its end: touching those pages would
 // end the program with a bus error instead of a message.
 void CheckModuleFile(const std::string& path, const std::string& shown) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a FIFO in the module's place is refused, not waited on.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    throw ModuleError("cannot load module \"" + shown + "\": " + std::strerror(errno));
+    throw ModuleError("cannot load module \"" + Escaped(shown) + "\": " + std::strerror(errno));
   }
   struct stat info {};
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const std::uint64_t end = regular ? LoadSegmentsEnd(fd) : 0;
   close(fd);
   if (!regular) {
-    throw ModuleError("cannot load module \"" + shown + "\": not a regular file");
+    throw ModuleError("cannot load module \"" + Escaped(shown) + "\": not a regular file");
   }
   if (end > static_cast<std::uint64_t>(info.st_size)) {
-    throw ModuleError("cannot load module \"" + shown + "\": the file is truncated (" +
+    throw ModuleError("cannot load module \"" + Escaped(shown) + "\": the file is truncated (" +
                       std::to_string(info.st_size) + " bytes, its segments need " +
                       std::to_string(end) + ")");
   }
@@ -100,7 +103,8 @@ LoadedModule::LoadedModule(const std::string& path) : m_strPath(path) {
   m_pHandle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (m_pHandle == nullptr) {
     const char* cause = dlerror();
-    throw ModuleError("cannot load module \"" + path + "\": " + (cause ? cause : "unknown error"));
+    throw ModuleError("cannot load module \"" + Escaped(path) +
+                      "\": " + (cause ? cause : "unknown error"));
   }
   try {
     Find(m_pHandle, path, "GetClassName", GetClassName);

@@ -1,6 +1,7 @@
 // The host program's entry: builds the command line from every command's entry, parses it and
 // runs the command chosen.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <exception>
 #include <new>
 
@@ -29,6 +30,10 @@ constexpr contour::app::AddCommandFn kCommands[] = {
 
 int main(int argc, char** argv) {
   contour::ReserveStandardDescriptors();
+  // A write past the file-size limit (ulimit -f) would end the program by SIGXFSZ without a
+  // word. Ignored, the write fails with EFBIG instead, which the writer reports ("File too
+  // large") as any failed write, leaving the old file as it was.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"contour: contouring motions for servo and stepper drives", "contour"};
   contour::app::SetUpCommandLine(app);
   contour::app::CommandRun run;
@@ -44,8 +49,9 @@ int main(int argc, char** argv) {
   } catch (const CSetupError& error) {
     return contour::ReportError(contour::EXIT_USAGE, "", error.what());
   } catch (const std::bad_alloc&) {
-    // The name of the exception tells the user nothing; what ran out does.
-    return contour::ReportError(contour::EXIT_JOB_FAILED, "", "out of memory");
+    // The name of the exception tells the user nothing; what ran out does, and on what.
+    return contour::ReportError(contour::EXIT_JOB_FAILED, contour::app::RunSubject(app),
+                                "out of memory");
   } catch (const std::exception& error) {
     return contour::ReportError(contour::EXIT_JOB_FAILED, "", error.what());
   }

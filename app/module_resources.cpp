@@ -13,6 +13,7 @@
 #include <limits>
 #include <system_error>
 
+#include "framework/excerpt.h"
 #include "framework/file_read.h"
 
 namespace contour {
@@ -29,7 +30,7 @@ constexpr std::string_view kSectionPrefix = ".qxres.";
 
 // Builds the message for a module file: the quoted path, then the cause.
 std::string FileError(const std::string& path, std::string_view cause) {
-  std::string message = "\"" + path + "\": ";
+  std::string message = QuotedName(path) + ": ";
   message += cause;
   return message;
 }

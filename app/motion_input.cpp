@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/io.h"
 #include "app/report.h"
@@ -32,7 +33,7 @@ int ReadMotionRecord(const std::string& path, workbench::MotionRecord& record) {
 
 int RewriteMotion(const std::string& setupName, const std::string& input, const std::string& output,
                   bool quiet, const RecordChange& change) {
-  if (const int code = RefuseOutputOntoInput(EXIT_USAGE, input, output, "the motion");
+  if (const int code = RefuseOutput(output, {input, SetupFile(setupName)}, "the motion");
       code != EXIT_DONE) {
     return code;
   }

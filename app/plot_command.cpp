@@ -1,19 +1,23 @@
 // The plot command: a report figure of a motion and the replay of its drive code.
 #include <CLI/CLI.hpp>
 
-#include <stdexcept>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/io.h"
-#include "app/module_translation.h"
+#include "app/loaded_module.h"
 #include "app/report.h"
 #include "app/report_picture.h"
-#include "framework/atomic_file.h"
+#include "framework/cstring.h"
+#include "host/motion.h"
 #include "host/setup.h"
-#include "workbench/motion_points.h"
-#include "workbench/plot/figure_builder.h"
+#include "workbench/motion_record.h"
+#include "workbench/plot/motion_figure.h"
 #include "workbench/replay.h"
 #include "workbench/type_names.h"
 
@@ -34,6 +38,9 @@ struct PlotOptions {
 
 using workbench::FigureFormat;
 
+// The size of the pieces in which a code file is read, as verify reads it.
+constexpr std::size_t kCodePieceBytes = std::size_t{256} << 10;
+
 // Returns the file name without its folders, as the title shows it.
 std::string BaseName(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -49,32 +56,24 @@ int RunPlot(const PlotOptions& o) {
   int width = 0;
   int height = 0;
   if (!ParsePictureSize(o.size, width, height)) {
-    return ReportError(EXIT_USAGE, "--size " + o.size,
+    return ReportError(EXIT_USAGE, OptionWithText("--size", o.size),
                        "give the width and height as WxH, each from " +
                            std::to_string(kMinPictureSide) + " to " +
                            std::to_string(kMaxPictureSide));
   }
-  // What is in the picture's place is checked before the work: a folder, a device or a pipe
-  // is refused, a link is followed.
-  std::string error = CheckReplaceable(output);
-  if (!error.empty()) {
-    return ReportError(EXIT_USAGE, output, error);
+  // Drawing over an input would lose it; a folder, a device or a pipe is refused, a link is
+  // followed.
+  if (const int code =
+          RefuseOutput(output, {o.motion, o.code, SetupFile(o.setup), o.module}, "the picture");
+      code != EXIT_DONE) {
+    return code;
   }
   if (o.motion == "-" && o.code == "-") {
     return ReportError(EXIT_USAGE, "", "the motion and the code cannot both be standard input");
   }
-  // Drawing over an input would lose it.
-  for (const std::string& input : {o.motion, o.code}) {
-    if (input.empty()) {
-      continue;
-    }
-    if (const int code = RefuseOutputOntoInput(EXIT_USAGE, input, output, "the picture");
-        code != EXIT_DONE) {
-      return code;
-    }
-  }
+  std::string error;
 
-  CQX_Setup setup = CQX_Setup::Load(o.setup);
+  workbench::MotionRecord record(o.setup);
   std::string text;
   error = ReadInput(o.motion, text);
   if (!error.empty()) {
@@ -85,41 +84,80 @@ int RunPlot(const PlotOptions& o) {
     return code;
   }
   const bool given = !o.code.empty();
-  const workbench::LoadedMotion motion = TranslateForReplay(
-      setup, std::move(text),
-      {.module = o.module, .rule = rule, .translate = !given, .keepValues = true});
-  if (!motion.readError.empty()) {
-    return ReportError(EXIT_JOB_FAILED, o.motion, motion.readError);
-  }
-
-  std::string code = motion.code;
-  std::string codeName = o.motion;
-  if (given) {
-    codeName = o.code;
-    error = ReadInput(codeName, code);
-    if (!error.empty()) {
-      return ReportError(EXIT_USAGE, codeName, error);
+  // A module named on the command line makes the code, as translate would with it; it takes the
+  // text whole and hands its code back whole. Without one, the program's own code lines, which
+  // the module is built from, write the code a piece at a time as it is replayed.
+  const bool byModule = !given && rule == codegen::SegmentRule::kDefault && !o.module.empty();
+  const std::string moduleText = byModule ? text : std::string();
+  CString errors;
+  if (record.data.ReadParameters(CString(std::move(text)), errors) != 1) {
+    std::string message = errors.Str();
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+      message.pop_back();
     }
-  } else if (!motion.checkError.empty()) {
-    // Without code of its own, a motion that fails the point check has nothing to replay.
     return ReportError(EXIT_JOB_FAILED, o.motion,
-                       "point " + std::to_string(motion.checkIndex) + ": " + motion.checkError);
+                       message.empty() ? "the parameter text cannot be read" : message);
   }
 
-  const workbench::ReplayResult replay = workbench::ReplayCode(code);
-  if (!replay.ok()) {
-    return ReportError(EXIT_JOB_FAILED,
-                       codeName + (replay.line > 0 ? ":" + std::to_string(replay.line) : ""),
-                       replay.error);
+  // Code held whole (standard input, the module's) is handed over from memory; a code file is
+  // read from the file each time it is needed, so that it is never held whole.
+  std::string held;
+  const std::string codeName = given ? o.code : o.motion;
+  workbench::CodeSource source;
+  if (byModule) {
+    // The module checks the points as it translates them; the program's point check runs only
+    // to name the point of a refusal, as translate names it.
+    LoadedModule module(ModuleFile(o.module));
+    CQX_Motion motion;
+    CString input(moduleText);
+    CString code;
+    if (module.TranslateMotionSequence(&record.setup, &motion, input, code) != 1) {
+      int index = 0;
+      const std::string check = record.data.CheckPoints(index).Str();
+      if (!check.empty()) {
+        return ReportError(EXIT_JOB_FAILED, o.motion,
+                           "point " + std::to_string(index) + ": " + check);
+      }
+      return ReportError(EXIT_JOB_FAILED, o.motion, code.View());
+    }
+    held = std::move(code.Str());
+  } else if (given && o.code == "-") {
+    error = ReadInput(o.code, held);
+    if (!error.empty()) {
+      return ReportError(EXIT_USAGE, o.code, error);
+    }
   }
-  const workbench::MotionPoints& points = motion.points;
-  error = workbench::ModeMismatch(replay.replay.mode, points.type);
-  if (!error.empty()) {
-    return ReportError(EXIT_JOB_FAILED, codeName, error);
+  if (byModule || (given && o.code == "-")) {
+    source = [&held](const std::function<void(std::string_view)>& onPiece) {
+      onPiece(held);
+      return std::string();
+    };
+  } else if (given) {
+    source = [&o](const std::function<void(std::string_view)>& onPiece) {
+      return ReadInputInPieces(o.code, kCodePieceBytes, onPiece,
+                               std::numeric_limits<std::size_t>::max());
+    };
   }
-  const workbench::ReportFigure figure = workbench::BuildReportFigure(
-      workbench::ReplayedFigureSource(points, replay.replay, BaseName(o.motion)), width, height,
-      format);
+  const workbench::MotionFigure made = workbench::BuildMotionFigure(
+      record.data, BaseName(o.motion), source ? &source : nullptr, rule, width, height, format);
+  switch (made.fault) {
+    case workbench::FigureFault::kNone:
+      break;
+    case workbench::FigureFault::kCheck:
+      // Without code of its own, a motion that fails the point check has nothing to replay.
+      return ReportError(EXIT_JOB_FAILED, o.motion, made.error);
+    case workbench::FigureFault::kReadCode:
+      return ReportError(EXIT_USAGE, codeName, made.error);
+    case workbench::FigureFault::kReplay:
+      return ReportError(EXIT_JOB_FAILED,
+                         codeName + (made.line > 0 ? ":" + std::to_string(made.line) : ""),
+                         made.error);
+    case workbench::FigureFault::kMode:
+      return ReportError(EXIT_JOB_FAILED, codeName, made.error);
+  }
+  // The record's lists are given up before the drawing, which a child process makes.
+  record.data.ResetPoints();
+  const workbench::ReportFigure& figure = made.figure;
 
   bool libraryFault = false;
   error = DrawPicture(figure, output, libraryFault);

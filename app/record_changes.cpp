@@ -10,6 +10,13 @@
 
 namespace contour::app {
 
+namespace {
+
+// The largest count --max-points takes: more points than any list may hold.
+constexpr long long kMostMaxPoints = 1LL << 40;
+
+}  // namespace
+
 int RepairChange(const std::string& name, CInternalData& data, std::string& report) {
   const workbench::RecordRepair repair = workbench::RepairRecord(data);
   if (!repair.ok()) {
@@ -19,30 +26,51 @@ int RepairChange(const std::string& name, CInternalData& data, std::string& repo
   return EXIT_DONE;
 }
 
-int SimplifyChange(const std::string& name, CInternalData& data, const SimplifyArguments& arguments,
-                   std::string& report) {
-  workbench::SimplifyRequest request;
-  if (const int code = ParseRule(arguments.rule, request.rule); code != EXIT_DONE) {
+int ReadSimplifyArguments(SimplifyArguments& arguments) {
+  if (const int code = ParseRule(arguments.rule, arguments.segmentRule); code != EXIT_DONE) {
     return code;
   }
-  request.free = arguments.free;
-  const bool byCount = arguments.maxPoints != 0;
-  if (!byCount && arguments.tolerance < 0.0) {
+  if (arguments.toleranceText.has_value() == arguments.maxPointsText.has_value()) {
     return ReportError(EXIT_USAGE, "",
                        "give --tolerance EPS (0 or more) or --max-points N (2 or more)");
   }
-  if (byCount) {
+  if (arguments.maxPointsText) {
     // A count below 2 is refused by the request's own rule, in its own words.
-    request.maxPoints = arguments.maxPoints < 2 ? 0 : static_cast<std::size_t>(arguments.maxPoints);
+    if (const int code =
+            ParseWholeOption("--max-points", *arguments.maxPointsText, 0, kMostMaxPoints,
+                             "a whole number of 2 or more", arguments.maxPoints);
+        code != EXIT_DONE) {
+      return code;
+    }
+    if (arguments.maxPoints < 2) {
+      workbench::SimplifyRequest request;
+      request.maxPoints = 0;
+      return ReportError(EXIT_USAGE, OptionWithText("--max-points", *arguments.maxPointsText),
+                         workbench::SimplifyRequestProblem(request));
+    }
+    return EXIT_DONE;
+  }
+  if (const int code =
+          ParseNumberOption("--tolerance", *arguments.toleranceText, arguments.tolerance);
+      code != EXIT_DONE) {
+    return code;
+  }
+  if (arguments.tolerance < 0.0) {
+    return ReportError(EXIT_USAGE, OptionWithText("--tolerance", *arguments.toleranceText),
+                       "the tolerance is negative; give 0 or more");
+  }
+  return EXIT_DONE;
+}
+
+int SimplifyChange(const std::string& name, CInternalData& data, const SimplifyArguments& arguments,
+                   std::string& report) {
+  workbench::SimplifyRequest request;
+  request.rule = arguments.segmentRule;
+  request.free = arguments.free;
+  if (arguments.maxPoints != 0) {
+    request.maxPoints = static_cast<std::size_t>(arguments.maxPoints);
   } else {
     request.tolerance = arguments.tolerance;
-  }
-  const std::string problem = workbench::SimplifyRequestProblem(request);
-  if (!problem.empty()) {
-    return ReportError(EXIT_USAGE,
-                       byCount ? "--max-points " + std::to_string(arguments.maxPoints)
-                               : std::string("--tolerance"),
-                       problem);
   }
   const workbench::SimplifyReport result = workbench::SimplifyRecord(data, request);
   if (!result.checkError.empty()) {

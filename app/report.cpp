@@ -3,12 +3,17 @@
 
 #include <iostream>
 
+#include "framework/excerpt.h"
+
 namespace contour {
 
 std::string FormatReport(std::string_view name, std::string_view message) {
+  // The name is most often a file name the user gave, which may hold any byte; a control byte
+  // of it or of a line reaches the terminal escaped, so that each message stays one line and
+  // sends no escape sequence.
   std::string prefix = "contour: ";
   if (!name.empty()) {
-    prefix.append(name);
+    prefix += Escaped(name);
     prefix += ": ";
   }
   std::string out;
@@ -19,7 +24,7 @@ std::string FormatReport(std::string_view name, std::string_view message) {
         message.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!line.empty()) {
       out += prefix;
-      out.append(line);
+      out += Escaped(line);
       out += '\n';
     }
     if (end == std::string_view::npos) {

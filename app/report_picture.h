@@ -21,8 +21,10 @@ inline constexpr int kMaxPictureSide = workbench::kMaxFigureSide;
 [[nodiscard]] bool ParsePictureSize(const std::string& text, int& width, int& height);
 
 // Draws the figure with the plot library installed beside the module and writes it to output,
-// whole or not at all. Returns an empty string, or the message to report; sets libraryFault when
-// the library itself could not be loaded, a message about no file.
+// whole or not at all. The library draws in a child process, so that whatever it does when
+// memory runs out ends only the child. Returns an empty string, or the message to report; sets
+// libraryFault when the library itself could not be loaded, a message about no file. Throws
+// std::bad_alloc when memory runs out in the drawing, as any allocation of the program does.
 [[nodiscard]] std::string DrawPicture(const workbench::ReportFigure& figure,
                                       const std::string& output, bool& libraryFault);
 

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/exit_status.h"
 #include "app/motion_input.h"
 #include "app/record_changes.h"
 
@@ -14,17 +15,35 @@ namespace {
 
 struct SimplifyOptions {
   std::string setup = "default";
-  SimplifyArguments arguments;
+  std::string tolerance;
+  CLI::Option* toleranceOption = nullptr;
+  std::string maxPoints;
+  CLI::Option* maxPointsOption = nullptr;
+  std::string rule = "default";
+  bool free = false;
   std::string output;
   std::string motion;
   bool quiet = false;
 };
 
 int RunSimplify(const SimplifyOptions& o) {
-  return RewriteMotion(o.setup, o.motion, o.output, o.quiet,
-                       [&o](const std::string& name, CInternalData& data, std::string& report) {
-                         return SimplifyChange(name, data, o.arguments, report);
-                       });
+  SimplifyArguments arguments;
+  if (o.toleranceOption->count() > 0) {
+    arguments.toleranceText = o.tolerance;
+  }
+  if (o.maxPointsOption->count() > 0) {
+    arguments.maxPointsText = o.maxPoints;
+  }
+  arguments.rule = o.rule;
+  arguments.free = o.free;
+  if (const int code = ReadSimplifyArguments(arguments); code != EXIT_DONE) {
+    return code;
+  }
+  return RewriteMotion(
+      o.setup, o.motion, o.output, o.quiet,
+      [&arguments](const std::string& name, CInternalData& data, std::string& report) {
+        return SimplifyChange(name, data, arguments, report);
+      });
 }
 
 }  // namespace
@@ -39,23 +58,24 @@ void AddSimplifyCommand(CLI::App& program, CommandRun& run) {
                  "  1 the motion was refused, or the result could not be written\n"
                  "  2 a usage error, or an input or setup that cannot be read");
   AddSetupOption(*command, o->setup);
-  CLI::Option* tolerance =
+  o->toleranceOption =
       command
-          ->add_option("--tolerance", o->arguments.tolerance,
+          ->add_option("--tolerance", o->tolerance,
                        "The largest distance allowed between the replayed reference and any "
                        "point's reference at its time, in the reference's unit of the file")
           ->type_name("EPS");
+  o->maxPointsOption =
+      command
+          ->add_option("--max-points", o->maxPoints,
+                       "Find the smallest tolerance, to the reference's precision, that keeps at "
+                       "most this many points")
+          ->type_name("N")
+          ->excludes(o->toleranceOption);
   command
-      ->add_option("--max-points", o->arguments.maxPoints,
-                   "Find the smallest tolerance, to the reference's precision, that keeps at "
-                   "most this many points")
-      ->type_name("N")
-      ->excludes(tolerance);
-  command
-      ->add_option("--rule", o->arguments.rule,
+      ->add_option("--rule", o->rule,
                    "The segment rule whose code is replayed: default or two-rate")
       ->type_name("RULE");
-  command->add_flag("--free", o->arguments.free,
+  command->add_flag("--free", o->free,
                     "Place the points anywhere on the grid (the motion's times, references on "
                     "the variable's precision) instead of keeping some of them");
   AddQuietFlag(*command, o->quiet);

@@ -6,3 +6,4 @@ add_library(contour_app_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/help_format.cpp
 )
 target_include_directories(contour_app_support PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+target_link_libraries(contour_app_support PUBLIC contour_framework)

@@ -53,25 +53,20 @@ int RunTranslateByRule(const TranslateOptions& o, codegen::SegmentRule rule) {
 }
 
 int RunTranslate(const TranslateOptions& o) {
+  // Writing the code over the motion it comes from would lose the points.
+  if (const int code =
+          RefuseOutput(o.outputPath, {o.inputPath, SetupFile(o.setup), o.module}, "the code");
+      code != EXIT_DONE) {
+    return code;
+  }
   if (o.rule != "default") {
     codegen::SegmentRule rule = codegen::SegmentRule::kDefault;
     if (const int code = ParseRule(o.rule, rule); code != EXIT_DONE) {
       return code;
     }
-    // Writing the code over the motion it comes from would lose the points.
-    if (const int code =
-            RefuseOutputOntoInput(EXIT_JOB_FAILED, o.inputPath, o.outputPath, "the code");
-        code != EXIT_DONE) {
-      return code;
-    }
     return RunTranslateByRule(o, rule);
   }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
-  if (const int code =
-          RefuseOutputOntoInput(EXIT_JOB_FAILED, o.inputPath, o.outputPath, "the code");
-      code != EXIT_DONE) {
-    return code;
-  }
   std::string text;
   std::string error = ReadInput(o.inputPath, text);
   if (error.empty()) {

@@ -1,8 +1,8 @@
 // The verify command: replays drive code as the drive executes it and proves that every point of
 // the motion is reached exactly.
 #include <CLI/CLI.hpp>
-#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,8 +38,8 @@ struct VerifyOptions {
   std::string motionPath;
   std::string codePath;
   std::string rule = "default";
-  // The tolerance in the reference's unit of the file, when --tolerance is given.
-  double tolerance = 0.0;
+  // The text of --tolerance, in the reference's unit of the file, when it is given.
+  std::string tolerance;
   CLI::Option* toleranceOption = nullptr;
 };
 
@@ -47,20 +47,22 @@ int RunVerify(const VerifyOptions& o) {
   if (o.motionPath == "-" && o.codePath == "-") {
     return ReportError(EXIT_USAGE, "", "the motion and the code cannot both be standard input");
   }
-  for (const std::string& input : {o.motionPath, o.codePath}) {
-    if (input.empty()) {
-      continue;
-    }
-    if (const int code =
-            RefuseOutputOntoInput(EXIT_JOB_FAILED, input, o.csvPath, "the breakpoints");
+  if (const int code = RefuseOutput(
+          o.csvPath, {o.motionPath, o.codePath, SetupFile(o.setup), o.module}, "the breakpoints");
+      code != EXIT_DONE) {
+    return code;
+  }
+  const bool within = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
+  double toleranceValue = 0.0;
+  if (within) {
+    if (const int code = ParseNumberOption("--tolerance", o.tolerance, toleranceValue);
         code != EXIT_DONE) {
       return code;
     }
-  }
-  const bool within = o.toleranceOption != nullptr && o.toleranceOption->count() > 0;
-  if (within && !(o.tolerance >= 0.0 && std::isfinite(o.tolerance))) {
-    return ReportError(EXIT_USAGE, "--tolerance",
-                       "the tolerance is not a finite number of 0 or more");
+    if (toleranceValue < 0.0) {
+      return ReportError(EXIT_USAGE, OptionWithText("--tolerance", o.tolerance),
+                         "the tolerance is negative; give 0 or more");
+    }
   }
   CQX_Setup setup = CQX_Setup::Load(o.setup);
   std::string text;
@@ -92,7 +94,7 @@ int RunVerify(const VerifyOptions& o) {
   const workbench::MotionPoints& m = loaded.points;
   // The tolerance in 16.16 steps, rounded down so that the bound is never looser than asked.
   const std::int64_t tolerance =
-      within ? workbench::ToleranceSteps(o.tolerance, m.referenceToIU) : 0;
+      within ? workbench::ToleranceSteps(toleranceValue, m.referenceToIU) : 0;
   // The points are compared as the replay reads the code; the breakpoints are kept only for the
   // breakpoint file.
   const bool keepBreakpoints = !o.csvPath.empty();
@@ -101,11 +103,12 @@ int RunVerify(const VerifyOptions& o) {
     // The code made here is replayed where it lies, not copied.
     verified = workbench::VerifyCode(m, loaded.code, keepBreakpoints, tolerance);
   } else {
-    // Given code is replayed as it is read, a piece at a time into the same room, so that the
-    // code is never held whole; an input that cannot be read is refused with the words of the
-    // whole-file reading, before anything is reported.
+    // Given code is replayed as it is read, a piece at a time into the same room, so that code
+    // of any size is never held whole and needs no limit; an input that cannot be read is
+    // refused with the words of the whole-file reading, before anything is reported.
     const workbench::CodeSource read = [&o](const std::function<void(std::string_view)>& onPiece) {
-      return ReadInputInPieces(o.codePath, kCodePieceBytes, onPiece);
+      return ReadInputInPieces(o.codePath, kCodePieceBytes, onPiece,
+                               std::numeric_limits<std::size_t>::max());
     };
     verified = workbench::VerifyCodeInPieces(m, read, keepBreakpoints, error, tolerance);
     if (!error.empty()) {
@@ -134,9 +137,10 @@ int RunVerify(const VerifyOptions& o) {
     return code;
   }
   if (!o.csvPath.empty()) {
-    error = WriteOutput(o.csvPath, BreakpointsCsv(workbench::BreakpointRows(m, replayed.replay)));
-    if (!error.empty()) {
-      return ReportError(EXIT_JOB_FAILED, o.csvPath, error);
+    if (const int code = WriteOutputOrReport(
+            o.csvPath, BreakpointsCsv(workbench::BreakpointRows(m, replayed.replay)));
+        code != EXIT_DONE) {
+      return code;
     }
   }
   if (!report.ok) {

@@ -4,8 +4,8 @@
 // window has drawn what the action changed. The module is loaded as the host loads it, and its
 // editor runs modally in the window while the benchmark's loop gives the input.
 //
-// The reporter adds x_1000 to the results at 10^4 and 10^5 points, their time over the time at
-// 10^3, and x_3 to the opening of a list, its time over the opening of a 3-point list.
+// The reporter adds x_1000 to the results at 10^4, 10^5 and 10^6 points, their time over the time
+// at 10^3, and x_3 to the opening of a list, its time over the opening of a 3-point list.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <qcustomplot.h>
@@ -363,7 +363,8 @@ void BM_WindowImport(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(
+      benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_WindowOpen)->Arg(3)->Apply(Sizes);
@@ -385,7 +386,7 @@ class RatioReporter : public contour::bench::RatioReporter {
   void AddRatios(Run& run, double milliseconds) override {
     const std::string& name = run.run_name.function_name;
     const std::string& size = run.run_name.args;
-    if (size == "10000" || size == "100000") {
+    if (size == "10000" || size == "100000" || size == "1000000") {
       AddRatio(run, milliseconds, name, "1000", "x_1000");
     }
     if (size != "3") {

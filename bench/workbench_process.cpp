@@ -1,25 +1,20 @@
-// The whole-process benchmark of the workbench: contour import of a CSV file beside its floor
-// (import_floor, the same parameter text from std::from_chars), and contour verify of a motion
-// beside contour translate of the same motion, and contour compare of a measured trace of the
-// motion (as many samples as points, the lag searched over all 2001 lags) beside contour translate
-// of the motion. Before any timing, the import's parameter text is
-// compared byte for byte with the floor's, and verify must pass; a difference or a failure ends
-// the run with status 1. Then the programs run in rounds, one after the other in an order that
-// turns each round, with standard output on /dev/null; each run's processor time (user and
-// system, from wait4) and peak resident set are taken, and the ratios of each round are reduced
-// to their median, which a shared machine disturbs less than single timings.
+// The whole-process benchmark of the workbench: the imports of a trajectory beside their floor
+// (import_floor, the same parameter text from std::from_chars) — contour import of a CSV file
+// and the editor's import (contour edit --headless, a script that imports the file and presses
+// OK), each with whole references and with references of three decimals — contour verify of a
+// motion beside contour translate of the same motion, and contour compare of a measured trace of
+// the motion (as many samples as points, the lag searched over all 2001 lags) beside contour
+// translate of the motion. Before any timing, every import's parameter text is compared byte for
+// byte with its floor's, and verify and compare must pass; a difference or a failure ends the run
+// with status 1. Then the programs run in rounds, one after the other in an order that turns each
+// round, with standard output on /dev/null; each run's processor time (user and system, from
+// wait4) and peak resident set are taken, and the ratios of each round are reduced to their
+// median, which a shared machine disturbs less than single timings.
 //
 //   workbench_process [--lines N] [--rounds R] [--folder DIR]
 //
 // The default is 10^6 lines in 7 rounds; the count and the rounds are bounded so that a run
 // stays within minutes.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -30,55 +25,18 @@
 
 #include "bench/process_cost.h"
 
-extern char** environ;
-
 namespace {
 
-using contour::bench::Median;
+using contour::bench::Compare;
+using contour::bench::Program;
+using contour::bench::Run;
 
+constexpr const char* kTool = "workbench_process";
 constexpr const char* kContour = CONTOUR_PROGRAM;
 constexpr const char* kFloor = IMPORT_FLOOR_PROGRAM;
 
-struct RunCost {
-  double processorSeconds = 0;
-  long peakKiB = 0;
-  int status = 0;
-};
-
 [[noreturn]] void Die(const std::string& message) {
-  std::fprintf(stderr, "workbench_process: %s\n", message.c_str());
-  std::exit(1);
-}
-
-// Runs a program with standard input on /dev/null and standard output on /dev/null, and
-// returns its processor time, peak resident set and exit status.
-RunCost Run(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = arguments;
-  std::vector<char*> argv;
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t process = 0;
-  if (posix_spawn(&process, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    Die(std::string("cannot run ") + argv[0]);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  if (wait4(process, &status, 0, &usage) != process) {
-    Die("cannot wait for a program");
-  }
-  RunCost cost;
-  cost.processorSeconds = contour::bench::ProcessorSeconds(usage);
-  cost.peakKiB = usage.ru_maxrss;
-  cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  return cost;
+  contour::bench::Die(kTool, message);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -86,19 +44,42 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Writes a CSV file of a position trajectory: a header, then one sample a millisecond, in whole
-// milliseconds and whole counts, with changes of up to 2000 counts a millisecond.
-void WriteCsv(const std::string& path, long lines) {
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) {
+    Die("cannot write " + path);
+  }
+}
+
+// The shapes of a trajectory file: whole references in counts, or references in turns with
+// three decimals (whole counts too, 2000 a turn, so that rounding changes none of them).
+enum class Shape { kWhole, kDecimal };
+
+// Writes a trajectory of one sample a millisecond, in whole milliseconds, with changes of up to
+// 2000 counts a millisecond: a CSV file with a header and commas, or the lines of a time and a
+// reference separated by a space that the editor imports.
+void WriteTrajectory(const std::string& path, long lines, Shape shape, bool csv) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     Die("cannot write " + path);
   }
-  std::fputs("time_ms,position_counts\n", file);
+  if (csv) {
+    std::fputs(shape == Shape::kWhole ? "time_ms,position_counts\n" : "time_ms,position_rot\n",
+               file);
+  }
   std::mt19937 random(1);
-  std::uniform_int_distribution<int> change(-2000, 2000);
+  std::uniform_int_distribution<int> change(-1000, 1000);
   long position = 0;
+  const char separator = csv ? ',' : ' ';
   for (long k = 0; k < lines; ++k) {
-    std::fprintf(file, "%ld,%ld\n", k, position);
+    if (shape == Shape::kWhole) {
+      std::fprintf(file, "%ld%c%ld\n", k, separator, position);
+    } else {
+      // Two counts a thousandth of a turn: three decimals of turns, exactly.
+      std::fprintf(file, "%ld%c%s%ld.%03ld\n", k, separator, position < 0 ? "-" : "",
+                   std::labs(position) / 1000, std::labs(position) % 1000);
+    }
     position += change(random);
   }
   if (std::fclose(file) != 0) {
@@ -106,8 +87,9 @@ void WriteCsv(const std::string& path, long lines) {
   }
 }
 
-// Writes a measured trace of the same trajectory as WriteCsv: the samples delayed by delay
-// milliseconds, each off by a whole count of -1, 0 or 1, as a drive's trace of the motion.
+// Writes a measured trace of the whole-reference trajectory of WriteTrajectory: the samples
+// delayed by delay milliseconds, each off by a whole count of -1, 0 or 1, as a drive's trace of
+// the motion.
 void WriteTrace(const std::string& path, long lines, long delay) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
@@ -116,7 +98,7 @@ void WriteTrace(const std::string& path, long lines, long delay) {
   std::fputs("time [ms],position [IU]\n", file);
   std::mt19937 random(1);
   std::mt19937 noise(2);
-  std::uniform_int_distribution<int> change(-2000, 2000);
+  std::uniform_int_distribution<int> change(-1000, 1000);
   std::uniform_int_distribution<int> off(-1, 1);
   long position = 0;
   for (long k = 0; k < lines; ++k) {
@@ -128,36 +110,16 @@ void WriteTrace(const std::string& path, long lines, long delay) {
   }
 }
 
-// Runs each program of a pair once a round, in turned order, and prints the medians.
-void Compare(const char* title, const std::vector<std::string>& measured,
-             const std::vector<std::string>& reference, int rounds) {
-  std::vector<double> measuredSeconds;
-  std::vector<double> referenceSeconds;
-  std::vector<double> ratios;
-  long measuredPeak = 0;
-  long referencePeak = 0;
-  for (int round = 0; round < rounds; ++round) {
-    RunCost a;
-    RunCost b;
-    if (round % 2 == 0) {
-      a = Run(measured);
-      b = Run(reference);
-    } else {
-      b = Run(reference);
-      a = Run(measured);
-    }
-    if (a.status != 0 || b.status != 0) {
-      Die(std::string(title) + ": a program failed during the rounds");
-    }
-    measuredSeconds.push_back(a.processorSeconds);
-    referenceSeconds.push_back(b.processorSeconds);
-    ratios.push_back(a.processorSeconds / b.processorSeconds);
-    measuredPeak = std::max(measuredPeak, a.peakKiB);
-    referencePeak = std::max(referencePeak, b.peakKiB);
+// Prints a pair's comparison after checking that both wrote the same bytes.
+void CompareImports(const char* title, const Program& import, const std::string& imported,
+                    const Program& floor, const std::string& floored, int rounds) {
+  if (Run(kTool, import).status != 0 || Run(kTool, floor).status != 0) {
+    Die(std::string(title) + ": the import or its floor failed");
   }
-  std::printf("%-34s %8.3f s %8.3f s  ratio %.2f  peak %ld KiB / %ld KiB\n", title,
-              Median(measuredSeconds), Median(referenceSeconds), Median(ratios), measuredPeak,
-              referencePeak);
+  if (ReadFile(imported) != ReadFile(floored)) {
+    Die(std::string(title) + ": the import and its floor wrote different bytes");
+  }
+  Compare(kTool, title, import, floor, rounds);
 }
 
 }  // namespace
@@ -181,44 +143,63 @@ int main(int argc, char** argv) {
   if (lines < 2 || lines > 10000000 || rounds < 1 || rounds > 51) {
     Die("--lines must be 2 to 10^7 and --rounds 1 to 51");
   }
-  const std::string csv = folder + "/workbench_bench.csv";
-  const std::string imported = folder + "/workbench_bench_import.motion";
-  const std::string floored = folder + "/workbench_bench_floor.motion";
-  const std::string code = folder + "/workbench_bench.code";
-  const std::string trace = folder + "/workbench_bench_trace.csv";
-  WriteCsv(csv, lines);
-  WriteTrace(trace, lines, 7);
+  const std::string base = folder + "/workbench_bench";
+  std::printf("%ld lines, %d rounds; processor time (user + system), median of the rounds\n", lines,
+              rounds);
+  std::printf("%-40s %10s %10s\n", "", "measured", "floor");
+  for (const Shape shape : {Shape::kWhole, Shape::kDecimal}) {
+    const bool whole = shape == Shape::kWhole;
+    const std::string unit = whole ? "IU" : "rot";
+    const std::string name = base + (whole ? "_whole" : "_decimal");
+    WriteTrajectory(name + ".csv", lines, shape, true);
+    WriteTrajectory(name + ".txt", lines, shape, false);
 
-  const std::vector<std::string> import = {kContour,      "import", "--type",     "position",
-                                           "--time-unit", "ms",     "--ref-unit", "IU",
-                                           "-o",          imported, csv};
-  const std::vector<std::string> floor = {kFloor, csv, floored};
-  if (Run(import).status != 0 || Run(floor).status != 0) {
-    Die("the import or its floor failed");
+    // contour import of the CSV file.
+    const Program import{{kContour, "import", "--type", "position", "--time-unit", "ms",
+                          "--ref-unit", unit, "-o", name + "_import.motion", name + ".csv"},
+                         {}};
+    const Program importFloor{
+        {kFloor, "--ref-unit", unit, name + ".csv", name + "_import_floor.motion"}, {}};
+    CompareImports(whole ? "import, whole references" : "import, 3-decimal references", import,
+                   name + "_import.motion", importFloor, name + "_import_floor.motion", rounds);
+
+    // The editor's import of the lines, then OK, which writes the motion; the motion starts
+    // each run as a new one without points, in the unit of the file.
+    const std::string motion = name + "_edit.motion";
+    const std::string script = name + ".script";
+    WriteFile(script, "open-file " + name + ".txt\nclick 1003\nclick 1\n");
+    const std::string empty =
+        "Type=0\r\nStartPoint=0\r\nATIME[ms]=0\r\nTPOS[" + unit + "]=0\r\nExecute=0\r\n";
+    const Program edit{{kContour, "edit", "--headless", "--script", script, motion},
+                       [motion, empty] { WriteFile(motion, empty); }};
+    const Program editFloor{
+        {kFloor, "--lines", "--ref-unit", unit, name + ".txt", name + "_edit_floor.motion"}, {}};
+    CompareImports(
+        whole ? "editor import, whole references" : "editor import, 3-decimal references", edit,
+        motion, editFloor, name + "_edit_floor.motion", rounds);
   }
-  if (ReadFile(imported) != ReadFile(floored)) {
-    Die("the import and its floor wrote different bytes");
-  }
-  const std::vector<std::string> translate = {kContour, "translate", "-o", code, imported};
-  const std::vector<std::string> verify = {kContour, "verify", imported};
-  const std::vector<std::string> verifyCode = {kContour, "verify", imported, code};
-  const std::vector<std::string> translateOut = {kContour, "translate", imported};
-  if (Run(translate).status != 0 || Run(verify).status != 0 || Run(verifyCode).status != 0) {
+
+  // verify of the motion imported, beside translate.
+  const std::string imported = base + "_whole_import.motion";
+  const std::string code = base + ".code";
+  const Program translate{{kContour, "translate", "-o", code, imported}, {}};
+  const Program verify{{kContour, "verify", imported}, {}};
+  const Program verifyCode{{kContour, "verify", imported, code}, {}};
+  const Program translateOut{{kContour, "translate", imported}, {}};
+  if (Run(kTool, translate).status != 0 || Run(kTool, verify).status != 0 ||
+      Run(kTool, verifyCode).status != 0) {
     Die("translate or verify failed on the imported motion");
   }
   // The search must find the delay of 7 units: at any other lag the error of this trajectory is
   // hundreds of counts, beyond the verdict's 1.
-  const std::vector<std::string> compare = {kContour, "compare", "--fail-above",
-                                            "1",      imported,  trace};
-  if (Run(compare).status != 0) {
+  const std::string trace = base + "_trace.csv";
+  WriteTrace(trace, lines, 7);
+  const Program compare{{kContour, "compare", "--fail-above", "1", imported, trace}, {}};
+  if (Run(kTool, compare).status != 0) {
     Die("compare did not find the trace's delay within one count");
   }
-  std::printf("%ld lines, %d rounds; processor time (user + system), median of the rounds\n", lines,
-              rounds);
-  std::printf("%-34s %10s %10s\n", "", "measured", "compared");
-  Compare("import vs from_chars floor", import, floor, rounds);
-  Compare("verify MOTION vs translate", verify, translateOut, rounds);
-  Compare("verify MOTION CODE vs translate", verifyCode, translateOut, rounds);
-  Compare("compare MOTION TRACE vs translate", compare, translateOut, rounds);
+  Compare(kTool, "verify MOTION vs translate", verify, translateOut, rounds);
+  Compare(kTool, "verify MOTION CODE vs translate", verifyCode, translateOut, rounds);
+  Compare(kTool, "compare MOTION TRACE vs translate", compare, translateOut, rounds);
   return 0;
 }

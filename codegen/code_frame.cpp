@@ -1,6 +1,10 @@
 // The frame of a record's drive code, found from the generator's own code of its first segment.
 #include "codegen/code_frame.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "codegen/segment_text.h"
 #include "model/internal_data.h"
 
@@ -12,10 +16,19 @@ bool FindCodeFrame(const CInternalData& data, CodeFrame& frame) {
   head.m_nStartPoint = data.m_nStartPoint;
   head.m_nExecute = data.m_nExecute;
   head.m_Event = data.m_Event;
-  head.m_Time = data.m_Time;
-  head.m_Reference = data.m_Reference;
-  head.m_Time.SetValuesCount(2);
-  head.m_Reference.SetValuesCount(2);
+  // Only the first two values are copied: a copy of a list of millions would cost more than
+  // the code of its first segment.
+  const auto firstTwo = [](const CQX_ArrayParameter& from, CQX_ArrayParameter& to) {
+    to.Bind(from.GetVariable());
+    to.SetUnitOfValues(from.GetSelectedUnitIndex());
+    const std::vector<double>& values = from.Values();
+    to.Values().assign(
+        values.begin(),
+        values.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, values.size())));
+    to.SetValuesCount(2);
+  };
+  firstTwo(data.m_Time, head.m_Time);
+  firstTwo(data.m_Reference, head.m_Reference);
   const std::string code = head.GenerateCode().Str();
   std::size_t start = 0;
   while (start < code.size() && code.compare(start, 6, "  SEG ") != 0) {

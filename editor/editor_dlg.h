@@ -27,8 +27,10 @@ class CEditorDlg : public CQX_EditMotionDlg {
   // Gives the reference edit the keyboard focus with all its text selected.
   void FocusReferenceEdit();
   // Rebuilds the curves from the record, redraws, marks the current point and fills the controls;
-  // the graph's view stays where the user zoomed or panned it.
-  BOOL RefreshGraph();
+  // the graph's view stays where the user zoomed or panned it. An edit that changed the curves
+  // in step with the record (an insert, an update, a removal) passes FALSE, and the curves are
+  // not compared with the record again, which for a list of millions costs more than the edit.
+  BOOL RefreshGraph(BOOL copyCurves = TRUE);
   // Refreshes the graph and fits its view to all the points: for a list that changed as a whole
   // (a new type, an import) or in its units, where the old view shows nothing useful.
   BOOL FitGraph();

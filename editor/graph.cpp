@@ -15,18 +15,18 @@ void CEditorDlg::SetUpGraph() {
   m_Filter.m_crColor2 = RGB16(CR16_GRID_GREY);
 }
 
-BOOL CEditorDlg::RefreshGraph() {
+BOOL CEditorDlg::RefreshGraph(BOOL copyCurves) {
   m_Graph.SelectPoint(0, -1);
   CCurve* times = m_Curves.GetAt(0);
   CCurve* references = m_Curves.GetAt(1);
   times->m_strName = CString("Time[") + m_Data.m_Time.GetSelectedUnit().View() + "]";
   m_Filter.m_strLabel = CString("Reference[") + m_Data.m_Reference.GetSelectedUnit().View() + "]";
-  const int n = m_Data.m_Time.GetValuesCount();
-  times->SetSize(n, -1);
-  references->SetSize(n, -1);
-  for (int i = 0; i < n; ++i) {
-    times->SetAt(i, m_Data.m_Time.GetValue(i));
-    references->SetAt(i, m_Data.m_Reference.GetValue(i));
+  // The curves take the lists whole; the values they hold already stay, so that the graph's
+  // window learns which points an edit changed.
+  if (copyCurves != FALSE) {
+    const int n = m_Data.m_Time.GetValuesCount();
+    times->SetData(m_Data.m_Time.Values().data(), n);
+    references->SetData(m_Data.m_Reference.Values().data(), n);
   }
   m_Graph.RefreshWindow();
   m_Graph.SelectPoint(0, m_nCurPoint);

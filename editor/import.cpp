@@ -53,6 +53,11 @@ constexpr std::size_t kChunkPadding = 32;
   return (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFu;
 }
 
+// Returns whether a byte is a digit.
+[[gnu::always_inline]] inline bool IsDigitByte(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // Reads a plain whole number of 1 to 15 digits at text, which ScanNumber takes as it is (a double
 // holds it exactly), and moves text past it; false for no digit or more than 15, which are left
 // to ScanNumber. Loads 16 bytes from text on, so the text must be followed by a byte that is no
@@ -84,22 +89,76 @@ constexpr std::size_t kChunkPadding = 32;
   return true;
 }
 
-// Reads the line at line if it has the shape of nearly every line of a long file: a time of plain
-// digits, spaces or tabs, a reference of plain digits with an optional sign, and LF or CR LF.
-// Such a line holds no comma, point or exponent, so ParseLine would read the same two numbers
-// from it; here they are read where the line lies, without copying it or looking for its end
-// first. The line must be followed somewhere by a NUL, then 16 bytes of room. Returns the line's
-// length with its line feed, or 0 when it has another shape and is left to ReadImportLine.
+// Reads a plain decimal of 1 to 15 digits in all at text, whole digits and optionally a point
+// and more digits, and moves text past it; false for anything else, which is left to ScanNumber.
+// The value is the nearest double, as ScanNumber reads the decimal (ToPlainDecimal). Loads as
+// ReadPlainWhole does.
+[[gnu::always_inline]] inline bool ReadPlainNumber(const char*& text, bool negative,
+                                                   double& value) {
+  const char* p = text;
+  std::uint64_t whole = 0;
+  if (!ReadPlainWhole(p, whole)) {
+    return false;
+  }
+  if (*p != '.') {
+    const auto magnitude = static_cast<double>(whole);
+    value = negative ? -magnitude : magnitude;
+    text = p;
+    return true;
+  }
+  const auto wholeDigits = static_cast<int>(p - text);
+  const char* fraction = ++p;
+  std::uint64_t decimals = 0;
+  if (!ReadPlainWhole(p, decimals)) {
+    // "12." reads as 12; more than 15 digits after the point go the general way.
+    if (IsDigitByte(*p)) {
+      return false;
+    }
+    value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    text = p;
+    return true;
+  }
+  const auto decimalDigits = static_cast<int>(p - fraction);
+  if (wholeDigits + decimalDigits > contour::kMostPlainDigits) {
+    return false;
+  }
+  static constexpr std::uint64_t kPowers[16] = {1,
+                                                10,
+                                                100,
+                                                1000,
+                                                10000,
+                                                100000,
+                                                1000000,
+                                                10000000,
+                                                100000000,
+                                                1000000000,
+                                                10000000000,
+                                                100000000000,
+                                                1000000000000,
+                                                10000000000000,
+                                                100000000000000,
+                                                1000000000000000};
+  value =
+      contour::ToPlainDecimal(whole * kPowers[decimalDigits] + decimals, decimalDigits, negative);
+  text = p;
+  return true;
+}
+
+// Reads the line at line if it has the shape of nearly every line of a long file: a time that
+// is a plain decimal, spaces or tabs, a reference that is a plain decimal with an optional sign,
+// and LF or CR LF. Such a line holds no comma or exponent, so ParseLine would read the same two
+// numbers from it; here they are read where the line lies, without copying it or looking for
+// its end first. The line must be followed somewhere by a NUL, then 16 bytes of room. Returns
+// the line's length with its line feed, or 0 when it has another shape and is left to
+// ReadImportLine.
 std::size_t ReadPlainLine(const char* line, double& time, double& reference) {
   if constexpr (std::endian::native != std::endian::little) {
     return 0;
   }
   const char* p = line;
-  std::uint64_t whole = 0;
-  if (!ReadPlainWhole(p, whole) || (*p != ' ' && *p != '\t')) {
+  if (!ReadPlainNumber(p, false, time) || (*p != ' ' && *p != '\t')) {
     return 0;
   }
-  time = static_cast<double>(whole);
   do {
     ++p;
   } while (*p == ' ' || *p == '\t');
@@ -107,7 +166,7 @@ std::size_t ReadPlainLine(const char* line, double& time, double& reference) {
   if (negative || *p == '+') {
     ++p;
   }
-  if (!ReadPlainWhole(p, whole)) {
+  if (!ReadPlainNumber(p, negative, reference)) {
     return 0;
   }
   if (*p == '\r') {
@@ -116,8 +175,6 @@ std::size_t ReadPlainLine(const char* line, double& time, double& reference) {
   if (*p != '\n') {
     return 0;
   }
-  const auto magnitude = static_cast<double>(whole);
-  reference = negative ? -magnitude : magnitude;
   return static_cast<std::size_t>(p - line) + 1;
 }
 

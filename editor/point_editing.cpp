@@ -1,4 +1,7 @@
 // The editor's points: reading the edits, moving between points, and changing the list.
+#include <algorithm>
+#include <vector>
+
 #include "editor/editor_dlg.h"
 #include "framework/number_scan.h"
 #include "framework/ui_backend.h"
@@ -75,9 +78,15 @@ void CEditorDlg::OnInsertPoint() {
         m_Curves.GetAt(1)->SetAt(i, r);
       } else {
         // Room for the new point is made in both arrays before either changes, so that memory
-        // running out cannot leave a time without its reference.
-        m_Data.m_Time.Values().reserve(static_cast<std::size_t>(count) + 1);
-        m_Data.m_Reference.Values().reserve(static_cast<std::size_t>(count) + 1);
+        // running out cannot leave a time without its reference. It grows by half when it runs
+        // out, as a list grows, so that a run of inserts does not copy the lists every time.
+        for (std::vector<double>* values :
+             {&m_Data.m_Time.Values(), &m_Data.m_Reference.Values()}) {
+          const std::size_t needed = static_cast<std::size_t>(count) + 1;
+          if (values->capacity() < needed) {
+            values->reserve(std::max(needed, values->capacity() + values->capacity() / 2));
+          }
+        }
         m_Data.m_Time.InsertValueAt(i, t);
         m_Data.m_Reference.InsertValueAt(i, r);
         m_Curves.GetAt(0)->InsertAt(i, t, 1);
@@ -86,7 +95,8 @@ void CEditorDlg::OnInsertPoint() {
       m_nCurPoint = i;
     }
   }
-  RefreshGraph();
+  // The edit changed the curves with the record.
+  RefreshGraph(FALSE);
   FocusTimeEdit();
 }
 
@@ -109,7 +119,8 @@ void CEditorDlg::OnUpdatePoint() {
       AfxMessageBox(CString(kIncorrectTime), MB_OK, 0);
     }
   }
-  RefreshGraph();
+  // The edit changed the curves with the record.
+  RefreshGraph(FALSE);
   FocusTimeEdit();
 }
 
@@ -128,7 +139,8 @@ void CEditorDlg::OnRemovePoint() {
   if (m_nCurPoint == n - 1) {
     --m_nCurPoint;
   }
-  RefreshGraph();
+  // The edit changed the curves with the record.
+  RefreshGraph(FALSE);
   FocusTimeEdit();
 }
 
@@ -137,10 +149,11 @@ LRESULT CEditorDlg::OnGraphPointMoved(WPARAM /*wParam*/, LPARAM lParam) {
   if (LOWORD(bits) != 0) {
     return 0;
   }
-  const int index = static_cast<int>(HIWORD(bits));
+  const int index = NoticePoint(lParam);
   // The graph reports only its own points; a notice about any other index is ignored, so that
   // no array is read or written out of its range.
-  if (index >= m_Data.m_Time.GetValuesCount() || index >= m_Curves.GetAt(0)->GetSize()) {
+  if (index < 0 || index >= m_Data.m_Time.GetValuesCount() ||
+      index >= m_Curves.GetAt(0)->GetSize()) {
     return 0;
   }
   m_nCurPoint = index;

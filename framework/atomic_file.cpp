@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/excerpt.h"
+
 namespace contour {
 
 namespace {
@@ -29,7 +31,7 @@ constexpr std::string_view kTemporaryPrefix = ".contour-";
 constexpr int kMaxLinks = 40;
 
 std::string Failure(const std::string& path, const char* what, int error) {
-  return "cannot " + std::string(what) + " \"" + path + "\": " + std::strerror(error);
+  return "cannot " + std::string(what) + " \"" + Escaped(path) + "\": " + std::strerror(error);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -114,7 +116,7 @@ std::string ResolveTarget(const std::string& path, std::string& target, bool& ex
     if (!S_ISLNK(info.st_mode)) {
       exists = true;
       if (!S_ISREG(info.st_mode)) {
-        return "cannot replace \"" + path + "\": not a regular file";
+        return "cannot replace \"" + Escaped(path) + "\": not a regular file";
       }
       return {};
     }

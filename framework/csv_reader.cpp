@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "framework/excerpt.h"
+#include "framework/large_buffer.h"
+#include "framework/number_scan.h"
 
 namespace contour {
 
@@ -103,8 +105,23 @@ std::size_t SplitFields(std::string_view line, Delimiter delimiter, Keep&& keep)
   }
 }
 
-// Reads a field as a finite number; with a decimal comma, a comma stands for the point.
-bool ParseNumber(std::string_view field, bool decimalComma, double& value) {
+// Reads a line (without its line end) of the shape of nearly every line of a long file: a plain
+// decimal, the separator, a plain decimal, and nothing more or the separator before more
+// fields. Such a line gives what ReadCsvLine gives for the first two columns, read where it lies
+// without splitting its fields; false for any other line, which ReadCsvLine then reads.
+bool ReadPlainCsvLine(std::string_view content, char separator, double& time, double& reference) {
+  const char* end = content.data() + content.size();
+  const char* p = ReadPlainDecimal(content.data(), end, time);
+  if (p == nullptr || p == end || *p != separator) {
+    return false;
+  }
+  p = ReadPlainDecimal(p + 1, end, reference);
+  return p != nullptr && (p == end || *p == separator);
+}
+
+}  // namespace
+
+bool ReadCsvNumber(std::string_view field, bool decimalComma, double& value) {
   if (!field.empty() && field.front() == '+') {
     field.remove_prefix(1);
     if (!field.empty() && (field.front() == '-' || field.front() == '+')) {
@@ -126,8 +143,6 @@ bool ParseNumber(std::string_view field, bool decimalComma, double& value) {
   const auto result = std::from_chars(field.data(), end, value, std::chars_format::general);
   return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
-
-}  // namespace
 
 const char* DelimiterName(Delimiter delimiter) {
   switch (delimiter) {
@@ -175,7 +190,7 @@ bool DetectDialect(std::string_view line, std::size_t columns, CsvDialect& diale
     bool numbers = true;
     for (std::size_t k = 0; k < columns && numbers; ++k) {
       double value = 0;
-      numbers = ParseNumber(fields[k], commaFree, value);
+      numbers = ReadCsvNumber(fields[k], commaFree, value);
     }
     if (numbers) {
       // Where the comma is not the delimiter it can only be a decimal mark, also on the lines
@@ -225,14 +240,14 @@ CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_
     }
     return CsvLine::kBad;
   }
-  if (!ParseNumber(fields[0], dialect.decimalComma, time)) {
+  if (!ReadCsvNumber(fields[0], dialect.decimalComma, time)) {
     if (cause != nullptr) {
       *cause = "the time \"" + Excerpt(fields[0]) + "\" in column " +
                std::to_string(timeColumn + 1) + " is not a number";
     }
     return CsvLine::kBad;
   }
-  if (!ParseNumber(fields[1], dialect.decimalComma, reference)) {
+  if (!ReadCsvNumber(fields[1], dialect.decimalComma, reference)) {
     if (cause != nullptr) {
       *cause = "the reference \"" + Excerpt(fields[1]) + "\" in column " +
                std::to_string(referenceColumn + 1) + " is not a number";
@@ -268,8 +283,13 @@ CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
     text.remove_prefix(3);
   }
   const std::size_t needed = std::max(options.timeColumn, options.referenceColumn) + 1;
-  table.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // A row a line at most; the room of millions of rows is mapped in huge pages where the system
+  // offers them.
+  ReserveLarge(table.rows,
+               static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   bool decided = false;
+  bool plain = false;
+  char separator = ',';
   std::size_t position = 0;
   std::size_t line = 0;
   std::string cause;
@@ -315,9 +335,18 @@ CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
       }
       table.dialect = detected;
       decided = true;
+      // The first two columns separated by one character can be read the plain way.
+      const Delimiter delimiter = table.dialect.delimiter;
+      plain = options.timeColumn == 0 && options.referenceColumn == 1 &&
+              delimiter != Delimiter::kSpace && delimiter != Delimiter::kAuto;
+      separator = DelimiterChar(delimiter);
     }
     CsvRow row;
     row.line = line;
+    if (plain && ReadPlainCsvLine(content, separator, row.time, row.reference)) {
+      table.rows.push_back(row);
+      continue;
+    }
     switch (ReadCsvLine(content, table.dialect, options.timeColumn, options.referenceColumn,
                         row.time, row.reference, &cause)) {
       case CsvLine::kPoint:

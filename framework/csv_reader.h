@@ -72,6 +72,12 @@ struct CsvTable {
 // delimiter. Returns false when no dialect reads the line.
 [[nodiscard]] bool DetectDialect(std::string_view line, std::size_t columns, CsvDialect& dialect);
 
+// Reads one field as the reader reads every number: a finite decimal with an optional sign,
+// point and exponent ("-12.5", "+3", "2e-3"), at most 64 characters, nothing before or after it;
+// with decimalComma a comma stands for the point. The command line reads its numeric options
+// with it too, so that they take exactly the numbers a file may hold.
+[[nodiscard]] bool ReadCsvNumber(std::string_view field, bool decimalComma, double& value);
+
 // Reads the two columns of one line (without its line end) under a dialect. A field may be in
 // double quotes and have spaces around it; numbers are finite decimals. On kBad, cause (when
 // given) says why.

@@ -2,7 +2,10 @@
 #include "framework/file_read.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "framework/excerpt.h"
 #include "framework/large_buffer.h"
 
 namespace contour {
@@ -18,10 +22,19 @@ namespace contour {
 namespace {
 
 std::string Failure(const std::string& path, const char* what, int error) {
-  return "cannot " + std::string(what) + " \"" + path + "\": " + std::strerror(error);
+  return "cannot " + std::string(what) + " \"" + Escaped(path) + "\": " + std::strerror(error);
 }
 
+// How long a FIFO without a writer is given for one to come: a writer that waits in its own
+// open is woken by the reader's and arrives within it, while a user waits for no more.
+constexpr int kWriterGraceMs = 200;
+
 }  // namespace
+
+std::string NoWriterMessage(const std::string& path) {
+  return "cannot read \"" + Escaped(path) +
+         "\": a FIFO that no program writes to; start its writer first, or give a file";
+}
 
 std::string TooLargeMessage(const std::string& name, std::size_t maxBytes) {
   return name + " is larger than the limit of " + std::to_string(maxBytes) + " bytes (" +
@@ -145,41 +158,105 @@ ReadOutcome ReadToEnd(int fd, std::string& data, std::size_t expected, std::size
   return outcome;
 }
 
-}  // namespace
-
-ReadFailure ReadFileInto(const std::string& path, std::string& data, std::size_t maxBytes,
-                         bool regularOnly, int& error) {
-  // Where only regular files are taken, a FIFO is opened without waiting for a writer, so that
-  // it can be refused; a regular file ignores the flag.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+// Opens path for reading without waiting for the writer of a FIFO, fills info (known says
+// whether it could be read) and refuses, as ReadFileInto does, a folder, anything but a regular
+// file when regularOnly, and a named FIFO that nobody writes to. A test of a FIFO may take its
+// first byte, which is then in probe. On success fd reads blocking from then on.
+ReadFailure OpenToRead(const std::string& path, bool regularOnly, int& fd, struct stat& info,
+                       bool& known, std::string& probe, int& error) {
+  fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = errno;
     return ReadFailure::kOpen;
   }
-  struct stat info {};
-  const bool known = fstat(fd, &info) == 0;
+  auto refuse = [&fd](ReadFailure failure) {
+    close(fd);
+    fd = -1;
+    return failure;
+  };
+  known = fstat(fd, &info) == 0;
   if (!known && regularOnly) {
     error = errno;
-    close(fd);
-    return ReadFailure::kStatus;
+    return refuse(ReadFailure::kStatus);
   }
   if (known && S_ISDIR(info.st_mode)) {
-    close(fd);
     error = EISDIR;
-    return regularOnly ? ReadFailure::kNotRegular : ReadFailure::kFolder;
+    return refuse(regularOnly ? ReadFailure::kNotRegular : ReadFailure::kFolder);
   }
   if (regularOnly && !S_ISREG(info.st_mode)) {
-    close(fd);
     error = 0;
-    return ReadFailure::kNotRegular;
+    return refuse(ReadFailure::kNotRegular);
+  }
+  if (known && S_ISFIFO(info.st_mode)) {
+    // A read that would wait says a writer holds the FIFO open; the end at once says none
+    // does. A pipe without a name ends only when its writer is gone, so its end is the input's;
+    // a named FIFO gets a moment for a writer that is opening it.
+    struct statfs system {};
+    const bool named = fstatfs(fd, &system) != 0 || system.f_type != PIPEFS_MAGIC;
+    for (bool waited = false;;) {
+      char first = 0;
+      const ssize_t got = read(fd, &first, 1);
+      if (got == 1) {
+        probe.assign(1, first);
+        break;
+      }
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        break;
+      }
+      if (got < 0 && errno != EINTR) {
+        error = errno;
+        return refuse(ReadFailure::kRead);
+      }
+      if (got == 0) {
+        if (!named) {
+          break;
+        }
+        if (waited) {
+          error = 0;
+          return refuse(ReadFailure::kNoWriter);
+        }
+        pollfd wait{fd, POLLIN, 0};
+        poll(&wait, 1, kWriterGraceMs);
+        waited = true;
+      }
+    }
+  }
+  // What is not a regular file is read blocking from here on; a regular file ignores the flag.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) {
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return ReadFailure::kNone;
+}
+
+}  // namespace
+
+ReadFailure ReadFileInto(const std::string& path, std::string& data, std::size_t maxBytes,
+                         bool regularOnly, int& error) {
+  int fd = -1;
+  struct stat info {};
+  bool known = false;
+  std::string probe;
+  const ReadFailure opened = OpenToRead(path, regularOnly, fd, info, known, probe, error);
+  if (opened != ReadFailure::kNone) {
+    return opened;
   }
   // A file that grows while it is read, or one whose size the system does not tell, is held to
   // the limit as well.
   const std::size_t expected = known && S_ISREG(info.st_mode) && info.st_size > 0
                                    ? static_cast<std::size_t>(info.st_size)
                                    : 0;
-  const ReadOutcome outcome = ReadToEnd(fd, data, expected, maxBytes, error);
+  ReadOutcome outcome = ReadToEnd(fd, data, expected, maxBytes, error);
   close(fd);
+  if (outcome == ReadOutcome::kDone && !probe.empty()) {
+    // The byte that the test of the FIFO took comes first; a FIFO is seldom long.
+    if (data.size() + probe.size() > maxBytes) {
+      std::string().swap(data);
+      outcome = ReadOutcome::kTooLarge;
+    } else {
+      data.insert(0, probe);
+    }
+  }
   if (outcome == ReadOutcome::kTooLarge) {
     return ReadFailure::kTooLarge;
   }
@@ -195,55 +272,93 @@ std::string ReadWholeFile(const std::string& path, std::string& data, std::size_
     case ReadFailure::kNone:
       return {};
     case ReadFailure::kTooLarge:
-      return TooLargeMessage("\"" + path + "\"", maxBytes);
+      return TooLargeMessage(QuotedName(path), maxBytes);
+    case ReadFailure::kNoWriter:
+      return NoWriterMessage(path);
     default:
       return Failure(path, "read", error);
   }
 }
 
-std::string ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
-                             const std::function<void(std::string_view)>& onPiece,
-                             std::size_t maxBytes) {
-  // The same opening and refusals as ReadFileInto for a file that need not be regular.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return Failure(path, "read", errno);
+namespace {
+
+// Reads fd to its end a piece at a time into room of pieceBytes, as ReadFileInPieces does, after
+// first (bytes already taken from it); name is what a refusal calls the input. Does not close
+// fd.
+std::string ReadPieces(int fd, const std::string& name, std::string_view first,
+                       std::size_t pieceBytes, const std::function<void(std::string_view)>& onPiece,
+                       std::size_t maxBytes, const std::function<std::string(int)>& failure) {
+  std::size_t total = first.size();
+  if (total > maxBytes) {
+    return TooLargeMessage(name, maxBytes);
   }
-  struct stat info {};
-  const bool known = fstat(fd, &info) == 0;
-  if (known && S_ISDIR(info.st_mode)) {
-    close(fd);
-    return Failure(path, "read", EISDIR);
-  }
-  if (known && S_ISREG(info.st_mode) && info.st_size > 0 &&
-      static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-    close(fd);
-    return TooLargeMessage("\"" + path + "\"", maxBytes);
+  if (!first.empty()) {
+    onPiece(first);
   }
   // The room is made without being initialised; each read overwrites what it hands over.
   std::string room;
   room.resize_and_overwrite(std::max<std::size_t>(pieceBytes, 1),
                             [](char*, std::size_t size) { return size; });
-  std::size_t total = 0;
   for (;;) {
     const ssize_t got = ReadRetrying(fd, room.data(), room.size());
     if (got < 0) {
-      const int error = errno;
-      close(fd);
-      return Failure(path, "read", error);
+      return failure(errno);
     }
     if (got == 0) {
       break;
     }
     total += static_cast<std::size_t>(got);
     if (total > maxBytes) {
-      close(fd);
-      return TooLargeMessage("\"" + path + "\"", maxBytes);
+      return TooLargeMessage(name, maxBytes);
     }
     onPiece(std::string_view(room.data(), static_cast<std::size_t>(got)));
   }
-  close(fd);
   return {};
+}
+
+}  // namespace
+
+std::string ReadFileInPieces(const std::string& path, std::size_t pieceBytes,
+                             const std::function<void(std::string_view)>& onPiece,
+                             std::size_t maxBytes) {
+  // The same opening and refusals as ReadFileInto for a file that need not be regular.
+  int fd = -1;
+  struct stat info {};
+  bool known = false;
+  std::string probe;
+  int error = 0;
+  switch (OpenToRead(path, false, fd, info, known, probe, error)) {
+    case ReadFailure::kNone:
+      break;
+    case ReadFailure::kNoWriter:
+      return NoWriterMessage(path);
+    default:
+      return Failure(path, "read", error);
+  }
+  const std::string name = QuotedName(path);
+  if (known && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    close(fd);
+    return TooLargeMessage(name, maxBytes);
+  }
+  const std::string outcome =
+      ReadPieces(fd, name, probe, pieceBytes, onPiece, maxBytes,
+                 [&path](int cause) { return Failure(path, "read", cause); });
+  close(fd);
+  return outcome;
+}
+
+std::string ReadStandardInputInPieces(std::size_t pieceBytes,
+                                      const std::function<void(std::string_view)>& onPiece,
+                                      std::size_t maxBytes) {
+  struct stat info {};
+  if (fstat(STDIN_FILENO, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    // A larger pipe lets the writer run ahead, as for a whole read.
+    fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
+  }
+  return ReadPieces(
+      STDIN_FILENO, "standard input", {}, pieceBytes, onPiece, maxBytes,
+      [](int cause) { return std::string("cannot read standard input: ") + std::strerror(cause); });
 }
 
 std::string ReadStandardInput(std::string& data, std::size_t maxBytes) {

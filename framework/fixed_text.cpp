@@ -100,4 +100,16 @@ double WithoutRoundingNoise(double value) {
   return decimal;
 }
 
+void AppendPlain(std::string& out, double value) {
+  if (value == 0) {
+    value = 0;
+  }
+  // The longest plain decimal of a double: 309 digits before the point of the largest, or 326
+  // characters for the smallest subnormal, 0.000...5.
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  out.append(buffer, result.ptr);
+}
+
 }  // namespace contour

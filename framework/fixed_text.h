@@ -18,7 +18,8 @@ FRAMEWORK_API void AppendFixed5(std::string& out, std::int64_t value);
 FRAMEWORK_API void AppendInteger(std::string& out, std::int64_t value);
 
 // Appends a double in the shortest form that reads back to the same value; zero is "0", also
-// when it is negative.
+// when it is negative. Large and small values take an exponent (1e+05), which keeps messages
+// short; what is written for a user to read as data uses AppendPlain.
 FRAMEWORK_API void AppendShortest(std::string& out, double value);
 
 // Returns the double of the shortest decimal that lies within two steps (ulps) of value, or
@@ -27,6 +28,10 @@ FRAMEWORK_API void AppendShortest(std::string& out, double value);
 // 33.300000000000004), and a report should name that decimal; two steps are far below what any
 // value in a unit means. A value of 15 digits or fewer is always kept.
 [[nodiscard]] FRAMEWORK_API double WithoutRoundingNoise(double value);
+
+// Appends a double as a plain decimal, without an exponent, in the fewest digits that read back
+// to the same value ("200000", "0.00001"); zero is "0", also when it is negative.
+FRAMEWORK_API void AppendPlain(std::string& out, double value);
 
 // The most bytes that WriteDecimal and WriteFixed5 write.
 inline constexpr std::size_t kMaxDecimalBytes = 20;

@@ -52,6 +52,45 @@ bool IsTiny(const char* begin, const char* end) {
 
 }  // namespace
 
+double ToPlainDecimal(std::uint64_t mantissa, int decimals, bool negative) {
+  static constexpr double kPowers[kMostPlainDigits + 1] = {
+      1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+  return negative ? -magnitude : magnitude;
+}
+
+const char* ReadPlainDecimal(const char* text, const char* end, double& value) {
+  const char* p = text;
+  const bool negative = p < end && *p == '-';
+  if (negative) {
+    ++p;
+  }
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  const char* const whole = p;
+  for (; p < end && IsDigit(*p); ++p) {
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    ++digits;
+  }
+  // A number that starts with its point is left to the general reading.
+  if (p == whole) {
+    return nullptr;
+  }
+  int decimals = 0;
+  if (p < end && *p == '.') {
+    for (++p; p < end && IsDigit(*p); ++p) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+      ++digits;
+      ++decimals;
+    }
+  }
+  if (digits > kMostPlainDigits) {
+    return nullptr;
+  }
+  value = ToPlainDecimal(mantissa, decimals, negative);
+  return p;
+}
+
 const char* ScanNumber(const char* text, double& value) {
   const char* p = text;
   while (IsSpace(*p)) {

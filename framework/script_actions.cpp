@@ -95,7 +95,7 @@ std::string ParseScript(const std::string& text, std::vector<ScriptAction>& acti
     } else if (verb == "drag") {
       action.m_nKind = ScriptAction::kDrag;
       long long index = 0;
-      if (!ParseInteger(Word(rest), index) || index < 0 || index > 65535 ||
+      if (!ParseInteger(Word(rest), index) || index < 0 || index > 0x7FFFFFFF ||
           !ParseDouble(Word(rest), action.m_dX) || !ParseDouble(Word(rest), action.m_dY) ||
           !Word(rest).empty()) {
         return fail("expected a point index, a time and a reference");
@@ -104,8 +104,8 @@ std::string ParseScript(const std::string& text, std::vector<ScriptAction>& acti
     } else if (verb == "graph-message") {
       action.m_nKind = ScriptAction::kGraphMessage;
       if (!ParseInteger(Word(rest), action.m_nValue) || action.m_nValue < 0 ||
-          action.m_nValue > 0xFFFFFFFFLL || !Word(rest).empty()) {
-        return fail("expected an lParam from 0 to 4294967295");
+          action.m_nValue > 0x7FFFFFFFFFFFLL || !Word(rest).empty()) {
+        return fail("expected an lParam from 0 to 140737488355327");
       }
     } else if (verb == "open-file") {
       action.m_nKind = ScriptAction::kOpenFile;

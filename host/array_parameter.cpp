@@ -142,8 +142,9 @@ void CQX_ArrayParameter::SelectUnit(int index) {
 }
 
 CString CQX_ArrayParameter::PrintValue(int i) const {
+  // The edit shows the value as the user types one: a plain decimal.
   CString text;
-  contour::AppendShortest(text.Str(), m_Values[static_cast<std::size_t>(i)]);
+  contour::AppendPlain(text.Str(), m_Values[static_cast<std::size_t>(i)]);
   return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include "framework/excerpt.h"
 #include "framework/fixed_text.h"
+#include "framework/large_buffer.h"
 #include "host/parameter_text.h"
 #include "host/setup.h"
 
@@ -106,7 +107,7 @@ void CQX_EditMotionInternalData::WriteArrayDataParam(CString& text,
                                                      const CQX_ArrayParameter& array) {
   std::string& out = text.Str();
   const auto& values = array.Values();
-  out.reserve(out.size() + 32 + values.size() * 12);
+  contour::ReserveLarge(out, out.size() + 32 + values.size() * 12);
   out += GetDataParamName(array.GetVariable().GetName().c_str(), nullptr, nullptr).View();
   out += '[';
   out += array.GetSelectedUnit().View();
@@ -115,7 +116,8 @@ void CQX_EditMotionInternalData::WriteArrayDataParam(CString& text,
     if (i != 0) {
       out += ' ';
     }
-    contour::AppendShortest(out, values[i]);
+    // Plain decimals: a time of 200000 reads "200000", as the user wrote it, not "2e+05".
+    contour::AppendPlain(out, values[i]);
   }
   out += "\r\n";
 }

@@ -2,6 +2,8 @@
 #include "host/graph_kit.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 COLORREF RGB16(int entry) {
   static constexpr COLORREF kPalette[CR16_COUNT] = {
@@ -12,16 +14,86 @@ COLORREF RGB16(int entry) {
   return entry >= 0 && entry < CR16_COUNT ? kPalette[entry] : 0;
 }
 
+CFloatArray::CFloatArray() : m_nRevision(NextRevision()), m_nTakenRevision(m_nRevision) {}
+
+std::uint64_t CFloatArray::NextRevision() {
+  // The dialogs run on one thread; the counter needs no lock.
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+void CFloatArray::Changed(int from, int to, bool resized) {
+  m_nRevision = NextRevision();
+  m_nChangedFrom = std::min(m_nChangedFrom, from);
+  m_nChangedTo = std::max(m_nChangedTo, to);
+  m_bResized = m_bResized || resized;
+}
+
+bool CFloatArray::ChangesSince(std::uint64_t revision, int& from, int& to) const {
+  if (revision != m_nTakenRevision) {
+    return false;
+  }
+  from = std::min(m_nChangedFrom, GetSize());
+  to = m_bResized ? GetSize() : std::max(m_nChangedTo, from);
+  return true;
+}
+
+void CFloatArray::TakeChanges() {
+  m_nTakenRevision = m_nRevision;
+  m_nChangedFrom = GetSize();
+  m_nChangedTo = 0;
+  m_bResized = false;
+}
+
+void CFloatArray::SetData(const double* values, int count) {
+  const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+  if (n != m_Values.size()) {
+    m_Values.assign(values, values + n);
+    Changed(0, static_cast<int>(n), true);
+    return;
+  }
+  // The first and the last value that differ, found a block at a time by comparing bytes: a
+  // value equal to what the array holds has the same bytes, but for the sign of a zero and a
+  // NaN, which are then written over themselves.
+  constexpr std::size_t kBlock = 512;
+  std::size_t first = 0;
+  while (first < n && std::memcmp(values + first, m_Values.data() + first,
+                                  std::min(kBlock, n - first) * sizeof(double)) == 0) {
+    first += kBlock;
+  }
+  if (first >= n) {
+    return;
+  }
+  std::size_t last = n;
+  while (last > first) {
+    const std::size_t start = last > first + kBlock ? last - kBlock : first;
+    if (std::memcmp(values + start, m_Values.data() + start, (last - start) * sizeof(double)) !=
+        0) {
+      break;
+    }
+    last = start;
+  }
+  std::memcpy(m_Values.data() + first, values + first, (last - first) * sizeof(double));
+  Changed(static_cast<int>(first), static_cast<int>(last));
+}
+
 void CFloatArray::SetSize(int n, int /*growBy*/) {
-  m_Values.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
+  if (size != m_Values.size()) {
+    const int kept = static_cast<int>(std::min(size, m_Values.size()));
+    m_Values.resize(size);
+    Changed(kept, static_cast<int>(size), true);
+  }
 }
 
 void CFloatArray::InsertAt(int i, double v, int count) {
   m_Values.insert(m_Values.begin() + i, static_cast<std::size_t>(count), v);
+  Changed(i, GetSize(), true);
 }
 
 void CFloatArray::RemoveAt(int i, int count) {
   m_Values.erase(m_Values.begin() + i, m_Values.begin() + i + count);
+  Changed(i, GetSize(), true);
 }
 
 CCurve::CCurve(int /*kind*/, int /*unit*/) {}
@@ -117,11 +189,6 @@ void CGraphWindow::OnDataChanged() {
 }
 
 bool CGraphWindow::OnUserDrag(int index, double x, double y) {
-  // The notice carries the index in 16 bits; a point beyond them cannot be reported, so it
-  // cannot be dragged, rather than have another point's index reach the dialog.
-  if (index > 0xFFFF) {
-    return false;
-  }
   if (m_pFilter == nullptr || m_pFilter->GetCount() == 0 || m_pFilter->m_pCurves == nullptr) {
     return false;
   }
@@ -134,7 +201,7 @@ bool CGraphWindow::OnUserDrag(int index, double x, double y) {
   }
   xs->SetAt(index, x);
   ys->SetAt(index, y);
-  return SendPointNotification(MAKELPARAM(0, static_cast<unsigned>(index)));
+  return SendPointNotification(PointNotice(0, index));
 }
 
 bool CGraphWindow::SendPointNotification(LPARAM lParam) {
@@ -150,18 +217,59 @@ bool CGraphWindow::GetPlotView(contour::PlotView& view) const {
     return false;
   }
   const CXYCurve* trajectory = m_pFilter->GetAt(0);
-  const CCurve* xs = m_pFilter->m_pCurves->GetAt(trajectory->m_nXCurve);
-  const CCurve* ys = m_pFilter->m_pCurves->GetAt(trajectory->m_nYCurve);
+  // The curves are the filter's to change; telling their changes is part of reading them.
+  CCurve* xs = m_pFilter->m_pCurves->GetAt(trajectory->m_nXCurve);
+  CCurve* ys = m_pFilter->m_pCurves->GetAt(trajectory->m_nYCurve);
   if (xs == nullptr || ys == nullptr) {
     return false;
   }
   const int n = std::min(xs->GetSize(), ys->GetSize());
-  view.m_X.resize(static_cast<std::size_t>(n));
-  view.m_Y.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    view.m_X[static_cast<std::size_t>(i)] = xs->GetAt(i);
-    view.m_Y[static_cast<std::size_t>(i)] = ys->GetAt(i);
+  // A caller that shows this revision of the points, and lends them, gets them back as they
+  // are, so that an action that moves no point copies none; one that shows the revision of the
+  // last view gets the values changed since written into them, so that an edit of one point
+  // copies one and an insert the points after it.
+  const bool lent = view.m_bPointsLent && view.m_X.size() == view.m_Y.size();
+  const bool shown = lent && view.m_nXRevision == xs->GetRevision() &&
+                     view.m_nYRevision == ys->GetRevision() &&
+                     view.m_X.size() == static_cast<std::size_t>(n);
+  int xFrom = 0;
+  int xTo = 0;
+  int yFrom = 0;
+  int yTo = 0;
+  const bool partial = lent && !shown && xs->GetSize() == ys->GetSize() &&
+                       xs->ChangesSince(view.m_nXRevision, xFrom, xTo) &&
+                       ys->ChangesSince(view.m_nYRevision, yFrom, yTo) &&
+                       static_cast<std::size_t>(std::min(xFrom, yFrom)) <= view.m_X.size();
+  view.m_nXRevision = xs->GetRevision();
+  view.m_nYRevision = ys->GetRevision();
+  view.m_bPointsOmitted = shown;
+  view.m_bPointsPartial = partial;
+  view.m_nChangedFrom = 0;
+  view.m_nChangedTo = 0;
+  if (partial) {
+    // The union of the two ranges; a list with nothing changed adds nothing to it.
+    const bool xChanged = xFrom < xTo;
+    const bool yChanged = yFrom < yTo;
+    const int from = xChanged && yChanged ? std::min(xFrom, yFrom) : (xChanged ? xFrom : yFrom);
+    const int to = xChanged && yChanged ? std::max(xTo, yTo) : (xChanged ? xTo : yTo);
+    view.m_nChangedFrom = static_cast<std::size_t>(from);
+    view.m_nChangedTo = static_cast<std::size_t>(to);
+    for (auto [list, curve] : {std::pair{&view.m_X, xs}, std::pair{&view.m_Y, ys}}) {
+      // The room grows by half when it runs out, as a list grows, so that a run of inserts
+      // does not move the points to new room every time.
+      const auto count = static_cast<std::size_t>(n);
+      if (list->capacity() < count) {
+        list->reserve(std::max(count, list->capacity() + list->capacity() / 2));
+      }
+      list->resize(count);
+      std::copy(curve->GetData() + from, curve->GetData() + to, list->begin() + from);
+    }
+  } else if (!shown) {
+    view.m_X.assign(xs->GetData(), xs->GetData() + n);
+    view.m_Y.assign(ys->GetData(), ys->GetData() + n);
   }
+  xs->TakeChanges();
+  ys->TakeChanges();
   view.m_nSelected = m_nSelected;
   view.m_strXLabel = xs->m_strName.Str();
   view.m_strYLabel = m_pFilter->m_strLabel.Str();

@@ -1,6 +1,7 @@
 // The graph kit: curves, the graph window and its palette.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -9,8 +10,22 @@
 #include "host/export.h"
 
 // The graph window's notice to its parent that the user moved a point: lParam's low word is
-// the trajectory (0), its high word the point's index; wParam carries nothing.
+// the trajectory (0), the bits above it the point's index; wParam carries nothing. The index
+// takes every bit above the low word, not only the high word of 32 bits, so that each point of
+// a list of more than 65535 points can be told.
 inline constexpr UINT WM_GRAPHPOINTMOVED = WM_USER + 101;
+
+// Returns the lParam of the notice about point index of curve.
+[[nodiscard]] constexpr LPARAM PointNotice(unsigned curve, int index) {
+  return static_cast<LPARAM>((static_cast<std::uintptr_t>(static_cast<unsigned>(index)) << 16) |
+                             (curve & 0xFFFFu));
+}
+
+// Returns the point's index that a notice's lParam carries, -1 for one beyond the indexes.
+[[nodiscard]] constexpr int NoticePoint(LPARAM lParam) {
+  const std::uintptr_t index = static_cast<std::uintptr_t>(lParam) >> 16;
+  return index > 0x7FFFFFFFu ? -1 : static_cast<int>(index);
+}
 
 // The entries of the graph kit's 32-colour palette.
 enum tagColorRef16 {
@@ -28,19 +43,57 @@ HOST_API COLORREF RGB16(int entry);
 // An array of doubles.
 class HOST_API CFloatArray {
  public:
+  CFloatArray();
+
   // Makes the array hold n values; new ones are 0. The grow step is not used.
   void SetSize(int n, int growBy = -1);
   int GetSize() const { return static_cast<int>(m_Values.size()); }
-  void SetAt(int i, double v) { m_Values[static_cast<std::size_t>(i)] = v; }
+  void SetAt(int i, double v) {
+    // Writing a value over itself, as a refresh of every point does, changes nothing.
+    double& value = m_Values[static_cast<std::size_t>(i)];
+    if (!(value == v)) {
+      value = v;
+      Changed(i, i + 1);
+    }
+  }
+  // Makes the array hold the count values at values, as SetSize and SetAt of each would; the
+  // values that the array already holds are found and left as they are, a block at a time.
+  void SetData(const double* values, int count);
   double GetAt(int i) const { return m_Values[static_cast<std::size_t>(i)]; }
   double operator[](int i) const { return GetAt(i); }
+  // Returns the values, GetSize() of them, for a reader that takes them all at once.
+  const double* GetData() const { return m_Values.data(); }
   // Inserts count copies of v before index i.
   void InsertAt(int i, double v, int count = 1);
   // Removes count values from index i on.
   void RemoveAt(int i, int count = 1);
+  // Returns the revision of the values: a number that no array had before and that changes
+  // with every change of a value or of the size, so that a window that shows this revision
+  // knows it need not copy the values again.
+  std::uint64_t GetRevision() const { return m_nRevision; }
+  // Tells which values changed since revision: true when revision is the one at the last
+  // TakeChanges, with the indexes [from, to) of the values now that may differ from those then
+  // (empty when none do); the values before from are those of then, and after a change of size
+  // to is the size. False when only the whole array can tell.
+  bool ChangesSince(std::uint64_t revision, int& from, int& to) const;
+  // Starts telling the changes from the revision now on.
+  void TakeChanges();
 
  private:
+  // Returns a revision that no array had before.
+  static std::uint64_t NextRevision();
+  // Takes a change of the values [from, to) into the revision and the changes; resized tells
+  // that the size changed, and the values from from on may all have moved.
+  void Changed(int from, int to, bool resized = false);
+
   std::vector<double> m_Values;
+  std::uint64_t m_nRevision;
+  // The revision at the last TakeChanges, the values kept since (those before
+  // m_nChangedFrom), the end of the values changed in place and whether the size changed.
+  std::uint64_t m_nTakenRevision;
+  int m_nChangedFrom = 0;
+  int m_nChangedTo = 0;
+  bool m_bResized = false;
 };
 
 // A named array of values that the graph plots along one axis.

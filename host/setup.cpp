@@ -47,7 +47,7 @@ std::string Quoted(const std::string& key) {
 
 [[noreturn]] void Refuse(const std::string& file, const std::string& where,
                          const std::string& cause) {
-  throw CSetupError(file + ": " + where + ": " + cause);
+  throw CSetupError(contour::Escaped(file) + ": " + where + ": " + cause);
 }
 
 double PositiveNumber(const std::string& file, const std::string& key, const json& value) {
@@ -322,7 +322,8 @@ CQX_Setup CQX_Setup::FromFile(const std::string& path) {
   std::string text;
   const std::string failure = contour::ReadWholeFile(path, text);
   if (!failure.empty()) {
-    throw CSetupError(failure);
+    // Named first, as the file's other refusals are.
+    throw CSetupError(contour::Escaped(path) + ": " + failure);
   }
   return FromJson(text, path);
 }
@@ -368,7 +369,7 @@ CQX_Setup CQX_Setup::Load(const std::string& fileOrPreset) {
     for (const std::string& preset : PresetNames()) {
       names += names.empty() ? preset : ", " + preset;
     }
-    throw CSetupError(fileOrPreset + ": not a built-in setup (" + names +
+    throw CSetupError(contour::Escaped(fileOrPreset) + ": not a built-in setup (" + names +
                       "); for a file of that name write ./" + fileOrPreset);
   }
   return setup;

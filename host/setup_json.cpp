@@ -29,8 +29,8 @@ constexpr std::size_t kShownBytes = 40;
       ++column;
     }
   }
-  throw CSetupError(file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                    ": " + cause);
+  throw CSetupError(contour::Escaped(file) + ": line " + std::to_string(line) + ", column " +
+                    std::to_string(column) + ": " + cause);
 }
 
 // Refuses nesting deeper than the limit before the parser sees the text, naming the bracket
@@ -250,7 +250,7 @@ json ReadSetupJson(std::string_view text, const std::string& file) {
   SetupBuilder builder(root);
   json::sax_parse(text.begin(), text.end(), &builder);
   if (!builder.Repeated().empty()) {
-    throw CSetupError(file + ": key " + builder.Repeated() + ": given twice");
+    throw CSetupError(contour::Escaped(file) + ": key " + builder.Repeated() + ": given twice");
   }
   if (!builder.Failed()) {
     return root;

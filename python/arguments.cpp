@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "framework/csv_reader.h"
+#include "framework/excerpt.h"
 #include "framework/file_read.h"
 #include "host/parameter_text.h"
 #include "host/setup.h"
@@ -31,7 +32,9 @@ constexpr const char* kEventKindNames[] = {"delay", "input", "position"};
 
 void RaiseMotionError(const std::string& message, std::optional<std::size_t> point) {
   const py::object type = py::module_::import("contouring").attr("MotionError");
-  py::object error = point ? type(message, *point) : type(message, py::none());
+  // The message may quote a file's bytes, which Python takes only as UTF-8.
+  const std::string text = ValidUtf8(message);
+  py::object error = point ? type(text, *point) : type(text, py::none());
   PyErr_SetObject(type.ptr(), error.ptr());
   throw py::error_already_set();
 }

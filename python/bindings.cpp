@@ -8,6 +8,7 @@
 #include <string>
 
 #include "contour_version.h"
+#include "framework/excerpt.h"
 #include "python/arguments.h"
 #include "python/motion.h"
 #include "python/reports.h"
@@ -160,6 +161,16 @@ PYBIND11_MODULE(_contouring, module) {
       .def(
           "__len__", [](const Motion& m) { return m.Data().m_Time.Values().size(); },
           "The number of points.")
+      .def(
+          "__reduce__",
+          [](const Motion&) -> py::object {
+            // Without this, pickle's protocols 0 and 1 build the object through pybind11's base
+            // type, which ends the interpreter; every protocol now raises instead.
+            throw py::type_error(
+                "a contouring.Motion cannot be pickled; keep its text() and read it back with "
+                "Motion.from_text()");
+          },
+          "Refuses pickling with TypeError, under every protocol.")
       .def("__repr__", [](const Motion& m) {
         return "<contouring.Motion " +
                std::string(contour::workbench::ContouringTypeKey(m.Type())) + ", " +
@@ -202,6 +213,13 @@ PYBIND11_MODULE(_contouring, module) {
           "peak_acceleration",
           [](const Verification& v) { return contour::python::PeakDict(v.peakAcceleration); },
           "The largest change of increment: fixed, iu, value, unit, at_unit, time.")
+      .def(
+          "__reduce__",
+          [](const Verification&) -> py::object {
+            throw py::type_error(
+                "a contouring.Verification cannot be pickled; keep the fields you need");
+          },
+          "Refuses pickling with TypeError, under every protocol.")
       .def("__repr__", [](const Verification& v) {
         return "<contouring.Verification " + std::string(v.ok ? "ok" : "failed") + ", " +
                std::to_string(v.reached) + " of " + std::to_string(v.points) + " points reached>";
@@ -248,7 +266,9 @@ PYBIND11_MODULE(_contouring, module) {
              "lag_units, max_error (value, time), rms_error, max_error_raw, rms_error_raw, "
              "samples, time_unit and reference_unit. Raises ValueError for a refused code line, a "
              "sample that is not finite or whose time goes back, or a bad lag.");
-  // A failure that Python cannot be handed as it is becomes an exception rather than a crash.
+  // A failure that Python cannot be handed as it is becomes an exception rather than a crash,
+  // and every message reaches Python whole: a byte of it that is not UTF-8 (from a file name or a
+  // file's contents) would otherwise leave the exception without its message.
   py::register_exception_translator([](std::exception_ptr pointer) {
     try {
       if (pointer) {
@@ -256,6 +276,14 @@ PYBIND11_MODULE(_contouring, module) {
       }
     } catch (const std::bad_alloc&) {
       PyErr_SetString(PyExc_MemoryError, "out of memory");
+    } catch (const py::value_error& error) {
+      PyErr_SetString(PyExc_ValueError, contour::ValidUtf8(error.what()).c_str());
+    } catch (const py::builtin_exception& error) {
+      error.set_error();
+    } catch (const py::error_already_set&) {
+      throw;
+    } catch (const std::exception& error) {
+      PyErr_SetString(PyExc_RuntimeError, contour::ValidUtf8(error.what()).c_str());
     }
   });
 }

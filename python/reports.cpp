@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "framework/excerpt.h"
 #include "python/arguments.h"
 #include "workbench/check_fields.h"
 #include "workbench/command_profile.h"
@@ -28,8 +29,12 @@ py::dict FieldsDict(const std::vector<workbench::CheckField>& fields) {
   for (const workbench::CheckField& field : fields) {
     item[field.name] = std::visit(
         [](const auto& value) -> py::object {
-          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
+          using Value = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<Value, std::monostate>) {
             return py::none();
+          } else if constexpr (std::is_same_v<Value, std::string>) {
+            // A message may quote a file's bytes, which Python takes only as UTF-8.
+            return py::str(ValidUtf8(value));
           } else {
             return py::cast(value);
           }

@@ -7,6 +7,7 @@
 
 #include "framework/excerpt.h"
 #include "framework/fixed_text.h"
+#include "framework/large_buffer.h"
 #include "host/motion.h"
 #include "host/setup.h"
 #include "model/clamp_and_round.h"
@@ -32,22 +33,23 @@ bool SelectUnit(CQX_ArrayParameter& parameter, const std::string& name, const ch
   }
   const int index = parameter.GetVariable().FindUnit(name);
   if (index < 0) {
-    faults.push_back({0, "the " + std::string(what) + " unit \"" + name + "\" is not one of " +
-                             parameter.GetVariable().UnitList()});
+    faults.push_back({0, "the " + std::string(what) + " unit \"" + Excerpt(name) +
+                             "\" is not one of " + parameter.GetVariable().UnitList()});
     return false;
   }
   parameter.SetUnitOfValues(index);
   return true;
 }
 
-// A parameter's limits, looked up once for the whole file.
+// A parameter's limits and its clamp-and-round rule, looked up once for the whole file.
 struct Limits {
   explicit Limits(const CQX_ArrayParameter& p)
-      : parameter(p), minimum(p.GetMin()), maximum(p.GetMax()) {}
+      : parameter(p), minimum(p.GetMin()), maximum(p.GetMax()), clamp(p) {}
 
   const CQX_ArrayParameter& parameter;
   double minimum;
   double maximum;
+  ValueClamp clamp;
 };
 
 // Tests a value against its parameter's limits and rounds it; false with the cause when it is
@@ -62,7 +64,7 @@ bool RoundWithinLimits(const Limits& limits, const char* what, double& value, do
     return false;
   }
   const double given = value;
-  ClampAndRoundValue(limits.parameter, value);
+  limits.clamp.Apply(value);
   // A change within the noise of the unit conversion is none: 0.501 s minus 0.5 s is not
   // exactly 0.001 s in doubles.
   const double change = std::fabs(value - given);
@@ -219,8 +221,8 @@ ImportResult ImportCsv(CQX_Setup& setup, std::string_view text, const ImportOpti
   std::vector<double>& referenceValues = references.Values();
   timeValues.clear();
   referenceValues.clear();
-  timeValues.reserve(table.rows.size());
-  referenceValues.reserve(table.rows.size());
+  ReserveLarge(timeValues, table.rows.size());
+  ReserveLarge(referenceValues, table.rows.size());
   std::size_t previousLine = 0;
   std::string cause;
   const Limits timeLimits(times);

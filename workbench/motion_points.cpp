@@ -1,6 +1,7 @@
 // A motion read, checked, converted and translated with the module's own record and rules.
 #include "workbench/motion_points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -61,6 +62,44 @@ bool ExactFactor(double toIU) {
 // without the rounding noise that an inexact factor (counts per degree) leaves.
 double Reported(double quotient, bool exact) {
   return exact ? quotient : WithoutRoundingNoise(quotient);
+}
+
+// The largest 16.16 magnitude a range bound takes: far beyond any variable, and far inside the
+// 64-bit integers, so that the conversion of a bound is always defined.
+constexpr double kMostBound = 4611686018427387904.0;  // 2^62
+
+// Returns a bound in 16.16 of a limit in internal units, range-checked before it becomes an
+// integer.
+std::int64_t Bound(double fixed) {
+  return static_cast<std::int64_t>(std::clamp(fixed, -kMostBound, kMostBound));
+}
+
+// Returns the range that the reference variable of the record holds. A 16.16 variable holds its
+// limits exactly; a whole-number variable holds the whole part of the drive's 16.16 reference,
+// which is within its limits for every fraction that truncates to them.
+ReferenceRange RangeOf(const CQX_ArrayParameter& reference, const MotionPoints& points) {
+  const CQX_Variable& variable = reference.GetVariable();
+  const double low = variable.GetMinIU();
+  const double high = variable.GetMaxIU();
+  ReferenceRange range;
+  if (!std::isfinite(low) || !std::isfinite(high)) {
+    return range;
+  }
+  if (points.fixed) {
+    range.lowest = Bound(std::ceil(low * 65536.0));
+    range.highest = Bound(std::floor(high * 65536.0));
+  } else {
+    range.lowest = Bound((std::ceil(low) - 1.0) * 65536.0 + 1.0);
+    range.highest = Bound((std::floor(high) + 1.0) * 65536.0 - 1.0);
+  }
+  range.name = variable.GetName();
+  AppendShortest(range.limits, low);
+  range.limits += " to ";
+  AppendShortest(range.limits, high);
+  range.limits += " IU";
+  range.timeUnit = points.timeUnit;
+  range.timeScale = 1.0 / points.timeToIU;
+  return range;
 }
 
 }  // namespace
@@ -125,6 +164,7 @@ LoadedMotion LoadRecord(CInternalData& data, const LoadOptions& options) {
   points.timeToIU = SelectedUnitToIU(data.m_Time);
   points.referenceToIU = SelectedUnitToIU(data.m_Reference);
   points.fixed = data.m_Reference.GetType() == VT_FIXED;
+  points.range = RangeOf(data.m_Reference, points);
   const int count = std::min(data.m_Time.GetValuesCount(), data.m_Reference.GetValuesCount());
   const auto size = static_cast<std::size_t>(count);
   const contour::InternalValues times(data.m_Time);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codegen/segment_lines.h"
+#include "workbench/replay.h"
 
 class CQX_Setup;
 class CInternalData;
@@ -34,6 +35,9 @@ struct MotionPoints {
   // The same points converted: whole time units and signed 16.16 references.
   std::vector<std::int64_t> unitTimes;
   std::vector<std::int64_t> fixedReferences;
+  // The range of the drive's reference variable, which a replay of the motion's code may not
+  // leave between the points either.
+  ReferenceRange range;
 
   // Converts whole time units (from time 0 of the drive) to the motion's time unit, as every
   // report gives it: where the unit's factor is not exact in binary, without the rounding noise

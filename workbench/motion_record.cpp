@@ -68,6 +68,24 @@ std::string BadParameter(const CInternalData& data, const char* name) {
   return detail.empty() ? message : message + "\n" + detail;
 }
 
+// Returns what is wrong with the first point of lists of the same length: a time other than 0,
+// or a reference other than 0 where the type's points are relative; empty when nothing is.
+std::string FirstPointProblem(const CInternalData& data) {
+  std::string problem;
+  if (data.m_Time.GetValueInInternalUnit(0) != 0.0) {
+    problem = "the first time is ";
+    AppendShortest(problem, data.m_Time.GetValue(0));
+    problem += " " + data.m_Time.GetSelectedUnit().Str() + ", not 0: a motion starts at time 0";
+  } else if (!IsFirstReferenceFree(data.m_nType) &&
+             data.m_Reference.GetValueInInternalUnit(0) != 0.0) {
+    problem = "the first reference is ";
+    AppendShortest(problem, data.m_Reference.GetValue(0));
+    problem += " " + data.m_Reference.GetSelectedUnit().Str() +
+               ", not 0: the references of a position or speed motion count from its start";
+  }
+  return problem;
+}
+
 }  // namespace
 
 MotionRecord::MotionRecord(const std::string& name)
@@ -92,24 +110,31 @@ std::unique_ptr<MotionRecord> CopyRecord(const MotionRecord& record) {
 
 std::string FillFromArrays(MotionRecord& record, const PointArrays& points) {
   CInternalData& data = record.data;
-  if (!IsContouringType(points.type) ||
-      !IsTypeAvailable(record.setup, static_cast<ContouringType>(points.type))) {
-    // The detail names the type asked for; the record keeps its own.
-    const int kept = data.m_nType;
-    data.m_nType = points.type;
-    std::string message = BadParameter(data, "Type");
-    data.m_nType = kept;
-    return message;
+  static const char* const kTypes[] = {"position", "speed", "torque", "voltage"};
+  if (!IsContouringType(points.type)) {
+    return "the contouring type " + std::to_string(points.type) + " is not one of 0 to 3";
+  }
+  if (!IsTypeAvailable(record.setup, static_cast<ContouringType>(points.type))) {
+    return std::string("the setup does not offer ") + kTypes[points.type] + " contouring";
   }
   if (points.startPoint < 0 || points.startPoint > 1) {
-    return BadParameter(data, "StartPoint");
+    return "the start point is " + std::to_string(points.startPoint) +
+           ", not 0 (from the actual reference) or 1 (from the first point)";
   }
   if (points.execute < 0 || points.execute > 1) {
-    return BadParameter(data, "Execute");
+    return "execute is " + std::to_string(points.execute) +
+           ", not 0 (at once) or 1 (on the motion's event)";
+  }
+  if (points.timeCount != points.referenceCount) {
+    return "times and references differ in length: " + std::to_string(points.timeCount) + " and " +
+           std::to_string(points.referenceCount);
+  }
+  if (points.timeCount == 0) {
+    return "times and references are empty: a motion has at least one point";
   }
   // The record counts its values with an int.
   constexpr auto kMostValues = static_cast<std::size_t>(std::numeric_limits<int>::max());
-  if (points.timeCount > kMostValues || points.referenceCount > kMostValues) {
+  if (points.timeCount > kMostValues) {
     return "a motion holds at most " + std::to_string(kMostValues) + " points";
   }
   data.m_nType = points.type;
@@ -117,13 +142,13 @@ std::string FillFromArrays(MotionRecord& record, const PointArrays& points) {
   data.m_nExecute = points.execute;
   std::string message =
       FillArray(record, data.m_Time, "ATIME", points.timeUnit, points.times, points.timeCount);
-  if (message.empty() && data.m_Time.GetValuesCount() < 1) {
-    message = BadParameter(data, "ATIME");
-  }
   const char* variable = ReferenceVariable(points.type);
   if (message.empty()) {
     message = FillArray(record, data.m_Reference, variable, points.referenceUnit, points.references,
                         points.referenceCount);
+  }
+  if (message.empty()) {
+    message = FirstPointProblem(data);
   }
   if (message.empty() && !ListsMakePoints(data)) {
     message = BadParameter(data, variable);

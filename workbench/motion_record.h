@@ -49,7 +49,9 @@ struct PointArrays {
 // Fills the record from arrays with the reading's own rules: the type offered by the setup, units
 // of the variables, every value finite and within its variable's limits, lists of the same length
 // from time 0, and a first reference of 0 where the type's points are relative. Returns the
-// message the reading of the same parameter text gives (without line ends), empty on success.
+// message the reading of the same parameter text gives for a unit or a value (without line ends),
+// a message that says what is wrong with the arrays as a whole (their lengths, the first point,
+// an option), or an empty string on success.
 [[nodiscard]] std::string FillFromArrays(MotionRecord& record, const PointArrays& points);
 
 // Fills the record from parameter text as the host program reads a motion file. Returns the

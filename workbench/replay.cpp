@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/excerpt.h"
+#include "framework/fixed_text.h"
 #include "workbench/generated_segment.h"
 
 namespace contour::workbench {
@@ -56,8 +57,8 @@ enum class Stage { kEvent, kMode, kFirstSegment, kSegments, kEnded };
 
 class CodeReader {
  public:
-  CodeReader(SegmentObserver* observer, bool keepBreakpoints)
-      : m_pObserver(observer), m_bKeepBreakpoints(keepBreakpoints) {}
+  CodeReader(SegmentObserver* observer, bool keepBreakpoints, const ReferenceRange& range)
+      : m_pObserver(observer), m_bKeepBreakpoints(keepBreakpoints), m_Range(range) {}
   // Reads the whole code; the replay counts its SEG lines also when a line is refused.
   ReplayResult Read(std::string_view code) {
     if (m_bKeepBreakpoints) {
@@ -93,6 +94,8 @@ class CodeReader {
     return std::move(m_Result);
   }
   bool Refuse(std::int64_t line, std::string message);
+  // Refuses a line longer than kMostCodeLineBytes.
+  bool LongLine(std::int64_t line);
   // Refuses a line that cannot be read as a code line at all.
   bool RefuseUnreadable(std::int64_t line, std::string message);
   bool Statement(std::int64_t line, std::string_view body);
@@ -118,9 +121,15 @@ class CodeReader {
   std::size_t GeneratedSegments(std::string_view code, std::size_t position, std::int64_t& line);
   // Tells the segments held back to the observer.
   void Flush();
+  // Refuses the line of a SEG line that starts at from with units of increment and leaves the
+  // range before its end.
+  bool LeaveRange(std::int64_t line, const Breakpoint& from, std::int64_t units);
+  // Refuses the line whose reference, at time, is outside the range.
+  bool OutOfRange(std::int64_t line, std::int64_t time, std::int64_t reference);
 
   SegmentObserver* m_pObserver = nullptr;
   bool m_bKeepBreakpoints = true;
+  const ReferenceRange m_Range;
   ReplayResult m_Result;
   Stage m_Stage = Stage::kEvent;
   Tally m_Tally;
@@ -142,6 +151,11 @@ bool CodeReader::Refuse(std::int64_t line, std::string message) {
   m_Result.line = line;
   m_Result.error = std::move(message);
   return false;
+}
+
+bool CodeReader::LongLine(std::int64_t line) {
+  return RefuseUnreadable(line, "the line is longer than " + std::to_string(kMostCodeLineBytes) +
+                                    " bytes; no line of code is");
 }
 
 bool CodeReader::RefuseUnreadable(std::int64_t line, std::string message) {
@@ -166,6 +180,9 @@ bool CodeReader::Lines(std::string_view code) {
     std::size_t end = code.find('\n', position);
     if (end == std::string_view::npos) {
       end = code.size();
+    }
+    if (end - position > kMostCodeLineBytes) {
+      return LongLine(line);
     }
     std::string_view text = code.substr(position, end - position);
     position = end + 1;
@@ -199,9 +216,15 @@ void CodeReader::ReadPiece(std::string_view piece) {
     return;
   }
   if (!m_Carry.empty()) {
-    // The line begun in the pieces before ends in this one, or not yet.
+    // The line begun in the pieces before ends in this one, or not yet; a line that cannot end
+    // within the limit is refused before it is held whole.
     const std::size_t feed = piece.find('\n');
     if (feed == std::string_view::npos) {
+      if (m_Carry.size() + piece.size() > kMostCodeLineBytes) {
+        LongLine(m_nLine + 1);
+        m_bStopped = true;
+        return;
+      }
       m_Carry.append(piece);
       return;
     }
@@ -215,10 +238,20 @@ void CodeReader::ReadPiece(std::string_view piece) {
   }
   const std::size_t last = piece.rfind('\n');
   if (last == std::string_view::npos) {
+    if (piece.size() > kMostCodeLineBytes) {
+      LongLine(m_nLine + 1);
+      m_bStopped = true;
+      return;
+    }
     m_Carry.assign(piece);
     return;
   }
   if (!Lines(piece.substr(0, last + 1))) {
+    m_bStopped = true;
+    return;
+  }
+  if (piece.size() - last - 1 > kMostCodeLineBytes) {
+    LongLine(m_nLine + 1);
     m_bStopped = true;
     return;
   }
@@ -312,6 +345,9 @@ bool CodeReader::Statement(std::int64_t line, std::string_view body) {
     if (!ParseFixed(value, reference)) {
       return RefuseUnreadable(line,
                               "the initial reference \"" + Excerpt(value) + "\" is not a number");
+    }
+    if (reference < m_Range.lowest || reference > m_Range.highest) {
+      return OutOfRange(line, 0, reference);
     }
     m_Result.replay.hasInitialReference = true;
     m_Result.replay.initialReferenceLine = line;
@@ -425,6 +461,11 @@ inline bool CodeReader::Advance(Tally& tally, std::int64_t line, std::int64_t un
   if (__builtin_add_overflow(tally.reference, units * increment, &tally.reference)) {
     return Refuse(line, "the reference overflows the 64-bit 16.16 range");
   }
+  // The reference runs straight along the line, so it is inside the range throughout exactly
+  // when it is at both ends; the start is the end of the line before.
+  if (tally.reference < m_Range.lowest || tally.reference > m_Range.highest) [[unlikely]] {
+    return LeaveRange(line, start, units);
+  }
   if (m_pObserver != nullptr) {
     m_Batch[tally.batched] = {start, units, line};
     if (++tally.batched == kSegmentBatch) {
@@ -437,15 +478,42 @@ inline bool CodeReader::Advance(Tally& tally, std::int64_t line, std::int64_t un
   return true;
 }
 
+bool CodeReader::LeaveRange(std::int64_t line, const Breakpoint& from, std::int64_t units) {
+  // The first unit after which the reference is outside: the start is inside, and each unit
+  // adds the increment.
+  const Wide increment = from.increment;
+  const Wide room = increment > 0 ? Wide{m_Range.highest} - from.reference
+                                  : Wide{from.reference} - m_Range.lowest;
+  const Wide step = increment > 0 ? increment : -increment;
+  const auto unit = static_cast<std::int64_t>(std::min<Wide>(room / step + 1, units));
+  return OutOfRange(line, from.time + unit,
+                    static_cast<std::int64_t>(Wide{from.reference} + increment * unit));
+}
+
+bool CodeReader::OutOfRange(std::int64_t line, std::int64_t time, std::int64_t reference) {
+  std::string at;
+  if (m_Range.timeUnit.empty()) {
+    at = "time unit " + std::to_string(time);
+  } else {
+    AppendShortest(at, static_cast<double>(time) * m_Range.timeScale);
+    at += " " + m_Range.timeUnit + " (time unit " + std::to_string(time) + ")";
+  }
+  std::string value;
+  AppendFixed5(value, reference);
+  return Refuse(line, "at " + at + " the replayed reference " + value + " IU leaves the range of " +
+                          m_Range.name + ", " + m_Range.limits);
+}
+
 }  // namespace
 
 ReplayResult ReplayCode(std::string_view code) {
   return ReplayCode(code, nullptr, true);
 }
 
-ReplayResult ReplayCode(std::string_view code, SegmentObserver* observer, bool keepBreakpoints) {
+ReplayResult ReplayCode(std::string_view code, SegmentObserver* observer, bool keepBreakpoints,
+                        const ReferenceRange& range) {
   // The reader holds its batch of segments, several kilobytes, so it lives on the heap.
-  const auto reader = std::make_unique<CodeReader>(observer, keepBreakpoints);
+  const auto reader = std::make_unique<CodeReader>(observer, keepBreakpoints, range);
   return reader->Read(code);
 }
 
@@ -454,8 +522,9 @@ class PieceReplay::Reader : public CodeReader {
   using CodeReader::CodeReader;
 };
 
-PieceReplay::PieceReplay(SegmentObserver* observer, bool keepBreakpoints)
-    : m_pReader(std::make_unique<Reader>(observer, keepBreakpoints)) {}
+PieceReplay::PieceReplay(SegmentObserver* observer, bool keepBreakpoints,
+                         const ReferenceRange& range)
+    : m_pReader(std::make_unique<Reader>(observer, keepBreakpoints, range)) {}
 
 PieceReplay::~PieceReplay() = default;
 

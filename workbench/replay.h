@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +84,22 @@ struct ReplayedSegment {
   std::int64_t line = 0;
 };
 
+// The range of the drive's reference variable, which the replayed reference may not leave at any
+// time unit, and how a refusal names it. The default range holds every reference.
+struct ReferenceRange {
+  // The lowest and highest signed 16.16 reference the variable holds, both included.
+  std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+  std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+  // The variable's name and its limits as a refusal shows them ("TPOS", "-2147483648 to
+  // 2147483647 IU").
+  std::string name;
+  std::string limits;
+  // The motion's time unit and how many of it one time unit of the drive is, so that a refusal
+  // names the time as the motion does; without a unit the time is told in time units.
+  std::string timeUnit;
+  double timeScale = 1;
+};
+
 // Receives the segments of a replay in the order the code gives them, so that a caller can
 // compare points as the replay reaches them instead of keeping every breakpoint.
 class SegmentObserver {
@@ -94,26 +112,37 @@ class SegmentObserver {
   virtual void OnEnd(const Breakpoint& end) = 0;
 };
 
+// The longest line that the replay reads, without its line end: far longer than any line of
+// code, short enough that code read in pieces holds one line in bounded memory.
+inline constexpr std::size_t kMostCodeLineBytes = std::size_t{1} << 20;
+
 // Reads drive code (event lines, then MODE, TUM1 or REF0, the SEG lines with the execute line
 // directly after the first, and the end line) and accumulates every increment in exact integer
 // 16.16 arithmetic from the start: 0, or the REF0 value when there is one. A line that is not a
 // code line, a SEG length outside 1..65535, an increment beyond the signed 32-bit 16.16 range,
-// lines out of order or a missing end line are refused with the line's number.
+// lines out of order, a line longer than kMostCodeLineBytes or a missing end line are refused
+// with the line's number.
 [[nodiscard]] ReplayResult ReplayCode(std::string_view code);
 
 // The same reading, telling every segment to the observer (when it is not null) as it is read;
 // the breakpoints are kept only when keepBreakpoints is set, else Replay::breakpoints stays empty
-// and the replay is otherwise the same.
+// and the replay is otherwise the same. A replayed reference that leaves range, at a SEG line's
+// end or anywhere between, or a REF0 value outside it, refuses the line with the time where the
+// range is left.
 [[nodiscard]] ReplayResult ReplayCode(std::string_view code, SegmentObserver* observer,
-                                      bool keepBreakpoints);
+                                      bool keepBreakpoints, const ReferenceRange& range = {});
+
+// Hands drive code to onPiece a piece at a time, in order, and returns an empty string, or the
+// message of the failure that stopped the reading.
+using CodeSource = std::function<std::string(const std::function<void(std::string_view)>& onPiece)>;
 
 // Reads drive code handed over piece by piece, as ReplayCode reads it whole: a piece may end
 // anywhere, inside a line or between its CR and LF, and gives the same replay.
 class PieceReplay {
  public:
   // Tells every segment to the observer (when it is not null); keeps the breakpoints when
-  // keepBreakpoints is set.
-  PieceReplay(SegmentObserver* observer, bool keepBreakpoints);
+  // keepBreakpoints is set; refuses a reference that leaves range, as ReplayCode does.
+  PieceReplay(SegmentObserver* observer, bool keepBreakpoints, const ReferenceRange& range = {});
   ~PieceReplay();
   PieceReplay(const PieceReplay&) = delete;
   PieceReplay& operator=(const PieceReplay&) = delete;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "framework/excerpt.h"
 #include "framework/fixed_text.h"
 #include "host/array_parameter.h"
 #include "host/setup.h"
@@ -34,8 +35,8 @@ bool ChooseUnit(CQX_ArrayParameter& array, const std::string& given, const std::
   }
   const int index = array.GetVariable().FindUnit(name);
   if (index < 0) {
-    faults.push_back({0, "the " + std::string(what) + " unit \"" + name + "\" is not one of " +
-                             array.GetVariable().UnitList()});
+    faults.push_back({0, "the " + std::string(what) + " unit \"" + Excerpt(name) +
+                             "\" is not one of " + array.GetVariable().UnitList()});
     return false;
   }
   array.SetUnitOfValues(index);

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "framework/file_read.h"
+
 namespace contour::workbench {
 
 namespace {
@@ -274,7 +276,7 @@ VerifiedCode VerifyUnordered(const MotionPoints& points, std::string_view code,
                              bool keepBreakpoints, std::int64_t tolerance) {
   VerifiedCode out;
   out.verification.tolerance = tolerance;
-  out.replayed = ReplayCode(code);
+  out.replayed = ReplayCode(code, nullptr, true, points.range);
   if (out.replayed.ok()) {
     out.verification = VerifyReplay(points, out.replayed.replay, tolerance);
   }
@@ -294,7 +296,7 @@ VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code, bool 
   VerifiedCode out;
   out.verification.tolerance = tolerance;
   PointComparer comparer(points, out.verification);
-  out.replayed = ReplayCode(code, &comparer, keepBreakpoints);
+  out.replayed = ReplayCode(code, &comparer, keepBreakpoints, points.range);
   FinishVerification(points, comparer, out);
   return out;
 }
@@ -303,15 +305,29 @@ VerifiedCode VerifyCodeInPieces(const MotionPoints& points, const CodeSource& re
                                 bool keepBreakpoints, std::string& readError,
                                 std::int64_t tolerance) {
   if (!InTimeOrder(points.unitTimes)) {
+    // Points out of time order are compared along kept breakpoints, after the whole code is
+    // read; the code is then held whole, to the limit of an input read whole.
     std::string code;
-    readError = read([&code](std::string_view piece) { code.append(piece); });
+    bool tooLarge = false;
+    readError = read([&code, &tooLarge](std::string_view piece) {
+      if (tooLarge || code.size() + piece.size() > kMaxInputBytes) {
+        tooLarge = true;
+        std::string().swap(code);
+        return;
+      }
+      code.append(piece);
+    });
+    if (readError.empty() && tooLarge) {
+      readError = TooLargeMessage("the code", kMaxInputBytes) +
+                  ", which is held whole to replay against points out of time order";
+    }
     return readError.empty() ? VerifyUnordered(points, code, keepBreakpoints, tolerance)
                              : VerifiedCode();
   }
   VerifiedCode out;
   out.verification.tolerance = tolerance;
   PointComparer comparer(points, out.verification);
-  PieceReplay replay(&comparer, keepBreakpoints);
+  PieceReplay replay(&comparer, keepBreakpoints, points.range);
   readError = read([&replay](std::string_view piece) { replay.Read(piece); });
   if (!readError.empty()) {
     return VerifiedCode();

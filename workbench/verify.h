@@ -72,13 +72,9 @@ struct VerifiedCode {
 [[nodiscard]] VerifiedCode VerifyCode(const MotionPoints& points, std::string_view code,
                                       bool keepBreakpoints, std::int64_t tolerance = 0);
 
-// Hands drive code to onPiece a piece at a time, in order, and returns an empty string, or the
-// message of the failure that stopped the reading.
-using CodeSource = std::function<std::string(const std::function<void(std::string_view)>& onPiece)>;
-
-// Does what VerifyCode does for code that read hands over piece by piece, so that long code is
-// never held whole. When the reading fails, its message is in readError and nothing is
-// verified.
+// Does what VerifyCode does for code that read hands over piece by piece, so that code of any
+// size is never held whole (for points out of time order it is, up to kMaxInputBytes). When the
+// reading fails, its message is in readError and nothing is verified.
 [[nodiscard]] VerifiedCode VerifyCodeInPieces(const MotionPoints& points, const CodeSource& read,
                                               bool keepBreakpoints, std::string& readError,
                                               std::int64_t tolerance = 0);

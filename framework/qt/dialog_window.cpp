@@ -447,13 +447,30 @@ void DialogWindow::FlushPlots() {
     }
     control.m_bPlotPending = false;
     CWnd* window = WindowAt(i);
+    // The graph lends its points to the view, so that the window writes into them only what
+    // changed; they come back with the view, or here when none comes, or memory ran out.
     PlotView view;
-    if (window == nullptr || !window->GetPlotView(view)) {
-      control.m_pPlot->hide();
-      continue;
+    PlotWidget* plot = control.m_pPlot;
+    plot->LendPoints(view);
+    bool shown = false;
+    const auto giveBack = [&] {
+      if (!shown) {
+        plot->TakeBackPoints(view);
+      }
+    };
+    try {
+      if (window == nullptr || !window->GetPlotView(view)) {
+        giveBack();
+        plot->hide();
+        continue;
+      }
+      plot->show();
+      shown = true;
+      plot->Show(std::move(view));
+    } catch (...) {
+      giveBack();
+      throw;
     }
-    control.m_pPlot->show();
-    control.m_pPlot->Show(std::move(view));
   }
 }
 

@@ -53,8 +53,9 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent) {
   m_pLine->setName(QStringLiteral("trajectory"));
   m_pCurve->setName(QStringLiteral("trajectory-out-of-order"));
   m_pMark->setName(QStringLiteral("mark"));
-  // A long list is drawn as the pixels can show it, not point by point.
-  m_pLine->setAdaptiveSampling(true);
+  // The line is given only what the pixels can show of the points (SetEnvelope), so the
+  // library's own sampling, which walks every point at every replot, has nothing to do.
+  m_pLine->setAdaptiveSampling(false);
   m_pCurve->setVisible(false);
   m_pMark->setLineStyle(QCPGraph::lsNone);
   for (QCPAxis* axis : {xAxis, yAxis}) {
@@ -64,6 +65,30 @@ PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent) {
 }
 
 PlotWidget::~PlotWidget() = default;
+
+void PlotWidget::LendPoints(PlotView& view) {
+  view.m_nXRevision = m_nXRevision;
+  view.m_nYRevision = m_nYRevision;
+  view.m_bPointsLent = true;
+  view.m_X.swap(m_X);
+  view.m_Y.swap(m_Y);
+  m_nLentCount = std::min(view.m_X.size(), view.m_Y.size());
+  // While the points are away the widget holds none of a revision, so that a view that never
+  // came back (memory ran out on the way) is followed by one of every point.
+  m_nLentXRevision = m_nXRevision;
+  m_nLentYRevision = m_nYRevision;
+  m_nXRevision = m_nYRevision = 0;
+}
+
+void PlotWidget::TakeBackPoints(PlotView& view) {
+  if (view.m_bPointsLent) {
+    m_X.swap(view.m_X);
+    m_Y.swap(view.m_Y);
+    view.m_bPointsLent = false;
+    m_nXRevision = m_nLentXRevision;
+    m_nYRevision = m_nLentYRevision;
+  }
+}
 
 void PlotWidget::Show(PlotView view) {
   m_nGrabbed = -1;
@@ -77,6 +102,7 @@ void PlotWidget::Show(PlotView view) {
     mark = curve.lightness() > 128 ? Qt::black : QColor(224, 32, 32);
   }
   const QColor readableCurve = Alike(curve, Qt::white) ? QColor(0, 80, 160) : curve;
+  m_LineColour = readableCurve;
   m_pLine->setPen(QPen(readableCurve, 2));
   m_pCurve->setPen(QPen(readableCurve, 2));
   m_Markers = QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(readableCurve, 1.5), Qt::white, 7);
@@ -89,26 +115,51 @@ void PlotWidget::Show(PlotView view) {
   xAxis->setLabel(QString::fromStdString(view.m_strXLabel));
   yAxis->setLabel(QString::fromStdString(view.m_strYLabel));
 
-  // An edit of one point, the most frequent change, costs the comparison and one point; any
-  // other change gives the line all the points again.
-  const std::size_t count = view.m_X.size();
+  // An action that moved no point (navigation, a selection) brings no points, and costs no
+  // comparison; an edit of one point, the most frequent change, costs the comparison and one
+  // point; any other change gives the line all the points again.
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t changed = kNone;
-  bool several =
-      !m_bFitted || count != view.m_Y.size() || count != m_X.size() || count != m_Y.size();
-  for (std::size_t i = 0; !several && i < count; ++i) {
-    if (!(view.m_X[i] == m_X[i] && view.m_Y[i] == m_Y[i])) {
-      several = changed != kNone;
-      changed = i;
+  bool several = false;
+  std::size_t kept = 0;
+  if (view.m_bPointsLent && (view.m_bPointsOmitted || view.m_bPointsPartial)) {
+    // The points lent come back as they were, or with the points changed since written into
+    // them: one of them is the edit of one point, and an insert or a removal changes only the
+    // points after it.
+    m_X.swap(view.m_X);
+    m_Y.swap(view.m_Y);
+    if (view.m_bPointsPartial) {
+      const std::size_t from = view.m_nChangedFrom;
+      const std::size_t to = view.m_nChangedTo;
+      if (m_X.size() == m_nLentCount && to == from + 1) {
+        changed = from;
+      } else if (m_X.size() != m_nLentCount || to > from) {
+        several = true;
+        kept = from;
+      }
     }
+  } else if (!view.m_bPointsOmitted) {
+    // Every point, in lists of the window's own: a list lent has been written over whole, and
+    // one not lent is compared with the points drawn.
+    const std::size_t count = view.m_X.size();
+    several = view.m_bPointsLent || !m_bFitted || count != view.m_Y.size() || count != m_X.size() ||
+              count != m_Y.size();
+    for (std::size_t i = 0; !several && i < count; ++i) {
+      if (!(view.m_X[i] == m_X[i] && view.m_Y[i] == m_Y[i])) {
+        several = changed != kNone;
+        changed = i;
+      }
+    }
+    m_X.swap(view.m_X);
+    m_Y.swap(view.m_Y);
   }
-  m_X.swap(view.m_X);
-  m_Y.swap(view.m_Y);
+  m_nXRevision = view.m_nXRevision;
+  m_nYRevision = view.m_nYRevision;
   view.m_X.clear();
   view.m_Y.clear();
   m_View = std::move(view);
   if (several) {
-    SetAllData();
+    SetAllData(kept);
   } else if (changed != kNone) {
     SetOnePoint(changed);
   }
@@ -150,15 +201,18 @@ int PlotWidget::PointNear(const QPointF& position) const {
   return nearest;
 }
 
-void PlotWidget::SetAllData() {
+void PlotWidget::SetAllData(std::size_t kept) {
   const std::size_t count = std::min(m_X.size(), m_Y.size());
-  m_bInOrder = std::is_sorted(m_X.begin(), m_X.begin() + static_cast<std::ptrdiff_t>(count));
+  const auto end = m_X.begin() + static_cast<std::ptrdiff_t>(count);
+  // Points kept from a list in order are still in order among themselves; only the rest, from
+  // the last point kept on, is looked at.
+  const bool keepsOrder = m_bInOrder && kept > 0 && kept <= count;
+  m_bInOrder = keepsOrder ? std::is_sorted(m_X.begin() + static_cast<std::ptrdiff_t>(kept - 1), end)
+                          : std::is_sorted(m_X.begin(), end);
   if (m_bInOrder) {
-    QVector<QCPGraphData> points(static_cast<qsizetype>(count));
-    for (std::size_t i = 0; i < count; ++i) {
-      points[static_cast<qsizetype>(i)] = QCPGraphData(m_X[i], m_Y[i]);
-    }
-    m_pLine->data()->set(points, true);
+    // The line gets what the pixels show of the points at the next replot, for the view then.
+    m_bEnvelopeValid = false;
+    m_nExtremesKept = keepsOrder ? std::min(m_nExtremesKept, kept) : 0;
     m_pCurve->data()->clear();
   } else {
     // Drawn in list order, a time that passes a neighbour's shows as the step back it is.
@@ -181,10 +235,11 @@ void PlotWidget::SetOnePoint(std::size_t index) {
   const bool staysInOrder = (index == 0 || m_X[index - 1] <= m_X[index]) &&
                             (index + 1 == count || m_X[index] <= m_X[index + 1]);
   const auto at = static_cast<qsizetype>(index);
-  if (m_bInOrder && staysInOrder && m_pLine->data()->size() == static_cast<int>(count)) {
-    auto point = m_pLine->data()->begin() + at;
-    point->key = m_X[index];
-    point->value = m_Y[index];
+  if (m_bInOrder && staysInOrder) {
+    m_bEnvelopeValid = false;
+    if (m_nExtremesKept == m_Y.size() && m_Extremes.IsBuiltOver(m_Y)) {
+      m_Extremes.Update(index);
+    }
   } else if (!m_bInOrder && m_pCurve->data()->size() == static_cast<int>(count)) {
     auto point = m_pCurve->data()->begin() + at;
     point->key = m_X[index];
@@ -192,6 +247,77 @@ void PlotWidget::SetOnePoint(std::size_t index) {
   } else {
     SetAllData();
   }
+}
+
+void PlotWidget::SetEnvelope() {
+  const std::size_t count = std::min(m_X.size(), m_Y.size());
+  const QCPRange range = xAxis->range();
+  // The widget is at least as wide as its plot, whose width the layout may still change at the
+  // replot; columns of the widget's width are never coarser than the plot's.
+  const int columns = std::max({1, width(), axisRect()->width()});
+  m_EnvelopeRange = range;
+  m_nEnvelopeWidth = columns;
+  m_bEnvelopeValid = true;
+  if (m_nExtremesKept < m_Y.size() || !m_Extremes.IsBuiltOver(m_Y)) {
+    m_Extremes.Rebuild(m_Y, m_nExtremesKept);
+    m_nExtremesKept = m_Y.size();
+  }
+  const auto begin = m_X.begin();
+  const auto end = begin + static_cast<std::ptrdiff_t>(count);
+  // The points in the time range, and one on each side of it.
+  const auto first = static_cast<std::size_t>(std::lower_bound(begin, end, range.lower) - begin);
+  const auto last = static_cast<std::size_t>(
+      std::upper_bound(begin + static_cast<std::ptrdiff_t>(first), end, range.upper) - begin);
+  const std::size_t from = first > 0 ? first - 1 : first;
+  const std::size_t to = last < count ? last + 1 : last;
+  QVector<QCPGraphData> kept;
+  const auto keep = [this, &kept](std::size_t i) { kept.append(QCPGraphData(m_X[i], m_Y[i])); };
+  if (to - from <= 4 * static_cast<std::size_t>(columns)) {
+    kept.reserve(static_cast<qsizetype>(to - from));
+    for (std::size_t i = from; i < to; ++i) {
+      keep(i);
+    }
+  } else {
+    kept.reserve(4 * static_cast<qsizetype>(columns) + 2);
+    for (std::size_t i = from; i < first; ++i) {
+      keep(i);
+    }
+    const double step = (range.upper - range.lower) / columns;
+    std::size_t at = first;
+    for (int column = 0; column < columns && at < last; ++column) {
+      const auto next =
+          column + 1 == columns
+              ? last
+              : static_cast<std::size_t>(std::lower_bound(begin + static_cast<std::ptrdiff_t>(at),
+                                                          begin + static_cast<std::ptrdiff_t>(last),
+                                                          range.lower + step * (column + 1)) -
+                                         begin);
+      if (next == at) {
+        continue;
+      }
+      std::size_t low = at;
+      std::size_t high = at;
+      m_Extremes.Extremes(at, next, low, high);
+      // The column's first, lowest, highest and last point, in their order, each once.
+      const std::size_t inner[2] = {std::min(low, high), std::max(low, high)};
+      std::size_t previous = at;
+      keep(at);
+      for (const std::size_t k : inner) {
+        if (k != previous) {
+          keep(k);
+          previous = k;
+        }
+      }
+      if (next - 1 != previous) {
+        keep(next - 1);
+      }
+      at = next;
+    }
+    for (std::size_t i = last; i < to; ++i) {
+      keep(i);
+    }
+  }
+  m_pLine->data()->set(kept, true);
 }
 
 void PlotWidget::SetMark() {
@@ -258,10 +384,19 @@ void PlotWidget::ChooseMarkers() {
   m_pLine->setScatterStyle(style);
   m_pCurve->setScatterStyle(style);
   // A line of more points than pixels fills its band of the plot whatever its edges look
-  // like; smoothing them costs most of the drawing and shows nothing.
+  // like; smoothing them costs most of the drawing and shows nothing, and a pen one pixel wide
+  // takes the raster engine's fast path instead of the stroker's outline of a wide one.
   const bool smooth = inRange <= dense;
   m_pLine->setAntialiased(smooth);
   m_pCurve->setAntialiased(smooth);
+  if (m_LineColour.isValid()) {
+    m_pLine->setPen(QPen(m_LineColour, smooth ? 2 : 1));
+    m_pCurve->setPen(QPen(m_LineColour, smooth ? 2 : 1));
+  }
+  if (m_bInOrder && (!m_bEnvelopeValid || !(xAxis->range() == m_EnvelopeRange) ||
+                     m_nEnvelopeWidth != std::max({1, width(), axisRect()->width()}))) {
+    SetEnvelope();
+  }
 }
 
 QPointF PlotWidget::DragTarget(const QPointF& position) const {
@@ -302,6 +437,9 @@ void PlotWidget::mouseMoveEvent(QMouseEvent* event) {
 void PlotWidget::ShowHeldPoint(std::size_t index, QPointF target) {
   m_X[index] = target.x();
   m_Y[index] = target.y();
+  // The points drawn are now the mouse's, of no revision of the window's.
+  m_nXRevision = 0;
+  m_nYRevision = 0;
   SetOnePoint(index);
   SetMark();
   replot();

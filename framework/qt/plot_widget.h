@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/plot_view.h"
+#include "framework/qt/extremes_tree.h"
 
 namespace contour {
 
@@ -37,6 +38,12 @@ class PlotWidget : public QCustomPlot {
   QPointF PointAt(int index) const;
   // Returns whether the points carry markers in the view as it is now.
   bool ShowsMarkers() const { return m_bMarkers; }
+  // Lends view the points drawn, with their revisions, for a view asked for again: the window
+  // writes into them only what changed since (points that the mouse holds are of no revision,
+  // and are written whole). Show takes them back; TakeBackPoints does where no view comes.
+  void LendPoints(PlotView& view);
+  // Takes back the points lent to view when the window plots nothing.
+  void TakeBackPoints(PlotView& view);
 
  protected:
   // A press near a point grabs it; elsewhere it starts panning the view.
@@ -52,8 +59,16 @@ class PlotWidget : public QCustomPlot {
  private:
   // Returns the index of the drawn point nearest to position within grabbing distance, or -1.
   int PointNear(const QPointF& position) const;
-  // Gives the line all the drawn points, on the plottable that suits their order.
-  void SetAllData();
+  // Gives the line all the drawn points, on the plottable that suits their order; the points
+  // before kept are those drawn before.
+  void SetAllData(std::size_t kept = 0);
+  // Gives the line of points in time order what the pixels can show of them: in each pixel
+  // column of the time range in view, the first and the last point and those with the lowest
+  // and the highest reference, in their order, and the points just outside the range, so that
+  // the line runs on past its edges. A list of millions of points is drawn through a few
+  // thousand, and the library never walks all of them; a list of fewer points than pixels is
+  // drawn whole.
+  void SetEnvelope();
   // Shows point index where m_X and m_Y have it now, in place when its order allows.
   void SetOnePoint(std::size_t index);
   // Puts the mark on the marked or dragged point.
@@ -83,6 +98,25 @@ class PlotWidget : public QCustomPlot {
   QCPScatterStyle m_Markers;
   bool m_bMarkers = true;
   bool m_bInOrder = true;
+  // The pen of the line: two pixels wide, or one where the line has more points in view than
+  // pixels and fills its band of the plot either way.
+  QColor m_LineColour;
+  // Whether the line's data holds the envelope of the points as drawn now, and the time range
+  // and width in pixels it was made for.
+  bool m_bEnvelopeValid = false;
+  QCPRange m_EnvelopeRange;
+  int m_nEnvelopeWidth = 0;
+  // The number of points last lent to a view, and their revisions.
+  std::size_t m_nLentCount = 0;
+  std::uint64_t m_nLentXRevision = 0;
+  std::uint64_t m_nLentYRevision = 0;
+  // The revisions of the points drawn, 0 once the mouse has moved one of them.
+  std::uint64_t m_nXRevision = 0;
+  std::uint64_t m_nYRevision = 0;
+  // The extremes of the references of ranges of points, for the envelope, and the points whose
+  // blocks it holds as they are: those before m_nExtremesKept.
+  ExtremesTree m_Extremes;
+  std::size_t m_nExtremesKept = 0;
   // Whether the view was ever fitted, and the limits count it was last fitted for.
   bool m_bFitted = false;
   unsigned m_nFittedCount = 0;

@@ -1,6 +1,8 @@
 // The Qt backend: the application, the modal runs and the message boxes.
 #include "framework/qt/qt_backend.h"
 
+#include <pthread.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -225,6 +227,23 @@ void WriteError(const char* message, char* error, int errorSize) {
 
 namespace {
 
+// The stack of the threads that Qt starts.
+constexpr std::size_t kQtThreadStackBytes = std::size_t{1} << 20;
+
+// Makes the default stack of threads started from now on no larger than Qt's threads need.
+void LimitThreadStacks() {
+  pthread_attr_t defaults;
+  if (pthread_getattr_default_np(&defaults) != 0) {
+    return;
+  }
+  std::size_t size = 0;
+  if (pthread_attr_getstacksize(&defaults, &size) == 0 && size > kQtThreadStackBytes &&
+      pthread_attr_setstacksize(&defaults, kQtThreadStackBytes) == 0) {
+    pthread_setattr_default_np(&defaults);
+  }
+  pthread_attr_destroy(&defaults);
+}
+
 // Creates the backend, and the application unless one exists; null with a message on failure.
 IUiBackend* CreateBackend(int* argc, char** argv, std::unique_ptr<ScriptPlayer> player, char* error,
                           int errorSize) {
@@ -242,6 +261,11 @@ IUiBackend* CreateBackend(int* argc, char** argv, std::unique_ptr<ScriptPlayer> 
         error, errorSize);
     return nullptr;
   }
+  // Qt starts the threads of its pool, which convert and scale images while the window is
+  // painted, with the process's default stack: 8 MiB of address space each. Under a memory
+  // limit a thread that cannot be started leaves Qt waiting for it forever; with the stacks its
+  // threads need, 1 MiB, they start wherever the window itself has room.
+  LimitThreadStacks();
   auto app = std::make_unique<QApplication>(*argc, argv);
   // The host decides when the program ends, not the last window that closes.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -27,6 +27,8 @@ using contour::testing::Lines;
 const contour::CDialogTemplateRegistration g_Template(contour::ContouringDialogTemplate());
 
 const std::string kPosition = Lines({"Type=0", "ATIME[IU]=0 10 20", "TPOS[IU]=5 6 7", "Execute=0"});
+const std::string kPositionInTurns =
+    Lines({"Type=0", "ATIME[ms]=0 10 20", "TPOS[rot]=0 1 2", "Execute=0"});
 const std::string kTorque = Lines({"Type=2", "ATIME[IU]=0 10 20", "IQ[IU]=5 6 7", "Execute=0"});
 
 // Appends the shortest text that reads back as value, with the sign of a zero kept, so that two
@@ -138,7 +140,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"references_beyond_the_limits", "0 0\n5 40000\n6 -40000\n7 99999999999999\n",
                     "points 0,0 5,32767 6,-32768 7,32767", kTorque},
         ReadingCase{"times_in_milliseconds", "0 0\n1 2\n3 4\n", "points 0,0 1,2 3,4", kPosition,
-                    "select " + std::to_string(IDC_TIME_UNITS) + " ms\n"}),
+                    "select " + std::to_string(IDC_TIME_UNITS) + " ms\n"},
+        // References of a few decimals, the usual shape of a measured file, in a unit that keeps
+        // them: plain decimals up to 15 digits are read in place, longer ones the general way,
+        // and both give the nearest double. The rounding to whole internal units (2000 a turn)
+        // then keeps what is already a whole unit, and the limit cuts the last.
+        ReadingCase{"plain_decimals",
+                    "0 0\n1 2264.305\n2 -1.45\n3 +0.0005\n4 12.\n5 1.123456789012345\n"
+                    "6 1.1234567890123456\n7.25 000.001\n8 -0.000\n9 123456789012.345\n",
+                    "points 0,0 1,2264.305 2,-1.45 3,5e-04 4,12 5,1.1235 6,1.1235 7,0.001 8,-0 "
+                    "9,1073741.8235",
+                    kPositionInTurns}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // A file of a given size whose lines all have the plain shape: two whole numbers of 15 digits

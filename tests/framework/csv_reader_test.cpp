@@ -2,11 +2,14 @@
 // their numbers, and the detection that the editor's import shares.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/csv_reader.h"
+#include "tests/support/random_run.h"
 
 namespace contour {
 namespace {
@@ -41,7 +44,7 @@ CsvOptions Given(Delimiter delimiter, int decimalComma) {
   return options;
 }
 
-class CsvDialects : public testing::TestWithParam<Dialect> {};
+class CsvDialects : public ::testing::TestWithParam<Dialect> {};
 
 TEST_P(CsvDialects, ReadsThePointsAndNamesTheBadLines) {
   const Dialect& c = GetParam();
@@ -64,7 +67,7 @@ TEST_P(CsvDialects, ReadsThePointsAndNamesTheBadLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CsvDialects,
-    testing::Values(
+    ::testing::Values(
         Dialect{"CommaWithHeader",
                 "time_s,position_deg\n0,0\n0.001,1.5\n0.002,360\n",
                 Auto(),
@@ -164,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 {{0, 1.5}},
                 {3}}),
-    [](const testing::TestParamInfo<Dialect>& c) { return std::string(c.param.name); });
+    [](const ::testing::TestParamInfo<Dialect>& c) { return std::string(c.param.name); });
 
 TEST(CsvReader, AFileWithoutNumbersIsAnError) {
   const CsvTable table = ReadCsv("time,position\nnone,here\n", {});
@@ -202,6 +205,101 @@ TEST(CsvReader, DetectionNeverTakesTheDelimiterForADecimalMark) {
   EXPECT_TRUE(dialect.decimalComma);
   EXPECT_FALSE(DetectDialect("time,position", 2, dialect));
   EXPECT_FALSE(DetectDialect("1.5", 2, dialect));
+}
+
+}  // namespace
+}  // namespace contour
+
+namespace contour {
+namespace {
+
+// Returns a field of a seeded mix of the shapes a measured file holds and those it should not:
+// plain decimals, signs, exponents, quotes, blanks, long and bad numbers.
+std::string Field(std::mt19937& random) {
+  static const char* const kFields[] = {"0",
+                                        "12",
+                                        "-3",
+                                        "2264.305",
+                                        "-0.001",
+                                        "7.",
+                                        "+5",
+                                        "1e3",
+                                        "2.5E-2",
+                                        " 4 ",
+                                        "\"6\"",
+                                        ".5",
+                                        "x",
+                                        "",
+                                        "1.5.2",
+                                        "123456789012345",
+                                        "1234567890123456",
+                                        "-0.000",
+                                        "99999.999",
+                                        "1,5",
+                                        "inf",
+                                        "0x10"};
+  return kFields[random() % (sizeof kFields / sizeof kFields[0])];
+}
+
+// The plain reading of the first two columns gives what the general reading of one line gives
+// (ReadCsvLine, which the plain one passes by), for every line of files of mixed shapes: the
+// same points, bit for bit, and the same lines refused.
+TEST(CsvReader, PlainLinesReadAsTheGeneralReadingReadsThem) {
+  const testing::RandomRun run = testing::ReadRandomRunFromEnvironment({200, 29});
+  std::mt19937 random(static_cast<std::mt19937::result_type>(run.seed));
+  for (const char separator : {',', ';', '\t'}) {
+    for (long file = 0; file < run.count; ++file) {
+      std::string text = std::string("1") + separator + "2\n";
+      for (int line = 0; line < 40; ++line) {
+        text += Field(random) + separator + Field(random);
+        text += random() % 4 == 0 ? std::string(1, separator) + "extra" : "";
+        text += random() % 5 == 0 ? "\r\n" : "\n";
+      }
+      CsvOptions options;
+      options.delimiter = separator == ','   ? Delimiter::kComma
+                          : separator == ';' ? Delimiter::kSemicolon
+                                             : Delimiter::kTab;
+      const CsvTable table = ReadCsv(text, options);
+      std::vector<CsvRow> rows;
+      std::vector<std::size_t> bad;
+      std::size_t number = 0;
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        std::string_view content(text.data() + at, end - at);
+        at = end + 1;
+        ++number;
+        if (!content.empty() && content.back() == '\r') {
+          content.remove_suffix(1);
+        }
+        CsvRow row;
+        row.line = number;
+        switch (ReadCsvLine(content, table.dialect, 0, 1, row.time, row.reference, nullptr)) {
+          case CsvLine::kPoint:
+            rows.push_back(row);
+            break;
+          case CsvLine::kBad:
+            bad.push_back(number);
+            break;
+          case CsvLine::kEmpty:
+            break;
+        }
+      }
+      ASSERT_EQ(table.rows.size(), rows.size()) << text;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(table.rows[i].line, rows[i].line);
+        ASSERT_EQ(std::memcmp(&table.rows[i].time, &rows[i].time, sizeof(double)), 0)
+            << "line " << rows[i].line << " of\n"
+            << text;
+        ASSERT_EQ(std::memcmp(&table.rows[i].reference, &rows[i].reference, sizeof(double)), 0)
+            << "line " << rows[i].line << " of\n"
+            << text;
+      }
+      ASSERT_EQ(table.bad.size(), bad.size()) << text;
+      for (std::size_t i = 0; i < bad.size(); ++i) {
+        ASSERT_EQ(table.bad[i].line, bad[i]);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Whole-file reads and reads in pieces: the same bytes, the same refusals in the same words.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cerrno>
 #include <cstdlib>
@@ -128,5 +132,87 @@ INSTANTIATE_TEST_SUITE_P(
                       PiecesCase{"missing_file", "missing", 1 << 20, 64},
                       PiecesCase{"folder", "folder", 1 << 20, 64}),
     [](const auto& c) { return std::string(c.param.name); });
+
+// How a FIFO is fed while it is read: by nobody, by a writer that holds it open and writes, by
+// one that opens it only a moment after the reader, or through a pipe without a name (as a
+// process substitution, /dev/fd/N, hands one over) whose writer wrote and is gone.
+enum class Feed { kNoWriter, kWriter, kLateWriter, kUnnamedPipe };
+
+struct FifoCase {
+  const char* name;
+  Feed feed;
+  bool refused;  // refused as a FIFO without a writer, rather than read
+};
+
+class FifoReadTest : public ::testing::TestWithParam<FifoCase> {};
+
+// A FIFO that nobody writes to would make a blocking read wait forever; it is refused at once,
+// in the same words by the whole read and the read in pieces, while every FIFO with a writer is
+// read to its end.
+TEST_P(FifoReadTest, AFifoWithoutAWriterIsRefusedAndOneWithAWriterIsRead) {
+  const FifoCase& c = GetParam();
+  const std::string content = "0 1\n2 3\n";
+  for (const bool inPieces : {false, true}) {
+    char folder[] = "/tmp/fifo-XXXXXX";
+    std::string path = MakeEntry(folder, c.feed == Feed::kUnnamedPipe ? "missing" : "fifo", "");
+    ASSERT_FALSE(path.empty());
+    std::thread writer;
+    int ends[2] = {-1, -1};
+    if (c.feed == Feed::kUnnamedPipe) {
+      ASSERT_EQ(pipe(ends), 0);
+      ASSERT_EQ(write(ends[1], content.data(), content.size()),
+                static_cast<ssize_t>(content.size()));
+      close(ends[1]);
+      path = "/proc/self/fd/" + std::to_string(ends[0]);
+    } else if (c.feed != Feed::kNoWriter) {
+      const bool late = c.feed == Feed::kLateWriter;
+      writer = std::thread([path, content, late] {
+        if (late) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // Opening for writing waits for the reader; the bytes then go in one write.
+        const int fd = open(path.c_str(), O_WRONLY);
+        if (fd >= 0) {
+          EXPECT_EQ(write(fd, content.data(), content.size()),
+                    static_cast<ssize_t>(content.size()));
+          close(fd);
+        }
+      });
+    }
+    const auto started = std::chrono::steady_clock::now();
+    std::string data;
+    std::string message;
+    if (inPieces) {
+      message = contour::ReadFileInPieces(path, 3,
+                                          [&data](std::string_view piece) { data.append(piece); });
+    } else {
+      message = contour::ReadWholeFile(path, data);
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    if (writer.joinable()) {
+      writer.join();
+    }
+    if (ends[0] >= 0) {
+      close(ends[0]);
+    }
+    if (c.refused) {
+      EXPECT_EQ(message, "cannot read \"" + path +
+                             "\": a FIFO that no program writes to; start its writer first, or "
+                             "give a file");
+      EXPECT_LT(took, std::chrono::seconds(2)) << "refused at once, not after a wait";
+    } else {
+      EXPECT_EQ(message, "") << (inPieces ? "in pieces" : "whole");
+      EXPECT_EQ(data, content) << (inPieces ? "in pieces" : "whole");
+    }
+    std::system(("rm -rf " + std::string(folder)).c_str());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, FifoReadTest,
+                         ::testing::Values(FifoCase{"no_writer", Feed::kNoWriter, true},
+                                           FifoCase{"writer", Feed::kWriter, false},
+                                           FifoCase{"late_writer", Feed::kLateWriter, false},
+                                           FifoCase{"unnamed_pipe", Feed::kUnnamedPipe, false}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Number text: fixed-point values with five decimals against printf, whole numbers against
 // std::to_chars, and the rounding noise of a conversion taken off.
 #include "framework/fixed_text.h"
+#include "tests/support/random_run.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -114,6 +116,57 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RoundingNoise, LeavesNumbersThatAreNotFiniteAsTheyAre) {
   EXPECT_TRUE(std::isnan(contour::WithoutRoundingNoise(std::nan(""))));
   EXPECT_EQ(contour::WithoutRoundingNoise(HUGE_VAL), HUGE_VAL);
+}
+
+}  // namespace
+
+namespace {
+
+struct PlainCase {
+  double value;
+  const char* text;
+};
+
+class PlainTextTest : public ::testing::TestWithParam<PlainCase> {};
+
+// Whole times and small references are written as a user writes them, never with an exponent.
+TEST_P(PlainTextTest, WritesThePlainDecimal) {
+  std::string out = "kept ";
+  contour::AppendPlain(out, GetParam().value);
+  EXPECT_EQ(out, std::string("kept ") + GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PlainTextTest,
+    ::testing::Values(PlainCase{0, "0"}, PlainCase{-0.0, "0"}, PlainCase{100000, "100000"},
+                      PlainCase{200000, "200000"}, PlainCase{2e6, "2000000"},
+                      PlainCase{2147483647, "2147483647"}, PlainCase{1e-5, "0.00001"},
+                      PlainCase{-2.5e-4, "-0.00025"}, PlainCase{2264.305, "2264.305"},
+                      PlainCase{0.1 + 0.2, "0.30000000000000004"},
+                      PlainCase{1e21, "1000000000000000000000"},
+                      PlainCase{123456.789, "123456.789"}));
+
+// Any double, from its bits: the text has no exponent and reads back to the same value.
+TEST(PlainTextRandom, ReadsBackToTheSameValueWithoutAnExponent) {
+  const contour::testing::RandomRun run =
+      contour::testing::ReadRandomRunFromEnvironment({200000, 11});
+  std::mt19937_64 random(run.seed);
+  for (long i = 0; i < run.count; ++i) {
+    const std::uint64_t bits = random();
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) {
+      continue;
+    }
+    std::string text;
+    contour::AppendPlain(text, value);
+    ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+    double back = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), back);
+    ASSERT_EQ(result.ec, std::errc()) << text;
+    ASSERT_EQ(result.ptr, text.data() + text.size()) << text;
+    ASSERT_EQ(back, value == 0 ? 0.0 : value) << text;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The number scan, against what "%lf" reads.
 #include "framework/number_scan.h"
+#include "tests/support/random_run.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -59,5 +64,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"123456789012345 7", true, 123456789012345.0, 15},
                       ScanCase{"1234567890123456\n", true, 1234567890123456.0, 16},
                       ScanCase{"-007abc", true, -7, 4}, ScanCase{"12.25", true, 12.25, 5}));
+
+}  // namespace
+
+namespace {
+
+// Plain decimals of 1 to 15 digits with the point anywhere, from a seed: read in place, each
+// gives the double that std::from_chars gives for its text, bit for bit, and stops where the
+// number ends; longer ones and other shapes are left to the general reading.
+TEST(ReadPlainDecimal, GivesWhatFromCharsGives) {
+  const contour::testing::RandomRun run =
+      contour::testing::ReadRandomRunFromEnvironment({300000, 23});
+  std::mt19937_64 random(run.seed);
+  std::uniform_int_distribution<int> digitCount(1, 15);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (long round = 0; round < run.count; ++round) {
+    const int digits = digitCount(random);
+    std::string text = random() % 2 == 0 ? "-" : "";
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+    for (int k = 0; k < digits; ++k) {
+      if (k == point && k > 0) {
+        text += '.';
+      }
+      text += static_cast<char>('0' + digit(random));
+    }
+    const std::string line = text + ",";
+    double value = 0;
+    const char* end = contour::ReadPlainDecimal(line.data(), line.data() + line.size(), value);
+    ASSERT_EQ(end, line.data() + text.size()) << text;
+    double wanted = 0;
+    ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), wanted).ec, std::errc());
+    ASSERT_EQ(std::memcmp(&value, &wanted, sizeof value), 0) << text;
+  }
+  double value = 0;
+  for (const std::string other : {"1234567890123456", ".5", "-", "+1", "x", ""}) {
+    EXPECT_EQ(contour::ReadPlainDecimal(other.data(), other.data() + other.size(), value), nullptr)
+        << other;
+  }
+}
 
 }  // namespace

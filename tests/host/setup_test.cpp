@@ -179,12 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, SetupArgumentTest,
     ::testing::Values(
         SetupArgumentCase{"built_in", "torque-only", ""},
-        SetupArgumentCase{"path", "/nonexistent/drive",
-                          "cannot read \"/nonexistent/drive\": No such file or directory"},
+        SetupArgumentCase{
+            "path", "/nonexistent/drive",
+            "/nonexistent/drive: cannot read \"/nonexistent/drive\": No such file or directory"},
         SetupArgumentCase{"json_name", "nosuch.json",
-                          "cannot read \"nosuch.json\": No such file or directory"},
+                          "nosuch.json: cannot read \"nosuch.json\": No such file or directory"},
         SetupArgumentCase{"dot_slash_built_in_name", "./default",
-                          "cannot read \"./default\": No such file or directory"},
+                          "./default: cannot read \"./default\": No such file or directory"},
         SetupArgumentCase{"unknown_name", "nosuch",
                           "nosuch: not a built-in setup (default, motion-controller, "
                           "speed-voltage, torque-only); for a file of that name write ./nosuch"},

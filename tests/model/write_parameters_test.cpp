@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"position", Lines({"Type=0", "StartPoint=0", "ATIME[IU]=0 10 25",
                                          "TPOS[IU]=0 1000 0", "Execute=0"})},
         RoundTripCase{"position_start_point_one",
-                      Lines({"Type=0", "StartPoint=1", "ATIME[ms]=0 0.5 1e-05",
+                      Lines({"Type=0", "StartPoint=1", "ATIME[ms]=0 0.5 0.00001",
                              "TPOS[deg]=0 -0.1 123456.789", "Execute=0"})},
         RoundTripCase{"speed_shortest_doubles",
                       Lines({"Type=1", "StartPoint=0", "ATIME[s]=0 0.1 0.30000000000000004",

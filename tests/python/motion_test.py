@@ -7,6 +7,7 @@ import math
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -23,6 +24,12 @@ def run_contour(*args, stdin=None):
     """Runs the host program and returns its exit status, standard output and standard error."""
     done = subprocess.run([CONTOUR, *args], input=stdin, capture_output=True)
     return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+
+def pickle_protocols():
+    """Returns the number of pickle protocols, 0 to pickle.HIGHEST_PROTOCOL."""
+    import pickle
+    return pickle.HIGHEST_PROTOCOL + 1
 
 
 def cli_message(stderr, name):
@@ -145,13 +152,31 @@ class PointCheckErrors(unittest.TestCase):
         ([0, 10], [0, float("nan")], ("IU", "IU")),
         ([0, 10], [0, float("inf")], ("IU", "IU")),
         ([0, 10], [0, -float("inf")], ("IU", "IU")),
-        ([1, 10], [0, 1], ("IU", "IU")),
-        ([0, 10], [5, 1], ("IU", "IU")),
-        ([0, 10, 20], [0, 1], ("IU", "IU")),
         ([0, 10], [0, 1], ("hours", "IU")),
         ([0, 10], [0, 1], ("ms", "furlong")),
         ([0, -10], [0, 1], ("ms", "rot")),
     ]
+
+    # Arrays that make no motion as a whole, where the reading of text can only name the entry:
+    # (times, references, units, the message that says what is wrong).
+    REFUSED_AS_A_WHOLE = [
+        ([0, 10, 20], [0, 1], ("IU", "IU"), "times and references differ in length: 3 and 2"),
+        ([0], [], ("IU", "IU"), "times and references differ in length: 1 and 0"),
+        ([], [], ("IU", "IU"), "times and references are empty: a motion has at least one point"),
+        ([1, 10], [0, 1], ("IU", "IU"), "the first time is 1 IU, not 0: a motion starts at time 0"),
+        ([0, 10], [5, 1], ("IU", "rot"),
+         "the first reference is 5 rot, not 0: the references of a position or speed motion "
+         "count from its start"),
+    ]
+
+    def test_arrays_that_make_no_motion_say_what_is_wrong(self):
+        for times, refs, (time_unit, ref_unit), message in self.REFUSED_AS_A_WHOLE:
+            with self.subTest(times=times, refs=refs):
+                with self.assertRaises(ValueError) as caught:
+                    contouring.Motion("position", times, refs, time_unit=time_unit,
+                                      ref_unit=ref_unit)
+                self.assertNotIsInstance(caught.exception, contouring.MotionError)
+                self.assertEqual(str(caught.exception), message)
 
     def test_refused_arrays_give_the_readings_message(self):
         for times, refs, (time_unit, ref_unit) in self.REFUSED:
@@ -180,7 +205,12 @@ class PointCheckErrors(unittest.TestCase):
              "times has 2 dimensions; give a one-dimensional array"),
             (dict(type="position", times=[0, 1], refs=[0, 1], setup="no-such-setup"), None),
             (dict(type="position", times=[0, 1], refs=[0, 1], start_point=2),
-             "Invalid parameter StartPoint."),
+             "the start point is 2, not 0 (from the actual reference) or 1 (from the first "
+             "point)"),
+            (dict(type="position", times=[0, 1], refs=[0, 1], execute=-1),
+             "execute is -1, not 0 (at once) or 1 (on the motion's event)"),
+            (dict(type="voltage", times=[0, 1], refs=[0, 1], setup="torque-only"),
+             "the setup does not offer voltage contouring"),
         ]
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
@@ -648,6 +678,45 @@ class HostileInputs(unittest.TestCase):
                     pass
                 with self.assertRaises(ValueError):
                     contouring.replay(data.decode("latin-1") + "\nnot code", motion)
+
+    def test_bytes_that_are_not_utf8_reach_the_message(self):
+        # A file's bad byte is quoted in the message as an escape, never left out.
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "bad.motion")
+            with open(path, "wb") as f:
+                f.write(b"Type=0\r\nStartPoint=0\r\nATIME[ms]=0 1\xff\r\nTPOS[rot]=0 1\r\n"
+                        b"Execute=0\r\n")
+            with self.assertRaises(ValueError) as caught:
+                contouring.Motion.read(path)
+            self.assertEqual(str(caught.exception),
+                             'Entry "ATIME", value 1: "1\\xff" is not a number.')
+            csv = os.path.join(folder, "bad.csv")
+            with open(csv, "wb") as f:
+                f.write(b"0,0\n1,\xfe2\n")
+            with self.assertRaises(ValueError) as caught:
+                contouring.Motion.from_csv(csv, "position")
+            self.assertEqual(str(caught.exception),
+                             csv + ':2: the reference "\\xfe2" in column 2 is not a number')
+
+    def test_pickling_raises_under_every_protocol(self):
+        # Protocols 0 and 1 once ended the interpreter; each runs in a child of its own, so that
+        # an abort fails the test instead of ending the run.
+        script = (
+            "import pickle, contouring\n"
+            "m = contouring.Motion('position', [0, 10], [0, 1], time_unit='IU', ref_unit='IU')\n"
+            "for item in (m, contouring.verify(m)):\n"
+            "    try:\n"
+            "        pickle.loads(pickle.dumps(item, {protocol}))\n"
+            "        print('pickled')\n"
+            "    except TypeError as error:\n"
+            "        print(type(error).__name__)\n")
+        for protocol in range(pickle_protocols()):
+            with self.subTest(protocol=protocol):
+                done = subprocess.run([sys.executable, "-c", script.format(protocol=protocol)],
+                                      capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stderr, "")
+                self.assertEqual(len(done.stdout.split()), 2, done.stdout)
 
     def test_import_corpora_raise_or_import(self):
         paths = sorted(glob.glob(os.path.join(SOURCE, "fuzz", "corpus", "import_*", "*")))

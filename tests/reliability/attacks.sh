@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Attacks on contour that need a file system of their own, root, a memory limit or a large
-# generated input: standard output on a full file system or closed, device nodes at the output path, the owner of a replaced file,
-# a translation that runs out of memory.
+# generated input: standard output on a full file system or closed, device nodes at the output
+# path, the owner of a replaced file, a translation that runs out of memory, code longer than
+# any input read whole.
 # Run as: attacks.sh CONTOUR CASE. Cases that need a private mount namespace run in one
 # (unshare -m, with a small tmpfs), so the machine's own /dev is never touched; where that is
 # not allowed, or root is needed and missing, the case is skipped (exit 77) with a message.
@@ -68,9 +69,9 @@ case $CASE in
       "$CONTOUR" translate -o fs/null m.motion >out 2>err; echo $? >status
       ln -s null fs/link && "$CONTOUR" defaults -o fs/link >>out 2>>err; echo $? >>status
       stat -c %F fs/null >kind' || fail "the namespace could not be set up"
-    [ "$(cat status | tr '\n' ' ')" = "1 1 " ] || fail "exit statuses $(cat status | tr '\n' ' ')"
-    expected='contour: cannot replace "fs/null": not a regular file
-contour: cannot replace "fs/link": not a regular file'
+    [ "$(cat status | tr '\n' ' ')" = "2 2 " ] || fail "exit statuses $(cat status | tr '\n' ' ')"
+    expected='contour: fs/null: cannot replace "fs/null": not a regular file
+contour: fs/link: cannot replace "fs/link": not a regular file'
     [ "$(cat err)" = "$expected" ] || fail "standard error: $(cat err)"
     [ ! -s out ] || fail "standard output: $(cat out)"
     [ "$(cat kind)" = "character special file" ] || fail "the node became a $(cat kind)"
@@ -94,8 +95,35 @@ contour: cannot replace "fs/link": not a regular file'
     (ulimit -v 200000 && exec "$CONTOUR" translate -o out.code huge.motion) >out 2>err
     status=$?
     [ "$status" = 1 ] || fail "exit status $status, expected 1"
-    [ "$(cat err)" = "contour: out of memory" ] || fail "standard error: $(cat err)"
+    [ "$(cat err)" = "contour: huge.motion: out of memory" ] || fail "standard error: $(cat err)"
     [ ! -e out.code ] && [ ! -s out ] || fail "something was written"
+    ;;
+  verify_streams_code_beyond_the_input_limit)
+    # 300 MB of valid code, more than any input read whole may hold, is replayed as it is
+    # read, from a file and from a pipe, in 150 MB of address space.
+    (ulimit -v 150000 && "$CONTOUR" defaults >/dev/null 2>&1) 2>/dev/null ||
+      skip "the program does not start under a memory limit here (sanitizers map more)"
+    lines=15000000
+    printf 'Type=0\r\nStartPoint=1\r\nATIME[IU]=0 %d\r\nTPOS[IU]=0 0\r\nExecute=0\r\n' \
+      "$lines" >long.motion
+    code() {
+      printf '  MODE PC;\r\n  SEG 1U, 0.00000;\r\n  UPD;\r\n'
+      yes '  SEG 1U, 0.00000;' | head -n $((lines - 1))
+      printf '  SEG 0, 0.0;\r\n'
+    }
+    code >long.code
+    [ "$(stat -c %s long.code)" -gt 268435456 ] || fail "the code is not over the limit"
+    for input in file pipe; do
+      if [ $input = file ]; then
+        (ulimit -v 150000 && exec "$CONTOUR" verify long.motion long.code) >out 2>err
+      else
+        code | (ulimit -v 150000 && exec "$CONTOUR" verify long.motion -) >out 2>err
+      fi
+      status=$?
+      [ "$status" = 0 ] || fail "$input: exit status $status: $(cat err)"
+      grep -qx "SEG lines: $lines" out || fail "$input: $(cat out)"
+      grep -qx "verified: every point is reached exactly" out || fail "$input: $(cat out)"
+    done
     ;;
   *)
     fail "unknown case"

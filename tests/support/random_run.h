@@ -44,4 +44,24 @@ inline RandomRun ReadRandomRun(int argc, char** argv, RandomRun run) {
   return run;
 }
 
+// Reads a run from the environment over defaults, for a seeded random test inside a test
+// program that many tests share (and whose command line belongs to the test framework):
+// CONTOUR_RANDOM_COUNT=N multiplies the test's count, so that a run can hunt N times longer,
+// and CONTOUR_RANDOM_SEED=S replaces its seed. A value that is not a whole number in range ends
+// the program with a message, as on the command line.
+inline RandomRun ReadRandomRunFromEnvironment(RandomRun run) {
+  const char* count = std::getenv("CONTOUR_RANDOM_COUNT");
+  const char* seed = std::getenv("CONTOUR_RANDOM_SEED");
+  std::string countArgument = count == nullptr ? "" : std::string("--count=") + count;
+  std::string seedArgument = seed == nullptr ? "" : std::string("--seed=") + seed;
+  char name[] = "CONTOUR_RANDOM_COUNT or CONTOUR_RANDOM_SEED";
+  char* arguments[] = {name, countArgument.data(), seedArgument.data()};
+  const RandomRun read = ReadRandomRun(3, arguments, {1, run.seed});
+  // A count that the multiplication would overflow is held to the largest one.
+  const long most = 1'000'000'000'000L;
+  run.count = read.count > most / run.count ? most : run.count * read.count;
+  run.seed = read.seed;
+  return run;
+}
+
 }  // namespace contour::testing

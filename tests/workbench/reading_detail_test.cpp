@@ -83,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"Entry \"ATIME\", value 1: \"x\" is not a number.", "Entry \"Execute\" is missing."}}),
     [](const auto& c) { return std::string(c.param.name); });
 
-// A record filled from arrays is refused in the words of the reading of the same text.
-TEST(ReadingDetail, ArraysAreRefusedInTheWordsOfTheReading) {
+// A record filled from arrays is refused in words about the arrays, which name no entry; the same
+// lists as text are refused by the reading, with the rule that the entry breaks.
+TEST(ReadingDetail, ArraysAreRefusedInTheirOwnWordsAndTextInTheReadings) {
   contour::workbench::MotionRecord record("default");
   const double times[] = {0, 10, 20};
   const double references[] = {0, 1};
@@ -96,8 +97,7 @@ TEST(ReadingDetail, ArraysAreRefusedInTheWordsOfTheReading) {
                                                .timeUnit = "IU",
                                                .referenceUnit = "IU"};
   EXPECT_EQ(contour::workbench::FillFromArrays(record, points),
-            "Invalid parameter TPOS.\nEntry \"TPOS\" holds 2 references for the 3 times of "
-            "\"ATIME\"; give one reference for each time");
+            "times and references differ in length: 3 and 2");
   EXPECT_EQ(contour::workbench::FillFromText(
                 record, "Type=0\r\nATIME[IU]=0 10 20\r\nTPOS[IU]=0 1\r\nExecute=0\r\n"),
             "Invalid parameter TPOS.\nEntry \"TPOS\" holds 2 references for the 3 times of "

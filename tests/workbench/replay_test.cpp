@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -199,6 +200,115 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "an event line after the MODE line"}),
     [](const testing::TestParamInfo<RefusedCode>& c) { return std::string(c.param.name); });
+
+// Code whose reference may or may not leave a range, the range, and the refusal it must get
+// (line 0: none), whole and in pieces of every size from 1 to 40 bytes.
+struct RangeCase {
+  const char* name;
+  std::vector<std::string> lines;
+  ReferenceRange range;
+  std::int64_t line;
+  std::string error;
+};
+
+// The range of a signed 32-bit whole-number variable, shown in a motion of milliseconds.
+ReferenceRange WholeRange() {
+  ReferenceRange range;
+  range.lowest = -(std::int64_t{1} << 47) - 65535;
+  range.highest = (std::int64_t{1} << 47) - 1;
+  range.name = "TPOS";
+  range.limits = "-2147483648 to 2147483647 IU";
+  range.timeUnit = "ms";
+  return range;
+}
+
+// The range of a whole-number variable of limits 0 to 100.
+ReferenceRange SmallWholeRange() {
+  ReferenceRange range = WholeRange();
+  range.lowest = -65535;
+  range.highest = 101 * 65536 - 1;
+  range.name = "X";
+  range.limits = "0 to 100 IU";
+  return range;
+}
+
+// The range of a 16.16 variable, told in time units.
+ReferenceRange FixedRange() {
+  ReferenceRange range;
+  range.lowest = std::numeric_limits<std::int32_t>::min();
+  range.highest = std::numeric_limits<std::int32_t>::max();
+  range.name = "TSPD";
+  range.limits = "-32768 to 32767.99998474121 IU";
+  return range;
+}
+
+class ReplayRange : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(ReplayRange, RefusesTheLineAndTheTimeWhereTheRangeIsLeft) {
+  const RangeCase& c = GetParam();
+  const std::string code = Code(c.lines);
+  const ReplayResult whole = ReplayCode(code, nullptr, true, c.range);
+  EXPECT_EQ(whole.line, c.line);
+  EXPECT_EQ(whole.error, c.error);
+  for (std::size_t size = 1; size <= 40; ++size) {
+    PieceReplay replay(nullptr, true, c.range);
+    for (std::size_t at = 0; at < code.size(); at += size) {
+      replay.Read(std::string_view(code).substr(at, size));
+    }
+    const ReplayResult pieces = replay.Finish();
+    EXPECT_EQ(pieces.line, c.line) << "pieces of " << size;
+    EXPECT_EQ(pieces.error, c.error) << "pieces of " << size;
+  }
+  // Without a range the same code replays.
+  EXPECT_TRUE(ReplayCode(code).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ReplayRange,
+    testing::Values(
+        // Up to 4,294,770,690 IU and back to 0: every point is reached, the range is left.
+        RangeCase{"PeakBetweenPointsBeyondTheWholeRange",
+                  {"MODE PC;", "SEG 65534U, 32767.50000;", "UPD;", "SEG 65534U, 32767.50000;",
+                   "SEG 65534U, -32767.50000;", "SEG 65534U, -32767.50000;", "SEG 0, 0.0;"},
+                  WholeRange(),
+                  4,
+                  "at 65538 ms (time unit 65538) the replayed reference 2147516415.00000 IU "
+                  "leaves the range of TPOS, -2147483648 to 2147483647 IU"},
+        // A whole-number variable of limits 0 to 100 holds every fraction of its largest whole
+        // part, and no more.
+        RangeCase{"FractionOfTheLargestWholePartHeld",
+                  {"MODE PC;", "SEG 1U, 100.99998;", "UPD;", "SEG 0, 0.0;"},
+                  SmallWholeRange(),
+                  0,
+                  ""},
+        RangeCase{"WholePartPastTheHighest",
+                  {"MODE PC;", "SEG 1U, 100.99998;", "UPD;", "SEG 1U, 0.00002;", "SEG 0, 0.0;"},
+                  SmallWholeRange(),
+                  4,
+                  "at 2 ms (time unit 2) the replayed reference 101.00000 IU leaves the range of "
+                  "X, 0 to 100 IU"},
+        RangeCase{"DownBelowTheLowest",
+                  {"MODE SC;", "SEG 3U, -16384.00000;", "UPD;", "SEG 0, 0.0;"},
+                  FixedRange(),
+                  2,
+                  "at time unit 3 the replayed reference -49152.00000 IU leaves the range of "
+                  "TSPD, -32768 to 32767.99998474121 IU"},
+        // Two units reach 32767.99997 IU; the first unit of the line after reaches the highest
+        // 16.16 value, its second one step more.
+        RangeCase{"OneStepPastTheHighest",
+                  {"MODE SC;", "SEG 2U, 16383.99999;", "UPD;", "SEG 2U, 0.00002;",
+                   "SEG 2U, -0.00002;", "SEG 0, 0.0;"},
+                  FixedRange(),
+                  4,
+                  "at time unit 4 the replayed reference 32768.00000 IU leaves the range of TSPD, "
+                  "-32768 to 32767.99998474121 IU"},
+        RangeCase{"InitialReferenceOutside",
+                  {"MODE TC;", "REF0 = 40000;", "SEG 3U, -1.00000;", "UPD;", "SEG 0, 0.0;"},
+                  FixedRange(),
+                  2,
+                  "at time unit 0 the replayed reference 40000.00000 IU leaves the range of TSPD, "
+                  "-32768 to 32767.99998474121 IU"}),
+    [](const testing::TestParamInfo<RangeCase>& c) { return std::string(c.param.name); });
 
 // Joins lines into code, each indented as the generator does and ended with lineEnd.
 std::string CodeWith(const std::vector<std::string>& lines, const std::string& lineEnd) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "framework/excerpt.h"
 #include "workbench/type_names.h"
 
 namespace contour::workbench {
@@ -30,8 +31,10 @@ ReportFigure BuildCompareFigure(const std::string& motionName, int type,
   figure.m_Format = format;
   figure.m_nWidth = width;
   figure.m_nHeight = height;
-  figure.m_strTitle =
-      motionName + " \u2014 " + ContouringTypeName(type) + " contouring against " + traceName;
+  // The names' control bytes are shown escaped, as in every message, so that the title is one
+  // line in every format.
+  figure.m_strTitle = Escaped(motionName) + " \u2014 " + ContouringTypeName(type) +
+                      " contouring against " + Escaped(traceName);
   figure.m_strTimeLabel = "time [" + trace.timeUnit + "]";
   figure.m_strReferenceLabel = quantity + " [" + trace.referenceUnit + "]";
   figure.m_strIncrementLabel = "error [" + trace.referenceUnit + "]";

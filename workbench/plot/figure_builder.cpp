@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "framework/excerpt.h"
 #include "model/contouring_type.h"
 
 namespace contour::workbench {
@@ -44,21 +45,30 @@ double TimeOf(const FigureSource& source, std::int64_t replayTime) {
          source.m_dTimeScale;
 }
 
+// Returns to widened to one unit past from where the range would be empty.
+double WidenedEnd(double from, double to) {
+  return to > from ? to : from + 1;
+}
+
 }  // namespace
 
-ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
-                               FigureFormat format) {
+FigureStream::FigureStream(const FigureSource& source, double from, double to, int width,
+                           int height, FigureFormat format)
+    : m_dTimeScale(source.m_dTimeScale),
+      m_dReferenceScale(source.m_dReferenceScale),
+      m_dIncrementScale(source.m_dReferenceScale / source.m_dTimeScale),
+      m_nTimeOrigin(source.m_nTimeOrigin),
+      m_Points(from, WidenedEnd(from, to), width),
+      m_Reference(from, WidenedEnd(from, to), width),
+      m_Increment(from, WidenedEnd(from, to), width) {
   const TypeNames names = NamesOf(source.m_nType);
-  if (source.m_PointTimes.size() != source.m_PointReferences.size()) {
-    throw std::invalid_argument("the motion has " + std::to_string(source.m_PointTimes.size()) +
-                                " times but " + std::to_string(source.m_PointReferences.size()) +
-                                " references");
-  }
-  ReportFigure figure;
+  ReportFigure& figure = m_Figure;
   figure.m_Format = format;
   figure.m_nWidth = width;
   figure.m_nHeight = height;
-  figure.m_strTitle = source.m_strFileName + " \u2014 " + names.m_szType + " contouring";
+  // A file name may hold any byte; its control bytes are shown as escapes, as messages show them,
+  // so that the title is one line in every format.
+  figure.m_strTitle = Escaped(source.m_strFileName) + " \u2014 " + names.m_szType + " contouring";
   figure.m_strTimeLabel = "time [" + source.m_strTimeUnit + "]";
   figure.m_strReferenceLabel =
       std::string(names.m_szReference) + " [" + source.m_strReferenceUnit + "]";
@@ -67,8 +77,58 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   figure.m_strPointsName = "points";
   figure.m_strReferenceName = "replayed reference";
   figure.m_strIncrementName = std::string("commanded ") + names.m_szIncrement;
-  figure.m_nPointCount = source.m_PointTimes.size();
+  figure.m_dTimeFrom = from;
+  figure.m_dTimeTo = WidenedEnd(from, to);
+}
 
+double FigureStream::TimeOf(std::int64_t replayTime) const {
+  return (static_cast<double>(m_nTimeOrigin) + static_cast<double>(replayTime)) * m_dTimeScale;
+}
+
+void FigureStream::AddPoints(std::span<const double> times, std::span<const double> references) {
+  if (times.size() != references.size()) {
+    throw std::invalid_argument("the motion has " + std::to_string(times.size()) + " times but " +
+                                std::to_string(references.size()) + " references");
+  }
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    m_Points.Add(times[i], references[i]);
+  }
+  m_Figure.m_nPointCount += times.size();
+}
+
+void FigureStream::OnSegments(const ReplayedSegment* segments, std::size_t count) {
+  // The replayed reference runs straight between breakpoints, so its vertices are exact; the
+  // increment holds from one breakpoint to the next, so each step has two vertices.
+  for (std::size_t i = 0; i < count; ++i) {
+    const Breakpoint& at = segments[i].start;
+    const double time = TimeOf(at.time);
+    m_Reference.Add(time, FromFixed(at.reference) * m_dReferenceScale);
+    const double speed = FromFixed(at.increment) * m_dIncrementScale;
+    m_Increment.Add(time, speed);
+    m_Increment.Add(TimeOf(at.time + segments[i].units), speed);
+  }
+}
+
+void FigureStream::OnEnd(const Breakpoint& end) {
+  m_Reference.Add(TimeOf(end.time), FromFixed(end.reference) * m_dReferenceScale);
+}
+
+ReportFigure FigureStream::Finish() {
+  m_Figure.m_Points = m_Points.Finish();
+  m_Figure.m_Reference = m_Reference.Finish();
+  m_Figure.m_Increment = m_Increment.Finish();
+  ReportFigure figure = std::move(m_Figure);
+  m_Figure = ReportFigure();
+  return figure;
+}
+
+ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
+                               FigureFormat format) {
+  if (source.m_PointTimes.size() != source.m_PointReferences.size()) {
+    throw std::invalid_argument("the motion has " + std::to_string(source.m_PointTimes.size()) +
+                                " times but " + std::to_string(source.m_PointReferences.size()) +
+                                " references");
+  }
   // Both panes show the whole motion: every point and every breakpoint.
   double from = 0;
   double to = 0;
@@ -85,32 +145,18 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   if (!breakpoints.empty()) {
     include(TimeOf(source, breakpoints.front().time), TimeOf(source, breakpoints.back().time));
   }
-  if (!(to > from)) {
-    to = from + 1;
+  FigureStream stream(source, from, to, width, height, format);
+  stream.AddPoints(source.m_PointTimes, source.m_PointReferences);
+  // Each breakpoint but the last starts a segment that lasts until the next one; the last is the
+  // end.
+  for (std::size_t i = 0; i + 1 < breakpoints.size(); ++i) {
+    const ReplayedSegment segment{breakpoints[i], breakpoints[i + 1].time - breakpoints[i].time};
+    stream.OnSegments(&segment, 1);
   }
-  figure.m_dTimeFrom = from;
-  figure.m_dTimeTo = to;
-  figure.m_Points = ReduceToColumns(source.m_PointTimes, source.m_PointReferences, from, to, width);
-
-  // The replayed reference runs straight between breakpoints, so its vertices are exact; the
-  // increment holds from one breakpoint to the next, so each step has two vertices. Both are
-  // reduced as they are made, so that a long motion's curves are never held whole.
-  ColumnReducer reference(from, to, width);
-  ColumnReducer increment(from, to, width);
-  const double incrementScale = source.m_dReferenceScale / source.m_dTimeScale;
-  for (std::size_t i = 0; i < breakpoints.size(); ++i) {
-    const Breakpoint& at = breakpoints[i];
-    const double time = TimeOf(source, at.time);
-    reference.Add(time, FromFixed(at.reference) * source.m_dReferenceScale);
-    if (i + 1 < breakpoints.size()) {
-      const double speed = FromFixed(at.increment) * incrementScale;
-      increment.Add(time, speed);
-      increment.Add(TimeOf(source, breakpoints[i + 1].time), speed);
-    }
+  if (!breakpoints.empty()) {
+    stream.OnEnd(breakpoints.back());
   }
-  figure.m_Reference = reference.Finish();
-  figure.m_Increment = increment.Finish();
-  return figure;
+  return stream.Finish();
 }
 
 FigureSource ReplayedFigureSource(const MotionPoints& points, const Replay& replay,

@@ -1,7 +1,9 @@
 // The figure of a report picture built from a motion and its replay.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,5 +46,41 @@ struct FigureSource {
 // and the replay of its code; fileName is the motion's name as the title shows it.
 [[nodiscard]] FigureSource ReplayedFigureSource(const MotionPoints& points, const Replay& replay,
                                                 std::string fileName);
+
+// Builds the figure that BuildReportFigure builds as its curves arrive, so that none is held
+// whole: the motion's points, then the replay's segments, which it takes as the replay's
+// observer (its breakpoints need not be kept). The time range that both panes show is given
+// first: BuildReportFigure finds it from the whole source, a caller that streams the replay
+// from what it knows of the motion and the code's length.
+class FigureStream final : public SegmentObserver {
+ public:
+  // Takes the names, units, scales and time origin of source, not its lists, for a picture of
+  // width by height in format that shows the times from to to (widened to a unit when it is
+  // empty). Throws std::invalid_argument as BuildReportFigure does.
+  FigureStream(const FigureSource& source, double from, double to, int width, int height,
+               FigureFormat format);
+
+  // Adds points of the motion, in its units and in time order, after those added before.
+  void AddPoints(std::span<const double> times, std::span<const double> references);
+  // Adds the replay's segments in the order the code gives them.
+  void OnSegments(const ReplayedSegment* segments, std::size_t count) override;
+  // Adds the end of the replay.
+  void OnEnd(const Breakpoint& end) override;
+  // Returns the figure; the stream is empty afterwards.
+  [[nodiscard]] ReportFigure Finish();
+
+ private:
+  // The time of a replay's breakpoint in the motion's time unit.
+  [[nodiscard]] double TimeOf(std::int64_t replayTime) const;
+
+  ReportFigure m_Figure;
+  double m_dTimeScale;
+  double m_dReferenceScale;
+  double m_dIncrementScale;
+  std::int64_t m_nTimeOrigin;
+  ColumnReducer m_Points;
+  ColumnReducer m_Reference;
+  ColumnReducer m_Increment;
+};
 
 }  // namespace contour::workbench

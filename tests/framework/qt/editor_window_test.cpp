@@ -20,7 +20,9 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "framework/dialog_template.h"
 #include "framework/qt/qt_backend.h"
@@ -74,6 +76,22 @@ void AcceptMessageBox(std::vector<std::string>* texts, int turns = 200) {
     } else if (turns > 0) {
       AcceptMessageBox(texts, turns - 1);
     }
+  });
+}
+
+// Accepts every message box that opens while the caller holds texts, appending their texts to
+// it; the polling ends once the caller lets texts go, so that it never answers a later test's box.
+void AcceptMessageBoxesWhileHeld(std::weak_ptr<std::vector<std::string>> texts) {
+  QTimer::singleShot(1, [texts] {
+    const std::shared_ptr<std::vector<std::string>> held = texts.lock();
+    if (held == nullptr) {
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      held->push_back(box->text().toStdString());
+      box->button(QMessageBox::Ok)->click();
+    }
+    AcceptMessageBoxesWhileHeld(texts);
   });
 }
 
@@ -312,6 +330,125 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{
                           "past_the_next_point", 26, 500, "0 10 25", {"Incorrect time value!"}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Returns the numbers of a list of values as written ("0 10 25").
+std::vector<double> Numbers(const std::string& values) {
+  std::vector<double> numbers;
+  std::istringstream in(values);
+  for (double value = 0; in >> value;) {
+    numbers.push_back(value);
+  }
+  return numbers;
+}
+
+// A point past index 65535 is dragged as any other: the graph's notice once cut its index to 16
+// bits, so the drag moved nothing and OK wrote the file unchanged. The list has 70000 points on
+// the zero line and one spike at index 65536, so that the press grabs that point alone.
+TEST(EditorWindow, DragsAPointPastIndex65535) {
+  constexpr int kCount = 70000;
+  constexpr int kSpike = 65536;
+  std::string times;
+  std::string references;
+  for (int i = 0; i < kCount; ++i) {
+    if (i != 0) {
+      times += ' ';
+      references += ' ';
+    }
+    times += std::to_string(i);
+    references += i == kSpike ? "30000" : "0";
+  }
+  std::string text = "Type=0\r\nStartPoint=0\r\nATIME[IU]=" + times + "\r\nTPOS[IU]=" + references +
+                     "\r\nExecute=0\r\n";
+  // OK must show no message; should it, the box is answered, so that the run goes on.
+  const auto messages = std::make_shared<std::vector<std::string>>();
+  AcceptMessageBoxesWhileHeld(messages);
+  const int result = Edit(text, [](QWidget* window) {
+    auto* plot = Control(window, IDC_GRAPH)->findChild<QCustomPlot*>();
+    ASSERT_NE(plot, nullptr);
+    const QPoint from = GraphPixel(plot, kSpike, 30000);
+    const QPoint to = GraphPixel(plot, kSpike, 15000);
+    ASSERT_FALSE(to.isNull());
+    // Straight down, so that the time stays the point's own.
+    QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(plot, QPoint(from.x(), (from.y() + to.y()) / 2));
+    QTest::mouseMove(plot, QPoint(from.x(), to.y()));
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, QPoint(from.x(), to.y()));
+    QApplication::processEvents();
+    QTest::mouseClick(Control(window, IDOK), Qt::LeftButton);
+  });
+  EXPECT_EQ(*messages, std::vector<std::string>());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Values(text, "ATIME[IU]"), times);
+  const std::vector<double> saved = Numbers(Values(text, "TPOS[IU]"));
+  ASSERT_EQ(saved.size(), static_cast<std::size_t>(kCount));
+  // The drop lands within a few pixels' worth of references of where the mouse let go.
+  EXPECT_NEAR(saved[kSpike], 15000, 500) << "the dragged point did not move";
+  for (int i = 0; i < kCount; ++i) {
+    if (i != kSpike && saved[static_cast<std::size_t>(i)] != 0) {
+      ADD_FAILURE() << "point " << i << " moved to " << saved[static_cast<std::size_t>(i)];
+      break;
+    }
+  }
+}
+
+// Returns the lowest and the highest reference that the line of the graph draws through.
+std::pair<double, double> DrawnExtremes(QCustomPlot* plot) {
+  auto* line = plot->graph(0);
+  double low = line->data()->at(0)->value;
+  double high = low;
+  for (int i = 0; i < line->dataCount(); ++i) {
+    low = std::min(low, line->data()->at(i)->value);
+    high = std::max(high, line->data()->at(i)->value);
+  }
+  return {low, high};
+}
+
+// A long list is drawn through what its pixels can show, a few points a pixel column, and every
+// extreme of it stays: the lowest and the highest point, and a new highest once an edit through
+// the window makes one.
+TEST(EditorWindow, DrawsALongListThroughItsExtremes) {
+  constexpr int kCount = 200000;
+  std::string times;
+  std::string references;
+  for (int i = 0; i < kCount; ++i) {
+    if (i != 0) {
+      times += ' ';
+      references += ' ';
+    }
+    times += std::to_string(i);
+    // A saw between -7000 and 7000 from 0, with one dip at index 123457.
+    references += std::to_string(i == 0 ? 0 : (i == 123457 ? -9000 : (i % 1400) * 10 - 7000));
+  }
+  std::string text = "Type=1\r\nStartPoint=0\r\nATIME[IU]=" + times + "\r\nTSPD[IU]=" + references +
+                     "\r\nExecute=0\r\n";
+  const int result = Edit(text, [](QWidget* window) {
+    QApplication::processEvents();
+    auto* plot = Control(window, IDC_GRAPH)->findChild<QCustomPlot*>();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_LE(plot->graph(0)->dataCount(), 4 * plot->width() + 2);
+    EXPECT_EQ(DrawnExtremes(plot), std::make_pair(-9000.0, 6990.0));
+    // Point 7 gets the highest reference: typed in, and Update.
+    auto* time = Control<QLineEdit>(window, IDC_TIME_EDIT);
+    auto* reference = Control<QLineEdit>(window, IDC_REFERENCE_EDIT);
+    time->setFocus();
+    QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(time, "7");
+    QTest::keyClick(time, Qt::Key_Return);
+    QTest::keyClick(reference, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(reference, "7");
+    QTest::mouseClick(Control(window, IDC_INSERT_POINT), Qt::LeftButton);
+    QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(time, "7");
+    QTest::keyClick(reference, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(reference, "8000");
+    QTest::mouseClick(Control(window, IDC_UPDATE_POINT), Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(DrawnExtremes(plot), std::make_pair(-9000.0, 8000.0));
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, 0);
+}
 
 struct CancelCase {
   const char* name;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -185,8 +186,15 @@ QString Draw(QCustomPlot& plot, const ReportFigure& figure, QByteArray& bytes) {
   switch (figure.m_Format) {
     case FigureFormat::Png: {
       const QImage image = plot.toPixmap(width, height).toImage();
-      if (image.isNull() || !image.save(&buffer, "PNG")) {
-        return QStringLiteral("cannot make the PNG picture");
+      // A picture of a size within the limits comes out null only when its pixels could not be
+      // had.
+      if (image.isNull()) {
+        throw std::bad_alloc();
+      }
+      // A picture that exists, written into memory, fails to be encoded only when libpng and
+      // zlib cannot have the room they ask for as they go.
+      if (!image.save(&buffer, "PNG")) {
+        throw std::bad_alloc();
       }
       return {};
     }
@@ -195,7 +203,9 @@ QString Draw(QCustomPlot& plot, const ReportFigure& figure, QByteArray& bytes) {
       generator.setOutputDevice(&buffer);
       generator.setSize(QSize(width, height));
       generator.setViewBox(QRect(0, 0, width, height));
-      generator.setTitle(QString::fromStdString(figure.m_strTitle));
+      // The generator copies the title into <title> as it is; a name with & or < would make a
+      // file that no viewer reads.
+      generator.setTitle(QString::fromStdString(figure.m_strTitle).toHtmlEscaped());
       QCPPainter painter;
       if (!painter.begin(&generator)) {
         return QStringLiteral("cannot make the SVG picture");
@@ -225,8 +235,15 @@ QString Draw(QCustomPlot& plot, const ReportFigure& figure, QByteArray& bytes) {
 }
 
 // Qt's own notices (a missing runtime folder, fonts it looked for) are not the program's to
-// show: the outcome of drawing is told through the return value alone.
-void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+// show: the outcome of drawing is told through the return value alone. One notice is a failure:
+// when a thread of Qt's pool cannot be started for want of memory, Qt warns and then waits for
+// the thread's work forever. The drawing ends there instead, as any allocation that fails ends
+// it; the host draws in a process of its own, which it gives up after such a failure.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (message.contains(QStringLiteral("Thread creation error"))) {
+    throw std::bad_alloc();
+  }
+}
 
 void WriteError(const std::string& message, char* error, int errorSize) {
   if (error == nullptr || errorSize <= 0) {
@@ -277,6 +294,9 @@ extern "C" int RenderReportFigure(const ReportFigure* figure, std::string* bytes
     }
     bytes->assign(data.constData(), static_cast<std::size_t>(data.size()));
     return 1;
+  } catch (const std::bad_alloc&) {
+    WriteError("out of memory", error, errorSize);
+    return 0;
   } catch (const std::exception& failure) {
     WriteError(failure.what(), error, errorSize);
     return 0;
