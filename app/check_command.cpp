@@ -25,28 +25,9 @@ struct CheckOptions {
   std::string setup = "default";
   bool json = false;
   LimitArguments limits;
+  bool quiet = false;
   std::string path;
 };
-
-// Splits the reading's error text into its lines.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (const char c : text) {
-    if (c == '\r' || c == '\n') {
-      if (!line.empty()) {
-        lines.push_back(line);
-      }
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 int RunCheck(const CheckOptions& o) {
   CQX_Setup setup = CQX_Setup::Load(o.setup);
@@ -56,16 +37,6 @@ int RunCheck(const CheckOptions& o) {
     return ReportError(EXIT_USAGE, o.path, error);
   }
   workbench::CheckReport report = workbench::CheckMotion(setup, input);
-  // A reading fault of several messages is reported as one fault a message.
-  if (!report.faults.empty() && report.faults.front().kind == workbench::CheckFaultKind::kRead) {
-    std::vector<workbench::CheckFault> faults;
-    for (const std::string& line : Lines(report.faults.front().message)) {
-      workbench::CheckFault fault;
-      fault.message = line;
-      faults.push_back(fault);
-    }
-    report.faults = faults;
-  }
   // The limits are read in the units of the motion, so only once it has been read.
   const bool read =
       report.faults.empty() || report.faults.front().kind != workbench::CheckFaultKind::kRead;
@@ -77,7 +48,8 @@ int RunCheck(const CheckOptions& o) {
   }
   workbench::JudgeCheckLimits(report, workbench::SecondsPerUnit(setup), limits);
   if (const int code =
-          WriteOutputOrReport("-", o.json ? CheckJson(o.path, report) : CheckText(o.path, report));
+          WriteOutputOrReport(
+          "-", o.json ? CheckJson(o.path, report) : CheckText(o.path, report, o.quiet));
       code != EXIT_DONE) {
     return code;
   }
@@ -101,6 +73,9 @@ void AddCheckCommand(CLI::App& program, CommandRun& run) {
   AddSetupOption(*command, o->setup);
   command->add_flag("--json", o->json, "Print one JSON object instead of lines of text");
   AddLimitOptions(*command, o->limits);
+  command->add_flag("-q,--quiet", o->quiet,
+                    "Print only the faults: no warning and no count of points, faults and "
+                    "warnings");
   AddArgument(*command, "FILE", o->path, "The motion's parameter text; - for standard input")
       ->required();
   command->callback([o, &run] { run = [o] { return RunCheck(*o); }; });

@@ -3,10 +3,13 @@
 
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/exit_status.h"
+#include "app/help_format.h"
 #include "app/io.h"
 #include "app/report.h"
 #include "codegen/segment_lines.h"
@@ -21,6 +24,17 @@ namespace {
 
 // The group under which help lists the commands.
 constexpr const char* kCommandsGroup = "Commands";
+
+// CLI11's formatter whose help texts are wrapped to the width of a terminal (WrapHelp).
+class HelpFormatter : public CLI::Formatter {
+ public:
+  // Returns CLI11's help of app, wrapped.
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    return WrapHelp(CLI::Formatter::make_help(app, std::move(name), mode), kHelpWidth,
+                    get_column_width());
+  }
+};
 
 std::string CommandList(const CLI::App& app) {
   std::string names;
@@ -72,12 +86,14 @@ std::string UnknownCommand(const CLI::App& parent, const std::string& path,
 }
 
 void SetUpCommandLine(CLI::App& app) {
+  // Set before any command is added, since each command takes its parent's formatter.
+  app.formatter(std::make_shared<HelpFormatter>());
   app.get_formatter()->label("REQUIRED", "");
   app.get_formatter()->label("Positionals", "Arguments");
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
   app.get_formatter()->label("SUBCOMMANDS", "COMMANDS");
   app.get_formatter()->column_width(24);
-  app.set_version_flag("--version", std::string("contour ") + CONTOUR_VERSION,
+  app.set_version_flag("-V,--version", std::string("contour ") + CONTOUR_VERSION,
                        "Print the program's version and exit");
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.require_subcommand(1);
@@ -120,6 +136,11 @@ void AddRuleOption(CLI::App& command, std::string& rule) {
       .add_option("--rule", rule,
                   "The segment rule: default, or two-rate (never reverses inside a segment)")
       ->type_name("RULE");
+}
+
+void AddQuietFlag(CLI::App& command, bool& quiet) {
+  command.add_flag("-q,--quiet", quiet,
+                   "Print no summary or warning on standard error; errors still show");
 }
 
 std::string OptionWithText(const std::string& option, const std::string& text) {

@@ -10,7 +10,7 @@
 namespace contour::app {
 
 // Makes app the host program's top level: argument names instead of types in help, commands
-// listed as commands, and --version.
+// listed as commands, help wrapped to the width of a terminal, and -V,--version.
 void SetUpCommandLine(CLI::App& app);
 
 // Adds a command with its one-line description; its help ends with an example of its use and
@@ -31,6 +31,10 @@ void AddModuleOption(CLI::App& command, std::string& module);
 
 // Adds --rule RULE (default or two-rate) to a command.
 void AddRuleOption(CLI::App& command, std::string& rule);
+
+// Adds -q,--quiet to a command that reports what it did on standard error: with it, only errors
+// are reported.
+void AddQuietFlag(CLI::App& command, bool& quiet);
 
 // Adds a positional argument shown in help by its name alone, e.g. FILE.
 CLI::Option* AddArgument(CLI::App& command, const std::string& name, std::string& value,

@@ -175,10 +175,9 @@ int RunCompare(const CompareOptions& o) {
   }
   const int mode = workbench::ContouringTypeOfMode(replayed.replay.mode);
   const int type = given || rule != codegen::SegmentRule::kDefault ? motion.points.type : mode;
-  if (mode != type) {
-    return ReportError(EXIT_JOB_FAILED, given ? o.code : o.motion,
-                       std::string("the code drives ") + workbench::ContouringTypeName(mode) +
-                           " contouring, the motion is " + workbench::ContouringTypeName(type));
+  error = workbench::ModeMismatch(replayed.replay.mode, type);
+  if (!error.empty()) {
+    return ReportError(EXIT_JOB_FAILED, given ? o.code : o.motion, error);
   }
 
   traceOptions.type = type;

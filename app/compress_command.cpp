@@ -31,6 +31,8 @@ struct CompressOptions {
   std::string maxLines;
   CLI::Option* maxLinesOption = nullptr;
   bool json = false;
+  // Whether to leave out the report on standard error, leaving only errors.
+  bool quiet = false;
   std::string output;
   std::string motion;
 };
@@ -105,7 +107,9 @@ int RunCompress(const CompressOptions& o) {
   if (o.json) {
     return WriteOutputOrReport("-", CompressJson(o.motion, report));
   }
-  Report(std::cerr, o.motion, CompressText(report, request.maxLines.value_or(0)));
+  if (!o.quiet) {
+    Report(std::cerr, o.motion, CompressText(report, request.maxLines.value_or(0)));
+  }
   return EXIT_DONE;
 }
 
@@ -137,6 +141,7 @@ void AddCompressCommand(CLI::App& program, CommandRun& run) {
   command->add_flag("--json", o->json,
                     "Print the report as one JSON object on standard output (the code then "
                     "needs -o)");
+  AddQuietFlag(*command, o->quiet);
   command
       ->add_option("-o,--output", o->output,
                    "Write the code to this file, whole or not at all; - for standard output")

@@ -89,6 +89,13 @@ class WindowBackend {
   // Loads the library at path and creates the backend, which plays script in the windows when
   // it is not null; returns an empty string on success, else the message to show.
   std::string Open(const std::string& path, const std::vector<ScriptAction>* script) {
+    // Without a window the program still works: the window comes in a part of its own.
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 && errno == ENOENT) {
+      return "the editor window \"" + path +
+             "\" is not installed (it comes with the Qt part, the Debian package contour-qt); "
+             "--headless plays a script without it";
+    }
     m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (m_pHandle == nullptr) {
       const char* cause = dlerror();

@@ -9,14 +9,31 @@
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/io.h"
+#include "app/man_page.h"
 #include "app/report.h"
+#include "contour_version.h"
 
 namespace contour::app {
 
 namespace {
 
-// Prints the help of the command that the words lead to from program, or of the program.
-int RunHelp(const CLI::App& program, const std::vector<std::string>& words) {
+// What help is asked for: the words that lead to a command, or the manual page.
+struct HelpOptions {
+  std::vector<std::string> words;
+  bool man = false;
+};
+
+// Prints the help of the command that the words lead to from program, or of the program, or the
+// manual page.
+int RunHelp(const CLI::App& program, const HelpOptions& o) {
+  const std::vector<std::string>& words = o.words;
+  if (o.man) {
+    if (!words.empty()) {
+      return ReportError(EXIT_USAGE, "", "--man takes no command; the page holds every one");
+    }
+    std::cout << ManPage(program, std::string("contour ") + CONTOUR_VERSION);
+    return std::cout.flush() ? EXIT_DONE : EXIT_JOB_FAILED;
+  }
   // The topic and the words that lead to it, and the words that lead to its parent.
   const CLI::App* topic = &program;
   std::string path = program.get_name();
@@ -41,14 +58,14 @@ int RunHelp(const CLI::App& program, const std::vector<std::string>& words) {
 }  // namespace
 
 void AddHelpCommand(CLI::App& program, CommandRun& run) {
-  auto words = std::make_shared<std::vector<std::string>>();
+  auto o = std::make_shared<HelpOptions>();
   CLI::App* command = AddCommand(program, "help", "Print the help of the program or of one command",
                                  "contour help translate",
                                  "  0 the help was printed\n"
                                  "  2 no such command");
-  command->add_option("COMMAND", *words, "The command to explain")->type_name("");
-  command->callback(
-      [words, &program, &run] { run = [words, &program] { return RunHelp(program, *words); }; });
+  command->add_option("COMMAND", o->words, "The command to explain")->type_name("");
+  command->add_flag("--man", o->man, "Print the manual page of the program, in roff, instead");
+  command->callback([o, &program, &run] { run = [o, &program] { return RunHelp(program, *o); }; });
 }
 
 }  // namespace contour::app

@@ -33,6 +33,7 @@ struct ImportCommandOptions {
   std::string timeUnit;
   std::string referenceUnit;
   std::string columns = "1,2";
+  CLI::Option* columnsOption = nullptr;
   std::string delimiter = "auto";
   bool decimalComma = false;
   bool skipBad = false;
@@ -49,6 +50,7 @@ struct ImportCommandOptions {
   LimitArguments limits;
   std::string outputPath;
   std::string inputPath;
+  bool quiet = false;
 };
 
 int RunImport(const ImportCommandOptions& o) {
@@ -65,6 +67,7 @@ int RunImport(const ImportCommandOptions& o) {
       code != EXIT_DONE) {
     return code;
   }
+  options.columnsGiven = o.columnsOption != nullptr && o.columnsOption->count() > 0;
   options.timeUnit = o.timeUnit;
   options.referenceUnit = o.referenceUnit;
   options.skipBad = o.skipBad;
@@ -120,7 +123,9 @@ int RunImport(const ImportCommandOptions& o) {
     return line == 0 ? name : name + ":" + std::to_string(line);
   };
   for (const workbench::ImportMessage& warning : result.warnings) {
-    ReportWarning(where(warning.line), warning.text);
+    if (!o.quiet) {
+      ReportWarning(where(warning.line), warning.text);
+    }
   }
   if (!result.ok()) {
     for (std::size_t i = 0; i < result.faults.size() && i < kLinesListed; ++i) {
@@ -161,6 +166,9 @@ int RunImport(const ImportCommandOptions& o) {
   if (const int code = WriteOutputOrReport(o.outputPath, *parameters); code != EXIT_DONE) {
     return code;
   }
+  if (o.quiet) {
+    return EXIT_DONE;
+  }
   Report(std::cerr, name, ImportSummary(result));
   if (!report.empty()) {
     Report(std::cerr, name, report);
@@ -185,18 +193,20 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
       ->required();
   command
       ->add_option("--time-unit", o->timeUnit,
-                   "The unit of the file's times: IU, ms or s (default: ms)")
+                   "The unit of the file's times: IU, ms or s (default: the header's, such as "
+                   "\"time [s]\", else ms)")
       ->type_name("UNIT");
   command
       ->add_option("--ref-unit", o->referenceUnit,
                    "The unit of the file's references: IU, rot, deg or rad for position; IU, "
                    "rpm, rot/s or rad/s for speed; IU or A for torque; IU or V for voltage "
-                   "(default: the variable's default unit)")
+                   "(default: the header's, else the variable's default unit)")
       ->type_name("UNIT");
-  command
-      ->add_option("--columns", o->columns,
-                   "The time and the reference column, counted from 1 (default: 1,2)")
-      ->type_name("I,J");
+  o->columnsOption = command
+                         ->add_option("--columns", o->columns,
+                                      "The time and the reference column, counted from 1 "
+                                      "(default: 1,2, after a row index that pandas writes)")
+                         ->type_name("I,J");
   command
       ->add_option("--delimiter", o->delimiter,
                    "The field delimiter: , ; tab space or auto (default: auto, from the first "
@@ -228,6 +238,7 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
                        "simplify does, in the reference's unit")
           ->type_name("EPS");
   AddRuleOption(*command, o->rule);
+  AddQuietFlag(*command, o->quiet);
   command
       ->add_flag("--free", o->free,
                  "With --tolerance, place the points anywhere on the grid, as simplify --free "

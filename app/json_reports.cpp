@@ -1,6 +1,8 @@
 // The host program's reports as JSON.
 #include "app/json_reports.h"
 
+#include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <variant>
@@ -15,6 +17,74 @@ namespace contour::app {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The most missed points that verify --json lists; the count says how many there are in all.
+constexpr std::size_t kMissesListed = 1000;
+
+// Appends a number as the reports write it: a whole number as it is, and a double in the
+// shortest form that reads back to the same double (nlohmann's own writing is a digit longer
+// now and then), as Python writes a float: a plain decimal from 0.0001 up to below 10^16
+// (0.0005, not 5e-04), an exponent outside that, and ".0" after a whole number, so that a
+// reader still takes it for a real number. A double that is not finite is null, as JSON has no
+// other.
+void AppendNumber(std::string& out, const Json& value) {
+  if (!value.is_number_float()) {
+    out += value.dump();
+    return;
+  }
+  double number = value.get<double>();
+  if (!std::isfinite(number)) {
+    out += "null";
+    return;
+  }
+  // A zero reached from below reads back as zero without its sign, which a user takes for a
+  // mistake.
+  if (number == 0) {
+    number = 0;
+  }
+  const double magnitude = std::fabs(number);
+  const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16);
+  char buffer[64];
+  const auto written =
+      plain ? std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed)
+            : std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+  const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
+  out += text;
+  if (text.find_first_of(".e") == std::string_view::npos) {
+    out += ".0";
+  }
+}
+
+// Appends value indented by two a level, starting at the level given, as nlohmann's dump(2)
+// lays it out, with its numbers written by AppendNumber.
+void AppendValue(std::string& out, const Json& value, std::size_t level) {
+  if (value.is_object() || value.is_array()) {
+    const bool object = value.is_object();
+    if (value.empty()) {
+      out += object ? "{}" : "[]";
+      return;
+    }
+    out += object ? "{\n" : "[\n";
+    bool first = true;
+    for (auto item = value.begin(); item != value.end(); ++item) {
+      out += first ? "" : ",\n";
+      first = false;
+      out.append(2 * (level + 1), ' ');
+      if (object) {
+        out += Json(item.key()).dump();
+        out += ": ";
+      }
+      AppendValue(out, item.value(), level + 1);
+    }
+    out += '\n';
+    out.append(2 * level, ' ');
+    out += object ? '}' : ']';
+  } else if (value.is_number()) {
+    AppendNumber(out, value);
+  } else {
+    out += value.dump();
+  }
+}
 
 // Returns value with every string and key made UTF-8, its stray bytes written as \xNN text.
 Json WithValidUtf8(const Json& value) {
@@ -42,11 +112,14 @@ Json WithValidUtf8(const Json& value) {
 // is not UTF-8 (a file name, a quoted line of code) makes the serialiser throw; the object is
 // then written with such bytes as \xNN text, so that the output is always one valid object.
 std::string Text(const Json& object) {
+  std::string out;
   try {
-    return object.dump(2) + "\n";
+    AppendValue(out, object, 0);
   } catch (const nlohmann::json::type_error&) {
-    return WithValidUtf8(object).dump(2) + "\n";
+    out.clear();
+    AppendValue(out, WithValidUtf8(object), 0);
   }
+  return out + "\n";
 }
 
 // Returns the fields of a fault or a warning as a JSON object, in their order.
@@ -95,34 +168,35 @@ std::string InfoJson(const ModuleIdentity& identity) {
 
 std::string SetupJson(const std::string& name, const CQX_Setup& setup) {
   const CQX_Scaling& scaling = setup.GetScaling();
-  Json options = Json::object();
+  // The options' names are the drive's, so they are values here, not keys.
+  Json options = Json::array();
   for (const auto& [option, value] : setup.GetOptions()) {
-    options[option] = value;
+    options.push_back({{"name", option}, {"value", value}});
   }
   Json variables = Json::array();
   for (const CQX_Variable& variable : setup.GetVariables()) {
     Json units = Json::array();
     for (const CQX_Unit& unit : variable.GetUnits()) {
-      units.push_back({{"name", unit.m_strName}, {"toIU", unit.m_dToIU}});
+      units.push_back({{"name", unit.m_strName}, {"to_iu", unit.m_dToIU}});
     }
     const auto& all = variable.GetUnits();
     variables.push_back(
         {{"name", variable.GetName()},
          {"type", SetupTypeName(variable.GetType())},
-         {"minIU", variable.GetMinIU()},
-         {"maxIU", variable.GetMaxIU()},
-         {"defaultUnit", all[static_cast<std::size_t>(variable.GetDefaultUnitIndex())].m_strName},
+         {"min_iu", variable.GetMinIU()},
+         {"max_iu", variable.GetMaxIU()},
+         {"default_unit", all[static_cast<std::size_t>(variable.GetDefaultUnitIndex())].m_strName},
          {"units", units}});
   }
   return Text({{"setup", name},
-               {"builtIn", !CQX_Setup::NamesFile(name)},
-               {"motionController", setup.IsMotionController() != 0},
+               {"built_in", !CQX_Setup::NamesFile(name)},
+               {"motion_controller", setup.IsMotionController() != 0},
                {"options", options},
                {"scaling",
-                {{"samplingPeriod", scaling.m_dSamplingPeriod},
-                 {"encoderCounts", scaling.m_dEncoderCounts},
-                 {"currentPerIU", scaling.m_dCurrentPerIU},
-                 {"voltagePerIU", scaling.m_dVoltagePerIU}}},
+                {{"sampling_period", scaling.m_dSamplingPeriod},
+                 {"encoder_counts", scaling.m_dEncoderCounts},
+                 {"current_per_iu", scaling.m_dCurrentPerIU},
+                 {"voltage_per_iu", scaling.m_dVoltagePerIU}}},
                {"variables", variables}});
 }
 
@@ -153,7 +227,8 @@ std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& 
   // exact verification reads as it always has.
   const bool within = r.toleranceFixed > 0;
   Json missed = Json::array();
-  for (const workbench::MissReport& miss : r.missed) {
+  for (std::size_t i = 0; i < r.missed.size() && i < kMissesListed; ++i) {
+    const workbench::MissReport& miss = r.missed[i];
     Json item = {{"point", miss.point},       {"time", miss.time},
                  {"want", miss.want},         {"got", miss.got},
                  {"at_unit", miss.atUnit},    {"want_fixed", miss.wantFixed},
@@ -171,6 +246,7 @@ std::string VerifyJson(const VerifyNames& names, const workbench::VerifyReport& 
               {"points", r.points},
               {"reached", r.reached},
               {"missed", missed},
+              {"missed_count", r.missed.size()},
               {"faults", r.faults},
               {"segments", r.segments},
               {"duration", r.duration},

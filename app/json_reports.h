@@ -26,8 +26,8 @@ namespace contour::app {
 // given unless the motion could not be read, and the limit faults when limits were judged.
 [[nodiscard]] std::string CheckJson(const std::string& name, const workbench::CheckReport& report);
 
-// Returns a verification as one JSON object and a line end, every missed point listed, and the
-// limit faults when limits were judged.
+// Returns a verification as one JSON object and a line end: the first 1000 missed points listed,
+// the count of all of them, and the limit faults when limits were judged.
 [[nodiscard]] std::string VerifyJson(const VerifyNames& names,
                                      const workbench::VerifyReport& report);
 

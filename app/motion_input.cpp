@@ -9,6 +9,7 @@
 #include "app/report.h"
 #include "framework/cstring.h"
 #include "host/parameter_text.h"
+#include "workbench/reading_detail.h"
 
 namespace contour::app {
 
@@ -22,14 +23,16 @@ int ReadMotionRecord(const std::string& path, workbench::MotionRecord& record) {
     return ReportError(EXIT_USAGE, path, error);
   }
   CString errors;
-  if (record.data.ReadParameters(CString(std::move(text)), errors) != 1) {
-    return ReportError(EXIT_JOB_FAILED, path, errors.View());
+  const CString whole(std::move(text));
+  if (record.data.ReadParameters(whole, errors) != 1) {
+    return ReportError(EXIT_JOB_FAILED, path,
+                       workbench::ExplainReading(record.setup, whole, errors.View()));
   }
   return EXIT_DONE;
 }
 
 int RewriteMotion(const std::string& setupName, const std::string& input, const std::string& output,
-                  const RecordChange& change) {
+                  bool quiet, const RecordChange& change) {
   if (const int code = RefuseOutput(output, {input, SetupFile(setupName)}, "the motion");
       code != EXIT_DONE) {
     return code;
@@ -45,7 +48,9 @@ int RewriteMotion(const std::string& setupName, const std::string& input, const 
   if (const int code = WriteOutputOrReport(output, ParameterText(record.data)); code != EXIT_DONE) {
     return code;
   }
-  Report(std::cerr, input, report);
+  if (!quiet) {
+    Report(std::cerr, input, report);
+  }
   return EXIT_DONE;
 }
 

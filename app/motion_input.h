@@ -22,9 +22,9 @@ using RecordChange =
 
 // Runs a tool that rewrites a motion: refuses an output onto the input, reads the motion at
 // input, changes its record, writes the record's text to output whole or not at all, and then
-// reports what it did on standard error. Returns the exit status.
+// reports what it did on standard error unless quiet. Returns the exit status.
 [[nodiscard]] int RewriteMotion(const std::string& setupName, const std::string& input,
-                                const std::string& output, const RecordChange& change);
+                                const std::string& output, bool quiet, const RecordChange& change);
 
 // Returns the record's parameter text.
 [[nodiscard]] std::string ParameterText(CInternalData& data);

@@ -35,6 +35,8 @@ struct MoveOptions {
   CLI::Option* toleranceOption = nullptr;
   LimitArguments limits;
   std::string output = "-";
+  // Leave the report out: only errors on standard error.
+  bool quiet = false;
 };
 
 // The option a refusal of the workbench is about.
@@ -114,7 +116,9 @@ int RunMove(const MoveOptions& o) {
       code != EXIT_DONE) {
     return code;
   }
-  Report(std::cerr, kMoveName, MoveText(report));
+  if (!o.quiet) {
+    Report(std::cerr, kMoveName, MoveText(report));
+  }
   return EXIT_DONE;
 }
 
@@ -173,6 +177,7 @@ void AddMoveCommand(CLI::App& program, CommandRun& run) {
                        "the reference's unit (default: 4 counts for a position, 1/64 IU for a "
                        "speed)")
           ->type_name("EPS");
+  AddQuietFlag(*command, o->quiet);
   command
       ->add_option("-o,--output", o->output,
                    "Write the motion to this file; - for standard "

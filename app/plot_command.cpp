@@ -23,6 +23,7 @@
 #include "workbench/plot/motion_figure.h"
 #include "workbench/record_points.h"
 #include "workbench/replay.h"
+#include "workbench/type_names.h"
 
 namespace contour::app {
 

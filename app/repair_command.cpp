@@ -16,6 +16,7 @@ struct RepairOptions {
   std::string setup = "default";
   std::string output;
   std::string motion;
+  bool quiet = false;
 };
 
 }  // namespace
@@ -30,9 +31,10 @@ void AddRepairCommand(CLI::App& program, CommandRun& run) {
       "written\n"
       "  2 a usage error, or an input or setup that cannot be read");
   AddSetupOption(*command, o->setup);
+  AddQuietFlag(*command, o->quiet);
   AddRewriteArguments(*command, o->output, o->motion);
   command->callback([o, &run] {
-    run = [o] { return RewriteMotion(o->setup, o->motion, o->output, RepairChange); };
+    run = [o] { return RewriteMotion(o->setup, o->motion, o->output, o->quiet, RepairChange); };
   });
 }
 

@@ -1,7 +1,6 @@
 // The drawing of report figures into picture files through the Qt plot library.
 #include "app/report_picture.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,7 +17,7 @@
 
 #include "app/io.h"
 #include "app/loaded_module.h"
-#include "workbench/plot/qt/report_renderer.h"
+#include "workbench/plot/drawing_library.h"
 
 namespace contour::app {
 
@@ -93,28 +92,16 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // The child: loads the library, draws the figure and answers through fd.
 [[noreturn]] void DrawInChild(const workbench::ReportFigure& figure, int fd) {
   try {
-    // The figure is drawn offscreen whatever the environment says: plotting needs no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::string path = DrawingLibraryPath();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      const char* cause = dlerror();
-      Answer(fd, kNoLibraryMark,
-             "cannot load the plotting library \"" + path +
-                 "\": " + (cause != nullptr ? cause : "unknown error"));
-    }
-    const auto render =
-        reinterpret_cast<RenderReportFigureFn>(dlsym(handle, kRenderReportFigureName));
-    if (render == nullptr) {
-      Answer(fd, kNoLibraryMark,
-             "the plotting library \"" + path + "\" has no entry point " + kRenderReportFigureName);
+    // The library draws offscreen whatever the environment says: plotting needs no display.
+    workbench::DrawingLibrary library;
+    const std::string refused = library.Open(DrawingLibraryPath());
+    if (!refused.empty()) {
+      Answer(fd, kNoLibraryMark, refused);
     }
     std::string bytes;
-    char error[512] = {};
-    if (render(&figure, &bytes, error, static_cast<int>(sizeof error)) != 1) {
-      const std::string cause =
-          error[0] != '\0' ? std::string(error) : "the figure cannot be drawn";
-      Answer(fd, cause == "out of memory" ? kOutOfMemoryMark : kFailedMark, cause);
+    const std::string failed = library.Render(figure, bytes);
+    if (!failed.empty()) {
+      Answer(fd, failed == "out of memory" ? kOutOfMemoryMark : kFailedMark, failed);
     }
     Answer(fd, kDrawnMark, bytes);
   } catch (const std::bad_alloc&) {

@@ -8,10 +8,10 @@
 
 namespace contour::app {
 
-// The smallest and largest picture side, in pixels: below it the labels crowd out the panes,
-// above it the picture would take hundreds of megabytes to draw.
-inline constexpr int kMinPictureSide = 200;
-inline constexpr int kMaxPictureSide = 8000;
+// The smallest and largest picture side, the figure's own (workbench/plot/report_figure.h), which
+// Python's pictures keep too.
+inline constexpr int kMinPictureSide = workbench::kMinFigureSide;
+inline constexpr int kMaxPictureSide = workbench::kMaxFigureSide;
 
 // Reads the picture's format from the end of its name (.png, .svg or .pdf, in any case); false
 // for any other name.

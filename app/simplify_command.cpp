@@ -25,6 +25,7 @@ struct SimplifyOptions {
   LimitArguments limits;
   std::string output;
   std::string motion;
+  bool quiet = false;
 };
 
 int RunSimplify(const SimplifyOptions& o) {
@@ -42,7 +43,7 @@ int RunSimplify(const SimplifyOptions& o) {
     return code;
   }
   return RewriteMotion(
-      o.setup, o.motion, o.output,
+      o.setup, o.motion, o.output, o.quiet,
       [&arguments](const std::string& name, CInternalData& data, std::string& report) {
         return SimplifyChange(name, data, arguments, report);
       });
@@ -82,6 +83,7 @@ void AddSimplifyCommand(CLI::App& program, CommandRun& run) {
                     "Place the points anywhere on the grid (the motion's times, references on "
                     "the variable's precision) instead of keeping some of them");
   AddLimitOptions(*command, o->limits, true);
+  AddQuietFlag(*command, o->quiet);
   AddRewriteArguments(*command, o->output, o->motion);
   command->callback([o, &run] { run = [o] { return RunSimplify(*o); }; });
 }

@@ -128,16 +128,23 @@ std::string SetupText(const std::string& name, const CQX_Setup& setup) {
   return out;
 }
 
-std::string CheckText(const std::string& name, const workbench::CheckReport& report) {
+std::string CheckText(const std::string& name, const workbench::CheckReport& report,
+                      bool faultsOnly) {
   const workbench::MotionPoints& m = report.motion;
   std::ostringstream text;
   for (const workbench::CheckFault& fault : report.faults) {
     text << name << ": ";
-    if (fault.hasPoint) {
-      text << "point " << fault.point << ": ";
+    for (const char c : workbench::FaultLine(report, fault)) {
+      if (c == '\n') {
+        text << '\n' << name << ": ";
+      } else {
+        text << c;
+      }
     }
-    text << workbench::FaultKindName(fault.kind) << ": " << workbench::DescribeFault(report, fault)
-         << '\n';
+    text << '\n';
+  }
+  if (faultsOnly) {
+    return text.str();
   }
   for (const workbench::CheckWarning& warning : report.warnings) {
     const std::string& unit = warning.isTime ? m.timeUnit : m.referenceUnit;
@@ -357,16 +364,23 @@ std::string CompressText(const workbench::CompressReport& r, std::int64_t maxLin
 }
 
 std::string ImportSummary(const workbench::ImportResult& result) {
+  const char* const fromHeader = " from the header";
   std::ostringstream summary;
-  summary << Plural(result.points, "point", "points") << " written (" << result.timeUnit << ", "
-          << result.referenceUnit << ") from " << Plural(result.linesRead, "line", "lines")
-          << " read, delimiter " << Quoted(DelimiterName(result.dialect.delimiter))
+  summary << Plural(result.points, "point", "points") << " written (" << result.timeUnit
+          << (result.timeUnitFromHeader ? fromHeader : "") << ", " << result.referenceUnit
+          << (result.referenceUnitFromHeader ? fromHeader : "") << ") from "
+          << Plural(result.linesRead, "line", "lines") << " read, delimiter "
+          << Quoted(DelimiterName(result.dialect.delimiter))
           << (result.dialect.decimalComma ? ", a comma read as the decimal mark" : "") << "; "
-          << Plural(result.headerLines, "header line", "header lines") << " and "
-          << Plural(result.skipped, "bad line", "bad lines") << " skipped; rounding changed "
-          << "times by at most " << Readable(result.largestTimeChange) << ' ' << result.timeUnit
-          << " and references by at most " << Readable(result.largestReferenceChange) << ' '
-          << result.referenceUnit;
+          << Plural(result.headerLines, "header line", "header lines")
+          << (result.indexColumn != 0 ? ", " : " and ")
+          << Plural(result.skipped, "bad line", "bad lines");
+  if (result.indexColumn != 0) {
+    summary << " and the row index in column " << result.indexColumn;
+  }
+  summary << " skipped; rounding changed times by at most " << Readable(result.largestTimeChange)
+          << ' ' << result.timeUnit << " and references by at most "
+          << Readable(result.largestReferenceChange) << ' ' << result.referenceUnit;
   return summary.str();
 }
 

@@ -42,8 +42,9 @@ struct CompareNames {
 [[nodiscard]] std::string SetupText(const std::string& name, const CQX_Setup& setup);
 
 // Returns every fault and warning of a check, a line each after the file's name, and the count
-// of points, faults and warnings.
-[[nodiscard]] std::string CheckText(const std::string& name, const workbench::CheckReport& report);
+// of points, faults and warnings; faultsOnly leaves out the warnings and the count.
+[[nodiscard]] std::string CheckText(const std::string& name, const workbench::CheckReport& report,
+                                    bool faultsOnly = false);
 
 // Returns the report of a verification: the motion and the code, the points reached, the SEG
 // lines, the duration, the peaks, the first missed points, the faults and the verdict.
@@ -78,8 +79,9 @@ struct CompareNames {
 [[nodiscard]] std::string CompressText(const workbench::CompressReport& report,
                                        std::int64_t maxLines);
 
-// Returns the one-line summary of an import: the points written, the lines read, the dialect,
-// what was skipped and how much rounding changed the values.
+// Returns the one-line summary of an import: the points written and their units (and which came
+// from the header), the lines read, the dialect, what was skipped (a row index too) and how much
+// rounding changed the values.
 [[nodiscard]] std::string ImportSummary(const workbench::ImportResult& result);
 
 // Returns the name of a drive variable's type as a user reads it ("signed 32-bit").

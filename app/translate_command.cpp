@@ -14,6 +14,9 @@
 #include "host/motion.h"
 #include "host/parameter_text.h"
 #include "host/setup.h"
+#include "workbench/check.h"
+#include "workbench/fault_text.h"
+#include "workbench/motion_points.h"
 #include "workbench/motion_record.h"
 #include "workbench/record_code.h"
 
@@ -40,7 +43,11 @@ int RunTranslateByRule(const TranslateOptions& o, codegen::SegmentRule rule) {
   std::string code;
   const std::string message = workbench::TranslateRecord(record.data, rule, index, code);
   if (!message.empty()) {
-    return ReportError(EXIT_JOB_FAILED, o.inputPath, message);
+    // After the module's message, the point at fault as check names it; the record is given up.
+    const workbench::CheckReport report = workbench::CheckLoaded(
+        workbench::LoadRecord(record.data, {.translate = false, .keepValues = true}));
+    return ReportError(EXIT_JOB_FAILED, o.inputPath,
+                       message + "\n" + workbench::FirstPointFault(report));
   }
   return WriteOutputOrReport(o.outputPath, code);
 }
@@ -79,7 +86,9 @@ int RunTranslate(const TranslateOptions& o) {
   CString parameters(std::move(text));
   CString code;
   if (module.TranslateMotionSequence(&setup, &motion, parameters, code) != 1) {
-    return ReportError(EXIT_JOB_FAILED, o.inputPath, code.View());
+    // The module's message is its host's; the host program adds which rule and which point.
+    return ReportError(EXIT_JOB_FAILED, o.inputPath,
+                       workbench::ExplainRefusal(setup, parameters, code.View()));
   }
   return WriteOutputOrReport(o.outputPath, code.Str());
 }

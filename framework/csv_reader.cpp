@@ -257,6 +257,15 @@ CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect, std::size_
   return CsvLine::kPoint;
 }
 
+std::vector<std::string> SplitCsvFields(std::string_view line, Delimiter delimiter) {
+  std::vector<std::string> fields;
+  // The count that the split returns is the size of the list.
+  static_cast<void>(SplitFields(line, delimiter, [&fields](std::size_t, std::string_view field) {
+    fields.emplace_back(field);
+  }));
+  return fields;
+}
+
 std::string CsvField(std::string_view line, const CsvDialect& dialect, std::size_t column) {
   std::string field;
   SplitFields(line, dialect.delimiter, [&](std::size_t k, std::string_view text) {
@@ -302,6 +311,7 @@ CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
       CsvDialect detected;
       if (!DetectDialect(content, needed, detected) && options.delimiter == Delimiter::kAuto) {
         ++table.headerLines;
+        table.header = std::string(content);
         continue;
       }
       // Given options win over what the line shows; a given delimiter that does not read the
@@ -316,6 +326,7 @@ CsvTable ReadCsv(std::string_view text, const CsvOptions& options) {
         if (ReadCsvLine(content, given, options.timeColumn, options.referenceColumn, t, r,
                         nullptr) != CsvLine::kPoint) {
           ++table.headerLines;
+          table.header = std::string(content);
           continue;
         }
         detected = given;

@@ -50,6 +50,9 @@ struct CsvTable {
   CsvDialect dialect;
   // Leading lines that are not numbers, taken as the header.
   std::size_t headerLines = 0;
+  // The last of the header lines as the file gives it, without its line end (and without a
+  // byte-order mark); empty without a header. It names the columns, and maybe their units.
+  std::string header;
   // Every line of the file, empty ones included.
   std::size_t linesRead = 0;
   std::vector<CsvRow> rows;
@@ -81,6 +84,10 @@ struct CsvTable {
 [[nodiscard]] CsvLine ReadCsvLine(std::string_view line, const CsvDialect& dialect,
                                   std::size_t timeColumn, std::size_t referenceColumn, double& time,
                                   double& reference, std::string* cause);
+
+// Splits a line into its fields under a delimiter as the numbers of a line are split: each field
+// trimmed and without its quotes, a delimiter inside quotes part of its field. For the header.
+[[nodiscard]] std::vector<std::string> SplitCsvFields(std::string_view line, Delimiter delimiter);
 
 // Returns field column (from 0) of a line without its line end under a dialect, trimmed and
 // without its quotes, as the reading splits a line; empty when the line has fewer fields. A

@@ -22,6 +22,13 @@ FRAMEWORK_API void AppendInteger(std::string& out, std::int64_t value);
 // short; what is written for a user to read as data uses AppendPlain.
 FRAMEWORK_API void AppendShortest(std::string& out, double value);
 
+// Returns the double of the shortest decimal that lies within two steps (ulps) of value, or
+// value itself when none is shorter than its own shortest form. A quotient of a unit conversion
+// lands a step or two beside the decimal it stands for (185 counts of 0.18 degrees come out as
+// 33.300000000000004), and a report should name that decimal; two steps are far below what any
+// value in a unit means. A value of 15 digits or fewer is always kept.
+[[nodiscard]] FRAMEWORK_API double WithoutRoundingNoise(double value);
+
 // Appends a double as a plain decimal, without an exponent, in the fewest digits that read back
 // to the same value ("200000", "0.00001"); zero is "0", also when it is negative.
 FRAMEWORK_API void AppendPlain(std::string& out, double value);

@@ -1,7 +1,8 @@
 // Any parameter text, translated under each segment rule: a motion that the reading and the
 // point check accept gives code whose exact replay reaches every point, and the one-pass
 // verification agrees with a replay compared afterwards; the full check's first fault is the
-// point check's. This is the promise the module makes, tested on lists nobody wrote by hand.
+// point check's, and its faults of a text that cannot be read are the reading's refusals. This
+// is the promise the module makes, tested on lists nobody wrote by hand.
 
 #include <cstdint>
 #include <functional>
@@ -34,8 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const wb::LoadedMotion motion = wb::LoadMotion(setup, text, {.translate = false});
     const wb::CheckReport report = wb::CheckMotion(setup, text);
     if (!motion.readError.empty()) {
-      FUZZ_REQUIRE(!report.faults.empty() && !report.faults[0].hasPoint);
-      FUZZ_REQUIRE(report.faults[0].message == motion.readError);
+      // Each refusal of the reading is a fault of its own, in the reading's order and words.
+      FUZZ_REQUIRE(!report.faults.empty() && report.faults.size() == motion.readFaults.size());
+      for (std::size_t i = 0; i < report.faults.size(); ++i) {
+        FUZZ_REQUIRE(!report.faults[i].hasPoint);
+        FUZZ_REQUIRE(report.faults[i].message == motion.readFaults[i]);
+      }
     } else if (!motion.checkError.empty()) {
       FUZZ_REQUIRE(!report.faults.empty() && report.faults[0].hasPoint);
       FUZZ_REQUIRE(report.faults[0].message == motion.checkError);

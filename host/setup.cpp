@@ -302,6 +302,22 @@ CQX_Setup CQX_Setup::FromJson(std::string_view text, const std::string& file) {
   return setup;
 }
 
+std::string CQX_Setup::ToJson() const {
+  json options = json::object();
+  for (const auto& [option, value] : m_Options) {
+    options[option] = value;
+  }
+  return json{{"motionController", m_bMotionController},
+              {"options", options},
+              {"variables", m_VariableNames},
+              {"scaling",
+               {{"samplingPeriod", m_Scaling.m_dSamplingPeriod},
+                {"encoderCounts", m_Scaling.m_dEncoderCounts},
+                {"currentPerIU", m_Scaling.m_dCurrentPerIU},
+                {"voltagePerIU", m_Scaling.m_dVoltagePerIU}}}}
+      .dump();
+}
+
 CQX_Setup CQX_Setup::FromFile(const std::string& path) {
   std::string text;
   const std::string failure = contour::ReadWholeFile(path, text);

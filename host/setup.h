@@ -41,6 +41,9 @@ class HOST_API CQX_Setup {
   // Loads what the argument names: a file when NamesFile says so, else a built-in setup.
   // Throws CSetupError, for an unknown built-in name with the list of the built-in ones.
   static CQX_Setup Load(const std::string& fileOrPreset);
+  // Returns the setup as the JSON text of a setup file, which FromJson reads back as the same
+  // setup, so that a setup can travel with what was made for it.
+  std::string ToJson() const;
 
   // Returns nonzero when the setup is a motion controller.
   int IsMotionController() const { return m_bMotionController ? 1 : 0; }

@@ -6,12 +6,18 @@
 
 namespace contour {
 
+ListsFaults FindListsFaults(const CInternalData& data) {
+  ListsFaults faults;
+  faults.counts = data.m_Reference.GetValuesCount() != data.m_Time.GetValuesCount();
+  faults.firstTime = data.m_Time.GetValueInInternalUnit(0) != 0.0;
+  faults.firstReference = !IsFirstReferenceFree(data.m_nType) &&
+                          data.m_Reference.GetValuesCount() > 0 &&
+                          data.m_Reference.GetValueInInternalUnit(0) != 0.0;
+  return faults;
+}
+
 bool ListsMakePoints(const CInternalData& data) {
-  const bool sameCount = data.m_Reference.GetValuesCount() == data.m_Time.GetValuesCount();
-  const bool startsAtZero = data.m_Time.GetValueInInternalUnit(0) == 0.0;
-  const bool referenceFree = IsFirstReferenceFree(data.m_nType);
-  return sameCount && startsAtZero &&
-         (referenceFree || data.m_Reference.GetValueInInternalUnit(0) == 0.0);
+  return !FindListsFaults(data).any();
 }
 
 }  // namespace contour

@@ -1,9 +1,12 @@
 // The Python module's arguments converted, and its failures raised as Python exceptions.
 #include "python/arguments.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cerrno>
 #include <iterator>
 
 #include "framework/csv_reader.h"
@@ -92,6 +95,32 @@ int ParseType(const py::object& type) {
 }
 
 Array OneDimensional(const py::object& values, const char* name) {
+  // NumPy would read a string as the characters of a number, and cast a complex number, a date
+  // or a truth value to a float without a word; none of them is a time or a reference.
+  if (py::isinstance<py::str>(values) || py::isinstance<py::bytes>(values)) {
+    throw py::type_error(std::string(name) + " is a string; give an array of numbers");
+  }
+  py::array given;
+  try {
+    given = py::module_::import("numpy").attr("asarray")(values);
+  } catch (const py::error_already_set&) {
+    throw py::type_error(std::string(name) + " is not an array of numbers");
+  }
+  const char kind = given.dtype().kind();
+  if (kind != 'f' && kind != 'i' && kind != 'u') {
+    static const std::pair<char, const char*> kKinds[] = {
+        {'b', "truth values"}, {'c', "complex numbers"}, {'O', "Python objects"}, {'U', "strings"},
+        {'S', "strings"},      {'M', "dates and times"}, {'m', "time spans"},     {'V', "records"}};
+    const char* what = "not numbers";
+    for (const auto& [k, words] : kKinds) {
+      if (k == kind) {
+        what = words;
+      }
+    }
+    throw py::type_error(std::string(name) + " holds " + what + " (dtype " +
+                         py::str(given.dtype()).cast<std::string>() +
+                         "); give an array of numbers");
+  }
   Array array;
   try {
     array = Array::ensure(values);
@@ -111,30 +140,85 @@ Array OneDimensional(const py::object& values, const char* name) {
 
 py::array_t<double> ToArray(const std::vector<double>& values) {
   py::array_t<double> array(static_cast<py::ssize_t>(values.size()));
-  std::copy(values.begin(), values.end(), array.mutable_data());
+  double* data = array.mutable_data();
+  // A list of millions of values is copied while other threads run.
+  const py::gil_scoped_release release;
+  std::copy(values.begin(), values.end(), data);
   return array;
+}
+
+std::string PathArgument(const py::object& path, const char* name) {
+  PyObject* fspath = PyOS_FSPath(path.ptr());
+  if (fspath == nullptr) {
+    PyErr_Clear();
+    throw py::type_error(std::string(name) + " is not a str or an os.PathLike but " +
+                         py::str(py::type::of(path).attr("__name__")).cast<std::string>());
+  }
+  const py::object text = py::reinterpret_steal<py::object>(fspath);
+  if (py::isinstance<py::bytes>(text)) {
+    return text.cast<std::string>();
+  }
+  // The file system's encoding, as open() takes a str path.
+  PyObject* encoded = PyUnicode_EncodeFSDefault(text.ptr());
+  if (encoded == nullptr) {
+    throw py::error_already_set();
+  }
+  return py::reinterpret_steal<py::bytes>(encoded).cast<std::string>();
+}
+
+std::string SetupArgument(const py::object& setup) {
+  if (py::isinstance<py::str>(setup)) {
+    return setup.cast<std::string>();
+  }
+  std::string path = PathArgument(setup, "setup");
+  // A path object names a file even where its text would read as a built-in name.
+  if (!CQX_Setup::NamesFile(path)) {
+    path = "./" + path;
+  }
+  return path;
+}
+
+void RaiseOSError(int error, const std::string& path) {
+  const py::object os = py::module_::import("os");
+  const py::object builtins = py::module_::import("builtins");
+  // OSError(number, text, name) is the subclass of its number, as open() raises it.
+  const py::object exception =
+      builtins.attr("OSError")(error, os.attr("strerror")(error), py::str(path));
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+  throw py::error_already_set();
 }
 
 std::unique_ptr<workbench::MotionRecord> NewRecord(const std::string& setup) {
   try {
     return std::make_unique<workbench::MotionRecord>(setup);
   } catch (const CSetupError& error) {
+    struct stat info {};
+    if (CQX_Setup::NamesFile(setup) && stat(setup.c_str(), &info) != 0) {
+      RaiseOSError(errno, setup);
+    }
     throw py::value_error(error.what());
   }
 }
 
 std::string ReadFile(const std::string& path) {
   std::string text;
-  std::string error;
+  ReadFailure failure = ReadFailure::kNone;
+  int error = 0;
   {
     // A FIFO waits for its writer, as it does on the command line.
     const py::gil_scoped_release release;
-    error = ReadWholeFile(path, text);
+    failure = ReadFileInto(path, text, kMaxInputBytes, false, error);
   }
-  if (!error.empty()) {
-    throw py::value_error(error);
+  switch (failure) {
+    case ReadFailure::kNone:
+      return text;
+    case ReadFailure::kFolder:
+      RaiseOSError(EISDIR, path);
+    case ReadFailure::kTooLarge:
+      throw py::value_error(TooLargeMessage("\"" + path + "\"", kMaxInputBytes));
+    default:
+      RaiseOSError(error != 0 ? error : EIO, path);
   }
-  return text;
 }
 
 void ApplyEvent(workbench::MotionRecord& record, const std::optional<py::dict>& event) {
@@ -183,18 +267,20 @@ void ApplyEvent(workbench::MotionRecord& record, const std::optional<py::dict>& 
   }
 }
 
-workbench::ImportOptions CsvImportOptions(const py::object& type,
-                                          const std::optional<std::string>& timeUnit,
-                                          const std::optional<std::string>& refUnit,
-                                          std::pair<long long, long long> columns,
-                                          const std::string& delimiter, bool decimalComma,
-                                          bool skipBad, bool relative, int startPoint,
-                                          int execute) {
+workbench::ImportOptions CsvImportOptions(
+    const py::object& type, const std::optional<std::string>& timeUnit,
+    const std::optional<std::string>& refUnit,
+    const std::optional<std::pair<long long, long long>>& given, const std::string& delimiter,
+    bool decimalComma, bool skipBad, bool relative, int startPoint, int execute) {
   workbench::ImportOptions options;
   options.type = ParseType(type);
   options.timeUnit = timeUnit.value_or("");
   options.referenceUnit = refUnit.value_or("");
-  // The columns count from 1, as the command line's --columns does.
+  // The columns count from 1, as the command line's --columns does; without them, the first two
+  // after a row index as pandas writes one.
+  const std::pair<long long, long long> columns =
+      given.value_or(std::pair<long long, long long>(1, 2));
+  options.columnsGiven = given.has_value();
   constexpr auto kMost = static_cast<long long>(kMostCsvColumns);
   if (columns.first < 1 || columns.second < 1 || columns.first > kMost || columns.second > kMost ||
       columns.first == columns.second) {
@@ -252,6 +338,47 @@ std::string MoveInputName(workbench::MoveInput input) {
       break;
   }
   return "";
+}
+
+workbench::FigureFormat PictureFormat(const std::optional<std::string>& format,
+                                      const std::string& path) {
+  std::string name = format.value_or("");
+  if (name.empty() && !path.empty()) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+      name = path.substr(dot + 1);
+    }
+    if (name.empty()) {
+      throw py::value_error("the picture's name \"" + path +
+                            "\" must end in .png, .svg or .pdf, or give format");
+    }
+  }
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (name.empty() || name == "png") {
+    return workbench::FigureFormat::Png;
+  }
+  if (name == "svg") {
+    return workbench::FigureFormat::Svg;
+  }
+  if (name == "pdf") {
+    return workbench::FigureFormat::Pdf;
+  }
+  throw py::value_error("the picture's format \"" + name + "\" is not one of png, svg, pdf");
+}
+
+MotionState SavedState(const py::tuple& saved) {
+  if (saved.size() != 4 || !py::isinstance<py::int_>(saved[0]) || saved[0].cast<int>() != 1 ||
+      !py::isinstance<py::str>(saved[1]) || !py::isinstance<py::str>(saved[3]) ||
+      !(saved[2].is_none() || py::isinstance<py::str>(saved[2]))) {
+    throw py::value_error("not the pickled state of a contouring.Motion");
+  }
+  MotionState state;
+  state.setupName = saved[1].cast<std::string>();
+  state.setupJson = saved[2].is_none() ? std::string() : saved[2].cast<std::string>();
+  state.text = saved[3].cast<std::string>();
+  return state;
 }
 
 codegen::SegmentRule ParseRule(const std::string& rule) {

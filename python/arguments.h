@@ -18,10 +18,20 @@
 #include "workbench/motion_points.h"
 #include "workbench/motion_record.h"
 #include "workbench/move.h"
+#include "workbench/plot/report_figure.h"
 
 namespace contour::python {
 
 namespace py = pybind11;
+
+// A motion as pickle keeps it, the argument that unpickling hands back: the setup's name, the
+// setup itself as the JSON of a setup file (empty for a built-in setup, which is loaded by its
+// name), and the motion's parameter text.
+struct MotionState {
+  std::string setupName;
+  std::string setupJson;
+  std::string text;
+};
 
 // A one-dimensional float64 array, converted from whatever NumPy converts.
 using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
@@ -32,18 +42,33 @@ using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 // Returns the contouring type a name (in any case) or an index stands for, or raises ValueError.
 [[nodiscard]] int ParseType(const py::object& type);
 
-// Takes an array-like of numbers as a one-dimensional float64 array, or raises ValueError that
-// names the argument.
+// Takes an array-like of numbers (floats, whole numbers) as a one-dimensional float64 array.
+// Raises TypeError that names the argument for values that are not numbers (strings, objects,
+// complex numbers, datetimes, truth values), ValueError for another shape.
 [[nodiscard]] Array OneDimensional(const py::object& values, const char* name);
+
+// Returns a path given as str or any os.PathLike (bytes too) as the file system takes it, or
+// raises TypeError that names the argument.
+[[nodiscard]] std::string PathArgument(const py::object& path, const char* name);
+
+// Returns a setup given as the name of a built-in setup or a file's path (str), or as any
+// os.PathLike, which always names a file.
+[[nodiscard]] std::string SetupArgument(const py::object& setup);
+
+// Raises the OSError of the system's error number for path, as open() does: FileNotFoundError,
+// PermissionError, IsADirectoryError and the others by their number.
+[[noreturn]] void RaiseOSError(int error, const std::string& path);
 
 // Copies a list of doubles into a new NumPy array.
 [[nodiscard]] py::array_t<double> ToArray(const std::vector<double>& values);
 
-// Loads a setup for a new record, turning a setup that cannot be read into ValueError.
+// Loads a setup for a new record: a setup file that cannot be opened raises its OSError
+// (FileNotFoundError for one that is not there), any other setup that cannot be read ValueError.
 [[nodiscard]] std::unique_ptr<workbench::MotionRecord> NewRecord(const std::string& setup);
 
-// Reads a whole file as the host program does, letting other Python threads run meanwhile;
-// raises ValueError when it cannot be read.
+// Reads a whole file as the host program does, letting other Python threads run meanwhile; a
+// file that cannot be opened or read raises its OSError (FileNotFoundError for one that is not
+// there), one too large ValueError with the host program's message.
 [[nodiscard]] std::string ReadFile(const std::string& path);
 
 // Sets the record's event from a dict of its settings, read as the event's entries of the
@@ -52,13 +77,20 @@ using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 void ApplyEvent(workbench::MotionRecord& record, const std::optional<py::dict>& event);
 
 // Returns the import's options from the arguments of Motion.from_csv, or raises ValueError.
-[[nodiscard]] workbench::ImportOptions CsvImportOptions(const py::object& type,
-                                                        const std::optional<std::string>& timeUnit,
-                                                        const std::optional<std::string>& refUnit,
-                                                        std::pair<long long, long long> columns,
-                                                        const std::string& delimiter,
-                                                        bool decimalComma, bool skipBad,
-                                                        bool relative, int startPoint, int execute);
+[[nodiscard]] workbench::ImportOptions CsvImportOptions(
+    const py::object& type, const std::optional<std::string>& timeUnit,
+    const std::optional<std::string>& refUnit,
+    const std::optional<std::pair<long long, long long>>& columns, const std::string& delimiter,
+    bool decimalComma, bool skipBad, bool relative, int startPoint, int execute);
+
+// Returns the format of a picture: the one named (png, svg or pdf, in any case), else the one
+// that path's name ends in, else PNG; raises ValueError for another.
+[[nodiscard]] workbench::FigureFormat PictureFormat(const std::optional<std::string>& format,
+                                                    const std::string& path);
+
+// Returns the state of a motion that its pickle holds: (1, setup name, setup JSON or None,
+// parameter text). Raises ValueError for another.
+[[nodiscard]] MotionState SavedState(const py::tuple& saved);
 
 // The limits as Python gives them: None, a number in the reference's unit per second to the power
 // of the limit's order, or a str with a unit.

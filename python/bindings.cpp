@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "contour_version.h"
 #include "framework/excerpt.h"
 #include "python/arguments.h"
 #include "python/motion.h"
@@ -20,6 +21,8 @@ PYBIND11_MODULE(_contouring, module) {
   using contour::python::Motion;
   using Verification = contour::workbench::VerifyReport;
   module.doc() = "Contouring motions checked, translated to drive code and verified.";
+  // The one version of the project, which contour --version prints too.
+  module.attr("__version__") = CONTOUR_VERSION;
 
   // A point or a segment over a limit, as check and verify list them.
   const py::object fault = py::module_::import("collections")
@@ -38,31 +41,35 @@ PYBIND11_MODULE(_contouring, module) {
            py::arg("time_unit") = py::none(), py::arg("ref_unit") = py::none(),
            py::arg("setup") = "default", py::arg("start_point") = 0, py::arg("execute") = 0,
            py::arg("event") = py::none(),
-           "Makes a motion from two arrays of the same length (float64, or anything NumPy "
-           "converts to it). type is position, speed, torque or voltage; the units are units of "
-           "the setup's variables (None for their defaults); setup is a built-in name or a file "
-           "path. With execute=1 the motion waits for an event: event is a dict of its settings "
+           "Makes a motion from two arrays of the same length (float64, or any numbers NumPy "
+           "converts to it; strings, objects, complex numbers, datetimes and truth values raise "
+           "TypeError). type is position, speed, torque or voltage; the units are units of the "
+           "setup's variables (None for their defaults); setup is a built-in name or a file "
+           "path (str or os.PathLike). With execute=1 the motion waits for an event: event is a "
+           "dict of its settings "
            "(type delay, input or position, or 0 to 2; delay in time units; input 0 to 15 and "
            "level 0 or 1; position and direction 0 or 1), read as the parameter text's Event "
            "entries are; without it the event is a delay of 1000 time units. Raises ValueError "
            "with the reading's message for a bad value.")
       .def_static("read", &Motion::Read, py::arg("path"), py::arg("setup") = "default",
-                  "Reads a motion file's parameter text. Raises ValueError when the file cannot "
-                  "be read or its text is refused.")
+                  "Reads a motion file's parameter text; path is a str or an os.PathLike. Raises "
+                  "FileNotFoundError (or another OSError) when the file cannot be read, "
+                  "ValueError when its text is refused.")
       .def_static("from_text", &Motion::FromText, py::arg("text"), py::arg("setup") = "default",
                   "Reads a motion from parameter text. Raises ValueError when it is refused.")
       .def_static("from_csv", &Motion::FromCsv, py::arg("path"), py::arg("type"),
                   py::arg("time_unit") = py::none(), py::arg("ref_unit") = py::none(),
-                  py::arg("columns") = std::pair<long long, long long>(1, 2),
-                  py::arg("delimiter") = "auto", py::arg("decimal_comma") = false,
-                  py::arg("skip_bad") = false, py::arg("relative") = false,
-                  py::arg("start_point") = 0, py::arg("execute") = 0, py::arg("setup") = "default",
-                  py::arg("event") = py::none(),
+                  py::arg("columns") = py::none(), py::arg("delimiter") = "auto",
+                  py::arg("decimal_comma") = false, py::arg("skip_bad") = false,
+                  py::arg("relative") = false, py::arg("start_point") = 0, py::arg("execute") = 0,
+                  py::arg("setup") = "default", py::arg("event") = py::none(),
                   "Imports a CSV file of (time, reference) samples as contour import does: the "
-                  "columns counted from 1, the delimiter , ; tab space or auto, each value "
-                  "rounded by the editor's rule; event as for Motion(). Raises ValueError with "
-                  "every refusal, each "
-                  "naming the file and its line.")
+                  "columns counted from 1 (by default 1 and 2, after a row index as pandas "
+                  "writes one), the units by default those a header such as \"time [s]\" names, "
+                  "the delimiter , ; tab space or auto, each value rounded by the editor's rule; "
+                  "event as for Motion(). Raises FileNotFoundError (or another OSError) when the "
+                  "file cannot be read, ValueError with every refusal, each naming the file and "
+                  "its line.")
       .def(
           "simplify",
           [](const Motion& motion, const std::optional<double>& tolerance,
@@ -91,8 +98,51 @@ PYBIND11_MODULE(_contouring, module) {
            "or fewer than 2 points left.")
       .def("text", &Motion::Text, "Returns the motion's parameter text, as contour writes it.")
       .def("write", &Motion::Write, py::arg("path"),
-           "Writes the parameter text to path, whole or not at all. Raises ValueError when it "
-           "cannot be written.")
+           "Writes the parameter text to path (a str or an os.PathLike), whole or not at all. "
+           "Raises ValueError when it cannot be written.")
+      .def("plot", &Motion::Plot, py::arg("path") = py::none(), py::kw_only(),
+           py::arg("code") = py::none(), py::arg("rule") = "default",
+           py::arg("format") = py::none(), py::arg("size") = std::pair<int, int>(1200, 800),
+           py::arg("title") = "motion",
+           "Draws the report figure of contour plot: the points and the replayed reference over "
+           "the commanded speed or slope. The code is the one translate makes with rule, or the "
+           "code given. Without path, returns the picture's bytes (format png, svg or pdf, png "
+           "by default); with a path, writes it whole or not at all, in the format its name "
+           "ends in. size is the width and height, each from 200 to 8000. Raises MotionError "
+           "for a motion without code of its own, ValueError for code that is refused, "
+           "RuntimeError when the drawing library (package contour-qt) cannot be loaded.")
+      .def(
+          "_repr_png_", [](const Motion& m) { return contour::python::NotebookPicture(m, false); },
+          "The figure as a PNG picture for a notebook, or None when it cannot be drawn.")
+      .def(
+          "_repr_svg_", [](const Motion& m) { return contour::python::NotebookPicture(m, true); },
+          "The figure as an SVG picture for a notebook, or None when it cannot be drawn.")
+      .def(
+          "__eq__", [](const Motion& a, const Motion& b) { return a.Equals(b); }, py::is_operator(),
+          "True when both motions hold the same setup, under the same name, and the same "
+          "parameter text, every value to the last bit.")
+      .def(
+          "__copy__", [](const Motion& m) { return Motion(m); },
+          "A motion that holds the same; motions do not change, so it shares what it holds.")
+      .def(
+          "__deepcopy__", [](const Motion& m, const py::dict&) { return m.Copy(); },
+          py::arg("memo"), "A motion that holds the same, its setup too, and shares nothing.")
+      .def(
+          "__reduce__",
+          [](const py::object& self) {
+            // A function of the package, named by its module and name as pickle keeps every
+            // function, remakes the motion, so that every protocol, the oldest too, can.
+            const contour::python::MotionState state = self.cast<const Motion&>().State();
+            return py::make_tuple(
+                py::module_::import("contouring").attr("_motion_from_state"),
+                py::make_tuple(py::make_tuple(1, state.setupName,
+                                              state.setupJson.empty()
+                                                  ? py::object(py::none())
+                                                  : py::object(py::str(state.setupJson)),
+                                              state.text)));
+          },
+          "What pickle keeps of the motion: its setup (a setup file's contents too) and its "
+          "parameter text.")
       .def("translate", &Motion::Translate, py::arg("rule") = "default",
            "Returns the drive code of the motion with the segment rule default or two-rate. "
            "Raises MotionError, with the index of the point at fault in .point, when the points "
@@ -215,6 +265,10 @@ PYBIND11_MODULE(_contouring, module) {
                std::to_string(v.reached) + " of " + std::to_string(v.points) + " points reached>";
       });
 
+  module.def(
+      "_motion_from_saved",
+      [](const py::tuple& saved) { return Motion::FromState(contour::python::SavedState(saved)); },
+      py::arg("state"), "Remakes a pickled motion from what Motion.__reduce__ keeps of it.");
   module.def(
       "verify",
       [](const Motion& motion, const std::optional<std::string>& code,

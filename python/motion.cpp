@@ -1,23 +1,81 @@
-// The Python module's Motion and the tools that work on it, each one call into the workbench.
+// The Python module's Motion and the tools that work on it, each one call into the workbench
+// with the interpreter's lock released.
 #include "python/motion.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include "framework/atomic_file.h"
+#include "host/setup.h"
 #include "python/arguments.h"
 #include "workbench/decode.h"
 #include "workbench/motion_points.h"
 #include "workbench/move.h"
+#include "workbench/fault_text.h"
+#include "workbench/plot/drawing_library.h"
+#include "workbench/plot/figure_builder.h"
 #include "workbench/record_code.h"
 #include "workbench/record_points.h"
 #include "workbench/record_repair.h"
+#include "workbench/replay.h"
 #include "workbench/simplify_record.h"
+#include "workbench/type_names.h"
 
 namespace contour::python {
+
+namespace {
+
+// Returns the parameter text of a record.
+std::string TextOf(workbench::MotionRecord& record) {
+  CString text;
+  record.data.WriteParameters(text);
+  return std::move(text.Str());
+}
+
+// Returns the file of the drawing library: the first of the folders that the build names,
+// relative to this extension's own folder, that holds it; else the first, for the message.
+std::string DrawingLibraryPath() {
+  Dl_info info{};
+  std::string folder = ".";
+  if (dladdr(reinterpret_cast<void*>(&DrawingLibraryPath), &info) != 0 &&
+      info.dli_fname != nullptr) {
+    const std::string self = info.dli_fname;
+    folder = self.substr(0, self.rfind('/') == std::string::npos ? 0 : self.rfind('/'));
+  }
+  const std::string folders = CONTOUR_PYTHON_LIBRARY_FOLDERS;
+  std::string first;
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string path =
+        folder + "/" + folders.substr(start, end - start) + "/" + CONTOUR_PLOT_LIBRARY_FILE;
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) {
+      return path;
+    }
+    if (first.empty()) {
+      first = path;
+    }
+    start = end + 1;
+  }
+  return first;
+}
+
+// What a picture's making ran into, raised once the interpreter's lock is held again.
+struct PictureFailure {
+  std::string motionError;
+  std::size_t point = 0;
+  std::string valueError;
+  std::string runtimeError;
+};
+
+}  // namespace
 
 Motion::Motion(std::unique_ptr<workbench::MotionRecord> record) : m_pRecord(std::move(record)) {}
 
 Motion Motion::FromArrays(const py::object& type, const py::object& times, const py::object& refs,
                           const std::optional<std::string>& timeUnit,
-                          const std::optional<std::string>& refUnit, const std::string& setup,
+                          const std::optional<std::string>& refUnit, const py::object& setup,
                           int startPoint, int execute, const std::optional<py::dict>& event) {
   workbench::PointArrays points;
   points.type = ParseType(type);
@@ -31,8 +89,13 @@ Motion Motion::FromArrays(const py::object& type, const py::object& times, const
   points.referenceUnit = refUnit.value_or("");
   points.startPoint = startPoint;
   points.execute = execute;
-  auto record = NewRecord(setup);
-  const std::string error = workbench::FillFromArrays(*record, points);
+  auto record = NewRecord(SetupArgument(setup));
+  std::string error;
+  {
+    // The arrays stay alive, held above, while their values are copied.
+    const py::gil_scoped_release release;
+    error = workbench::FillFromArrays(*record, points);
+  }
   if (!error.empty()) {
     throw py::value_error(error);
   }
@@ -40,46 +103,55 @@ Motion Motion::FromArrays(const py::object& type, const py::object& times, const
   return Motion(std::move(record));
 }
 
-Motion Motion::FromText(std::string text, const std::string& setup) {
-  auto record = NewRecord(setup);
-  const std::string error = workbench::FillFromText(*record, std::move(text));
+Motion Motion::FromText(std::string text, const py::object& setup) {
+  auto record = NewRecord(SetupArgument(setup));
+  std::string error;
+  {
+    const py::gil_scoped_release release;
+    error = workbench::FillFromText(*record, std::move(text));
+  }
   if (!error.empty()) {
     throw py::value_error(error);
   }
   return Motion(std::move(record));
 }
 
-Motion Motion::Read(const std::string& path, const std::string& setup) {
-  return FromText(ReadFile(path), setup);
+Motion Motion::Read(const py::object& path, const py::object& setup) {
+  return FromText(ReadFile(PathArgument(path, "path")), setup);
 }
 
-Motion Motion::FromCsv(const std::string& path, const py::object& type,
+Motion Motion::FromCsv(const py::object& path, const py::object& type,
                        const std::optional<std::string>& timeUnit,
                        const std::optional<std::string>& refUnit,
-                       std::pair<long long, long long> columns, const std::string& delimiter,
-                       bool decimalComma, bool skipBad, bool relative, int startPoint, int execute,
-                       const std::string& setup, const std::optional<py::dict>& event) {
+                       const std::optional<std::pair<long long, long long>>& columns,
+                       const std::string& delimiter, bool decimalComma, bool skipBad, bool relative,
+                       int startPoint, int execute, const py::object& setup,
+                       const std::optional<py::dict>& event) {
+  const std::string file = PathArgument(path, "path");
   const workbench::ImportOptions options =
       CsvImportOptions(type, timeUnit, refUnit, columns, delimiter, decimalComma, skipBad, relative,
                        startPoint, execute);
-  auto record = NewRecord(setup);
-  const std::string text = ReadFile(path);
+  auto record = NewRecord(SetupArgument(setup));
+  const std::string text = ReadFile(file);
   workbench::ImportResult result;
+  std::string refused;
   {
     const py::gil_scoped_release release;
     result = workbench::ImportCsv(record->setup, text, options);
+    if (result.ok()) {
+      refused = workbench::FillFromText(*record, result.parameters);
+    }
   }
   if (!result.ok()) {
     // The refusals as the command line lists them, each with the file's name and its line.
     std::string message;
     for (const workbench::ImportMessage& fault : result.faults) {
       message += message.empty() ? "" : "\n";
-      message += fault.line == 0 ? path : path + ":" + std::to_string(fault.line);
+      message += fault.line == 0 ? file : file + ":" + std::to_string(fault.line);
       message += ": " + fault.text;
     }
     throw py::value_error(message);
   }
-  const std::string refused = workbench::FillFromText(*record, result.parameters);
   if (!refused.empty()) {
     throw py::value_error(refused);
   }
@@ -87,9 +159,32 @@ Motion Motion::FromCsv(const std::string& path, const py::object& type,
   return Motion(std::move(record));
 }
 
-Motion Motion::Decode(const std::string& code, const std::string& rule, const std::string& setup) {
+Motion Motion::FromState(const MotionState& state) {
+  std::unique_ptr<workbench::MotionRecord> record;
+  if (state.setupJson.empty()) {
+    record = NewRecord(state.setupName);
+  } else {
+    try {
+      record = std::make_unique<workbench::MotionRecord>(
+          state.setupName, CQX_Setup::FromJson(state.setupJson, state.setupName));
+    } catch (const CSetupError& error) {
+      throw py::value_error(error.what());
+    }
+  }
+  std::string error;
+  {
+    const py::gil_scoped_release release;
+    error = workbench::FillFromText(*record, state.text);
+  }
+  if (!error.empty()) {
+    throw py::value_error(error);
+  }
+  return Motion(std::move(record));
+}
+
+Motion Motion::Decode(const std::string& code, const std::string& rule, const py::object& setup) {
   const codegen::SegmentRule chosen = ParseRule(rule);
-  auto record = NewRecord(setup);
+  auto record = NewRecord(SetupArgument(setup));
   workbench::DecodeReport report;
   {
     const py::gil_scoped_release release;
@@ -154,10 +249,11 @@ Motion Motion::Simplify(const std::optional<double>& tolerance,
   if (tolerance && *tolerance < 0.0) {
     throw py::value_error("the tolerance is not 0 or more");
   }
-  auto kept = workbench::CopyRecord(*m_pRecord);
+  std::unique_ptr<workbench::MotionRecord> kept;
   workbench::SimplifyReport report;
   {
     const py::gil_scoped_release release;
+    kept = workbench::CopyRecord(*m_pRecord);
     report = workbench::SimplifyRecord(kept->data, request);
   }
   if (!report.checkError.empty()) {
@@ -202,10 +298,11 @@ std::pair<std::string, workbench::CompressReport> Motion::Compress(
 }
 
 Motion Motion::Repair() const {
-  auto repaired = workbench::CopyRecord(*m_pRecord);
+  std::unique_ptr<workbench::MotionRecord> repaired;
   workbench::RecordRepair repair;
   {
     const py::gil_scoped_release release;
+    repaired = workbench::CopyRecord(*m_pRecord);
     repair = workbench::RepairRecord(repaired->data);
   }
   if (!repair.ok()) {
@@ -214,18 +311,22 @@ Motion Motion::Repair() const {
   return Motion(std::move(repaired));
 }
 
-std::string Motion::Text() const {
-  CString text;
-  m_pRecord->data.WriteParameters(text);
-  return std::move(text.Str());
+Motion Motion::Copy() const {
+  const py::gil_scoped_release release;
+  return Motion(workbench::CopyRecord(*m_pRecord));
 }
 
-void Motion::Write(const std::string& path) const {
-  const std::string text = Text();
+std::string Motion::Text() const {
+  const py::gil_scoped_release release;
+  return TextOf(*m_pRecord);
+}
+
+void Motion::Write(const py::object& path) const {
+  const std::string file = PathArgument(path, "path");
   std::string error;
   {
     const py::gil_scoped_release release;
-    error = WriteFileAtomically(path, text);
+    error = WriteFileAtomically(file, TextOf(*m_pRecord));
   }
   if (!error.empty()) {
     throw py::value_error(error);
@@ -240,6 +341,11 @@ std::string Motion::Translate(const std::string& rule) const {
   {
     const py::gil_scoped_release release;
     message = workbench::TranslateRecord(m_pRecord->data, chosen, index, code);
+    if (!message.empty()) {
+      // After the module's message, the point at fault as contour check names it, as contour
+      // translate writes it.
+      message += "\n" + workbench::FirstPointFault(workbench::CheckLoaded(Load(true)));
+    }
   }
   if (!message.empty()) {
     RaiseMotionError(message, static_cast<std::size_t>(index));
@@ -258,6 +364,106 @@ workbench::CheckReport Motion::Check(const LimitArguments& limits) const {
   const py::gil_scoped_release release;
   workbench::JudgeCheckLimits(report, workbench::SecondsPerUnit(setup), parsed);
   return report;
+}
+
+MotionState Motion::State() const {
+  const py::gil_scoped_release release;
+  MotionState state;
+  state.setupName = m_pRecord->setupName;
+  if (CQX_Setup::NamesFile(state.setupName)) {
+    state.setupJson = m_pRecord->setup.ToJson();
+  }
+  state.text = TextOf(*m_pRecord);
+  return state;
+}
+
+bool Motion::Equals(const Motion& other) const {
+  if (m_pRecord == other.m_pRecord) {
+    return true;
+  }
+  const py::gil_scoped_release release;
+  return m_pRecord->setupName == other.m_pRecord->setupName &&
+         m_pRecord->setup.ToJson() == other.m_pRecord->setup.ToJson() &&
+         TextOf(*m_pRecord) == TextOf(*other.m_pRecord);
+}
+
+std::string Motion::Picture(const std::optional<std::string>& code, const std::string& rule,
+                            workbench::FigureFormat format, int width, int height,
+                            const std::string& title) const {
+  const codegen::SegmentRule chosen = ParseRule(rule);
+  if (width < workbench::kMinFigureSide || width > workbench::kMaxFigureSide ||
+      height < workbench::kMinFigureSide || height > workbench::kMaxFigureSide) {
+    throw py::value_error("size (" + std::to_string(width) + ", " + std::to_string(height) +
+                          ") is not a width and height each from " +
+                          std::to_string(workbench::kMinFigureSide) + " to " +
+                          std::to_string(workbench::kMaxFigureSide));
+  }
+  PictureFailure failure;
+  std::string bytes;
+  {
+    const py::gil_scoped_release release;
+    std::string text;
+    if (code) {
+      text = *code;
+    } else {
+      int index = 0;
+      failure.motionError = workbench::TranslateRecord(m_pRecord->data, chosen, index, text);
+      failure.point = static_cast<std::size_t>(index);
+      if (!failure.motionError.empty()) {
+        failure.motionError +=
+            "\n" + workbench::FirstPointFault(workbench::CheckLoaded(Load(true)));
+      }
+    }
+    if (failure.motionError.empty()) {
+      const workbench::LoadedMotion loaded = Load(true);
+      const workbench::ReplayResult replayed = workbench::ReplayCode(text);
+      if (!replayed.ok()) {
+        failure.valueError = "line " + std::to_string(replayed.line) + ": " + replayed.error;
+      } else {
+        failure.valueError = workbench::ModeMismatch(replayed.replay.mode, loaded.points.type);
+      }
+      if (failure.valueError.empty()) {
+        const workbench::ReportFigure figure = workbench::BuildReportFigure(
+            workbench::ReplayedFigureSource(loaded.points, replayed.replay, title), width, height,
+            format);
+        workbench::DrawingLibrary library;
+        failure.runtimeError = library.Open(DrawingLibraryPath());
+        if (failure.runtimeError.empty()) {
+          failure.runtimeError = library.Render(figure, bytes);
+        }
+      }
+    }
+  }
+  if (!failure.motionError.empty()) {
+    RaiseMotionError(failure.motionError, failure.point);
+  }
+  if (!failure.valueError.empty()) {
+    throw py::value_error(failure.valueError);
+  }
+  if (!failure.runtimeError.empty()) {
+    throw std::runtime_error(failure.runtimeError);
+  }
+  return bytes;
+}
+
+py::object Motion::Plot(const py::object& path, const std::optional<std::string>& code,
+                        const std::string& rule, const std::optional<std::string>& format,
+                        std::pair<int, int> size, const std::string& title) const {
+  const std::string file = path.is_none() ? std::string() : PathArgument(path, "path");
+  const workbench::FigureFormat chosen = PictureFormat(format, file);
+  const std::string bytes = Picture(code, rule, chosen, size.first, size.second, title);
+  if (file.empty()) {
+    return py::bytes(bytes);
+  }
+  std::string error;
+  {
+    const py::gil_scoped_release release;
+    error = WriteFileAtomically(file, bytes);
+  }
+  if (!error.empty()) {
+    throw py::value_error(error);
+  }
+  return py::none();
 }
 
 workbench::LoadedMotion Motion::Load(bool keepValues) const {

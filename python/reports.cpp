@@ -139,6 +139,26 @@ workbench::VerifyReport VerifyMotion(const Motion& motion, const std::optional<s
   return report;
 }
 
+py::object NotebookPicture(const Motion& motion, bool svg) {
+  constexpr int kWidth = 900;
+  constexpr int kHeight = 600;
+  std::string picture;
+  try {
+    picture = motion.Picture(std::nullopt, "default",
+                             svg ? workbench::FigureFormat::Svg : workbench::FigureFormat::Png,
+                             kWidth, kHeight, "motion");
+  } catch (const py::error_already_set&) {
+    // The motion's point check refused it; the error is given up with the exception.
+    return py::none();
+  } catch (const std::runtime_error&) {
+    return py::none();
+  }
+  if (svg) {
+    return py::str(picture);
+  }
+  return py::bytes(picture);
+}
+
 py::dict CompressDict(const workbench::CompressReport& report) {
   py::dict deviation;
   deviation["value"] = report.maxDeviation;
@@ -199,11 +219,9 @@ py::dict CompareMotion(const Motion& motion, const py::object& times, const py::
     if (!replayed.ok()) {
       RaiseRefusal(replayed);
     }
-    const int mode = workbench::ContouringTypeOfMode(replayed.replay.mode);
-    if (mode != motion.Type()) {
-      throw py::value_error(std::string("the code drives ") + workbench::ContouringTypeName(mode) +
-                            " contouring, the motion is " +
-                            workbench::ContouringTypeName(motion.Type()));
+    const std::string mismatch = workbench::ModeMismatch(replayed.replay.mode, motion.Type());
+    if (!mismatch.empty()) {
+      throw py::value_error(mismatch);
     }
     const workbench::TraceReading reading = workbench::TraceOfSamples(
         *motion.Data().m_pSetup, motion.Type(), timeArray.data(), valueArray.data(),
@@ -248,9 +266,13 @@ py::tuple ReplayArrays(const std::string& code, const Motion& motion) {
   py::array_t<double> references(count);
   double* t = times.mutable_data();
   double* r = references.mutable_data();
-  for (py::ssize_t k = 0; k < count; ++k) {
-    t[k] = rows[static_cast<std::size_t>(k)].time;
-    r[k] = rows[static_cast<std::size_t>(k)].reference;
+  {
+    // The arrays are filled while other threads run; they are not seen by any until returned.
+    const py::gil_scoped_release release;
+    for (py::ssize_t k = 0; k < count; ++k) {
+      t[k] = rows[static_cast<std::size_t>(k)].time;
+      r[k] = rows[static_cast<std::size_t>(k)].reference;
+    }
   }
   return py::make_tuple(times, references);
 }

@@ -51,6 +51,11 @@ namespace py = pybind11;
 [[nodiscard]] py::tuple CompressMotion(const Motion& motion, const std::optional<double>& tolerance,
                                        const std::optional<long long>& maxLines);
 
+// Returns the motion's figure for a notebook as contour plot draws it, 900 by 600: PNG bytes, or
+// SVG text when svg is set; None when it cannot be drawn (a motion without code of its own, or
+// no drawing library), as a notebook then shows the motion's text instead.
+[[nodiscard]] py::object NotebookPicture(const Motion& motion, bool svg);
+
 // Compares a measured trace (times and values in the units named, None for the defaults) with
 // the exact replay of code (by default the code translate makes for the motion with the rule) at
 // the lag given or, for "auto", the lag of least RMS error in -1000..1000; returns the report as

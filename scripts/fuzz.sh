@@ -3,11 +3,12 @@
 # each for FUZZ_SECONDS seconds (default 60), all at once, starting from its seed corpus in
 # fuzz/corpus/. Any finding fails the run and is printed; once fixed, its input joins the corpus.
 # Setup files are fuzzed with inputs up to 256 KiB, so that deep nesting and long values fit.
+# JOBS=N builds them on N processes (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)" >/dev/null
+cmake --build --preset fuzz -j"${JOBS:-$(nproc)}" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 targets=(translate import_line import_file setup scenario verify replay import_csv simplify repair setup_motion)

@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   pybind11-dev python3-dev python3-numpy
+  python3-pybind11 python3-setuptools python3-wheel python3-build python3-venv python3-pip pkg-config
+  debhelper dh-python lintian man-db
   qt6-base-dev qt6-svg-dev libqcustomplot-dev libgl-dev fonts-dejavu-core
   clang libclang-rt-14-dev clang-format git
 )

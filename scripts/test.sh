@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Every test on a fresh machine: installs what is missing, checks the formatting and the includes
-# (scripts/check-layers.sh), builds, and runs the whole suite in the default build, in the
-# Release build (with warnings as errors) and under the Address and UndefinedBehavior sanitizers,
-# then runs each fuzz target for a bounded time (FUZZ_SECONDS, default 60; 0 skips fuzzing).
+# (scripts/check-layers.sh), builds, and runs the whole suite in the default build (with the
+# builds from a clean copy: the Debian packages, pip and the wheel), in the Release build (with
+# warnings as errors) and under the Address and UndefinedBehavior sanitizers, then runs each fuzz
+# target for a bounded time (FUZZ_SECONDS, default 60; 0 skips fuzzing). JOBS=N builds and tests
+# on N processes (default: every core); the builds and the tests that build take it too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+export JOBS=$jobs
 
 bash scripts/check-format.sh
 bash scripts/check-layers.sh

@@ -64,9 +64,17 @@ CheckReport CheckMotion(CQX_Setup& setup, std::string_view parameterText) {
 CheckReport CheckLoaded(LoadedMotion loaded) {
   CheckReport report;
   if (!loaded.readError.empty()) {
-    CheckFault fault;
-    fault.message = loaded.readError;
-    report.faults.push_back(fault);
+    // A fault a refusal of the reading, with the lines that say which rule it breaks.
+    for (const std::string& message : loaded.readFaults) {
+      CheckFault fault;
+      fault.message = message;
+      report.faults.push_back(fault);
+    }
+    if (report.faults.empty()) {
+      CheckFault fault;
+      fault.message = loaded.readError;
+      report.faults.push_back(fault);
+    }
     return report;
   }
   report.motion = std::move(loaded.points);

@@ -7,6 +7,7 @@
 #include "framework/fixed_text.h"
 #include "model/fixed_point.h"
 #include "model/segment_check.h"
+#include "workbench/reading_detail.h"
 
 namespace contour::workbench {
 
@@ -31,7 +32,8 @@ std::string DescribeFault(const CheckReport& report, const CheckFault& fault) {
     return fault.message;
   }
   if (fault.kind == CheckFaultKind::kCount) {
-    return fault.message + " (" + std::to_string(report.points) + " points)";
+    return fault.message + " (" + std::to_string(report.points) +
+           (report.points == 1 ? " point)" : " points)");
   }
   const std::string at = " at " + Readable(fault.time) + ' ' + m.timeUnit + " (reference " +
                          Readable(fault.reference) + ' ' + m.referenceUnit + ")";
@@ -52,6 +54,49 @@ std::string DescribeFault(const CheckReport& report, const CheckFault& fault) {
          Readable(perUnit / m.referenceToIU * m.timeToIU) + ' ' + m.referenceUnit + '/' +
          m.timeUnit + ") over " + Units(fault.units) + at + "; the limit is " + limit +
          " IU per unit";
+}
+
+std::string FaultLine(const CheckReport& report, const CheckFault& fault) {
+  std::string head;
+  if (fault.hasPoint) {
+    head += "point " + std::to_string(fault.point) + ": ";
+  }
+  head += FaultKindName(fault.kind);
+  head += ": ";
+  // A refusal of the reading may say on further lines which rule it breaks; each gets the head.
+  std::string line = head;
+  for (const char c : DescribeFault(report, fault)) {
+    line += c;
+    if (c == '\n') {
+      line += head;
+    }
+  }
+  return line;
+}
+
+std::string FirstPointFault(const CheckReport& report) {
+  for (const CheckFault& fault : report.faults) {
+    if (fault.hasPoint) {
+      return FaultLine(report, fault);
+    }
+  }
+  return "";
+}
+
+std::string ExplainRefusal(CQX_Setup& setup, const CString& text, std::string_view message) {
+  const CheckReport report = CheckMotion(setup, text.View());
+  if (!report.faults.empty() && !report.faults.front().hasPoint) {
+    return ExplainReading(setup, text, message);
+  }
+  std::string out(message);
+  const std::string line = FirstPointFault(report);
+  if (line.empty()) {
+    return out;
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
+    out.pop_back();
+  }
+  return out + "\r\n" + line + "\r\n";
 }
 
 }  // namespace contour::workbench

@@ -1,7 +1,9 @@
 // The import of a CSV file into the parameter text of a contouring motion.
 #include "workbench/import.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "framework/excerpt.h"
 #include "framework/fixed_text.h"
@@ -11,6 +13,7 @@
 #include "model/clamp_and_round.h"
 #include "model/contouring_type.h"
 #include "model/internal_data.h"
+#include "workbench/header_unit.h"
 
 namespace contour::workbench {
 
@@ -71,6 +74,53 @@ bool RoundWithinLimits(const Limits& limits, const char* what, double& value, do
   return true;
 }
 
+// Returns whether a header's field marks its column as a row index, as pandas writes one: a
+// column without a name, or with the name pandas gives such a column when it reads it back.
+bool IsRowIndexName(const std::string& field) {
+  return field.empty() || field == "Unnamed: 0";
+}
+
+// Says what marks a column as a row index, for a message.
+std::string RowIndexMark(const std::string& field) {
+  return field.empty() ? "it has no name in the header" : "the header names it \"" + field + "\"";
+}
+
+// Takes the unit of parameter's values from the header's field of its column where no unit was
+// given: true with fromHeader set when the field names a unit of the variable (HeaderUnit);
+// false with a fault when its brackets hold another. A given unit that differs from the
+// header's is used, with a warning.
+bool TakeHeaderUnit(CQX_ArrayParameter& parameter, const std::vector<std::string>& header,
+                    std::size_t column, const std::string& given, const char* what,
+                    const char* option, bool& fromHeader, ImportResult& result) {
+  if (column >= header.size()) {
+    return true;
+  }
+  const std::string known = HeaderUnit(header[column], UnitNames(parameter.GetVariable()));
+  const std::string unit = known.empty() ? BracketedUnit(header[column]) : known;
+  if (unit.empty()) {
+    return true;
+  }
+  const std::string where =
+      " in column " + std::to_string(column + 1) + " (\"" + Excerpt(header[column]) + "\")";
+  if (!given.empty()) {
+    if (unit != given) {
+      result.warnings.push_back({0, "the header gives the " + std::string(what) + " unit \"" +
+                                        Excerpt(unit) + "\"" + where + "; " + option + " " + given +
+                                        " is used"});
+    }
+    return true;
+  }
+  if (known.empty()) {
+    result.faults.push_back({0, "the header gives the " + std::string(what) + " unit \"" +
+                                    Excerpt(unit) + "\"" + where + ", which is not one of " +
+                                    parameter.GetVariable().UnitList() + "; give " + option});
+    return false;
+  }
+  parameter.SetUnitOfValues(parameter.GetVariable().FindUnit(known));
+  fromHeader = true;
+  return true;
+}
+
 }  // namespace
 
 ImportResult ImportCsv(CQX_Setup& setup, std::string_view text, const ImportOptions& options) {
@@ -96,10 +146,8 @@ ImportResult ImportCsv(CQX_Setup& setup, std::string_view text, const ImportOpti
       !SelectUnit(references, options.referenceUnit, "reference", result.faults)) {
     return result;
   }
-  result.timeUnit = times.GetSelectedUnit().Str();
-  result.referenceUnit = references.GetSelectedUnit().Str();
 
-  const CsvTable table = ReadCsv(text, options.csv);
+  CsvTable table = ReadCsv(text, options.csv);
   result.dialect = table.dialect;
   result.linesRead = table.linesRead;
   result.headerLines = table.headerLines;
@@ -107,6 +155,51 @@ ImportResult ImportCsv(CQX_Setup& setup, std::string_view text, const ImportOpti
     result.faults.push_back({0, table.error});
     return result;
   }
+  // Spaces part the words of a header's names too, so only another delimiter parts its fields.
+  std::vector<std::string> header;
+  if (!table.header.empty() && table.dialect.delimiter != Delimiter::kSpace) {
+    header = SplitCsvFields(table.header, table.dialect.delimiter);
+  }
+  std::size_t timeColumn = options.csv.timeColumn;
+  std::size_t referenceColumn = options.csv.referenceColumn;
+  if (header.size() >= 2 && IsRowIndexName(header.front())) {
+    const std::string mark = RowIndexMark(header.front());
+    if (options.columnsGiven && (timeColumn == 0 || referenceColumn == 0)) {
+      result.faults.push_back({0, "column 1 is a row index as pandas writes one (" + mark +
+                                      "), not the " + (timeColumn == 0 ? "times" : "references") +
+                                      "; leave --columns out to skip it, or choose other columns"});
+      return result;
+    }
+    if (!options.columnsGiven) {
+      if (header.size() < 3) {
+        result.faults.push_back({0, "column 1 is a row index as pandas writes one (" + mark +
+                                        "), and only one column follows it; the file needs a "
+                                        "column of times and one of references after it"});
+        return result;
+      }
+      CsvOptions shifted = options.csv;
+      shifted.timeColumn = timeColumn = 1;
+      shifted.referenceColumn = referenceColumn = 2;
+      table = ReadCsv(text, shifted);
+      result.dialect = table.dialect;
+      result.linesRead = table.linesRead;
+      result.headerLines = table.headerLines;
+      result.indexColumn = 1;
+      if (!table.error.empty()) {
+        result.faults.push_back({0, table.error});
+        return result;
+      }
+      header = SplitCsvFields(table.header, table.dialect.delimiter);
+    }
+  }
+  if (!TakeHeaderUnit(times, header, timeColumn, options.timeUnit, "time", "--time-unit",
+                      result.timeUnitFromHeader, result) ||
+      !TakeHeaderUnit(references, header, referenceColumn, options.referenceUnit, "reference",
+                      "--ref-unit", result.referenceUnitFromHeader, result)) {
+    return result;
+  }
+  result.timeUnit = times.GetSelectedUnit().Str();
+  result.referenceUnit = references.GetSelectedUnit().Str();
   // Bad lines and points are reported in the order of the file.
   std::vector<ImportMessage> refused;
   std::size_t nextBad = 0;
@@ -134,6 +227,12 @@ ImportResult ImportCsv(CQX_Setup& setup, std::string_view text, const ImportOpti
   std::string cause;
   const Limits timeLimits(times);
   const Limits referenceLimits(references);
+  // The first sample within the limits starts the motion. The start is tested on it alone: a
+  // refusal of it is about the file, told once, and not a line that skipBad could leave out,
+  // since every later sample would then be refused as the first in its turn.
+  bool started = false;
+  double lastTime = 0;
+  std::vector<ImportMessage> startFaults;
   for (const CsvRow& row : table.rows) {
     flushBadUpTo(row.line);
     double time = row.time - timeOrigin;
@@ -144,33 +243,35 @@ ImportResult ImportCsv(CQX_Setup& setup, std::string_view text, const ImportOpti
       refused.push_back({row.line, cause});
       continue;
     }
-    if (timeValues.empty()) {
+    if (!started) {
+      started = true;
+      std::string start;
       if (time != 0) {
-        refused.push_back({row.line, "the first time is " + Number(row.time) + " " +
-                                         result.timeUnit +
-                                         ", not 0; --relative starts the motion from the first "
-                                         "sample"});
+        start = "the first time is " + Number(row.time) + " " + result.timeUnit + ", not 0";
+      } else if (relativeReference && reference != 0) {
+        start = "the first reference is " + Number(row.reference) + " " + result.referenceUnit +
+                ", not 0";
+      }
+      if (!start.empty()) {
+        startFaults.push_back({row.line, start + "; --relative starts the motion from the first "
+                                                 "sample"});
+        lastTime = time;
+        previousLine = row.line;
         continue;
       }
-      if (relativeReference && reference != 0) {
-        refused.push_back({row.line, "the first reference is " + Number(row.reference) + " " +
-                                         result.referenceUnit +
-                                         ", not 0; --relative starts the motion from the first "
-                                         "sample"});
-        continue;
-      }
-    } else if (time == timeValues.back()) {
+    } else if (time == lastTime) {
       refused.push_back({row.line, "the time " + Number(row.time) + " " + result.timeUnit +
                                        " rounds to the same unit as line " +
                                        std::to_string(previousLine)});
       continue;
-    } else if (time < timeValues.back()) {
+    } else if (time < lastTime) {
       refused.push_back({row.line, "the time " + Number(row.time) + " " + result.timeUnit +
                                        " goes back from line " + std::to_string(previousLine)});
       continue;
     }
     timeValues.push_back(time);
     referenceValues.push_back(reference);
+    lastTime = time;
     previousLine = row.line;
   }
   flushBadUpTo(table.linesRead + 1);
@@ -181,8 +282,13 @@ ImportResult ImportCsv(CQX_Setup& setup, std::string_view text, const ImportOpti
       message.text += " (line left out)";
       result.warnings.push_back(std::move(message));
     }
+    result.faults = std::move(startFaults);
   } else {
-    result.faults = std::move(refused);
+    // The refusals in the order of the file.
+    result.faults.reserve(refused.size() + startFaults.size());
+    std::merge(refused.begin(), refused.end(), startFaults.begin(), startFaults.end(),
+               std::back_inserter(result.faults),
+               [](const ImportMessage& a, const ImportMessage& b) { return a.line < b.line; });
   }
   if (options.relative && !table.rows.empty()) {
     std::string note = "--relative subtracted the first sample's time " + Number(timeOrigin) + " " +

@@ -19,6 +19,9 @@ struct ImportOptions {
   std::string timeUnit;
   std::string referenceUnit;
   CsvOptions csv;
+  // Whether the columns were chosen; without a choice, a first column that the header marks as
+  // a row index (as pandas writes one) is skipped.
+  bool columnsGiven = false;
   // Leave bad lines out with a warning instead of refusing the file.
   bool skipBad = false;
   // Start the motion from the first sample: subtract its time, and its reference where the
@@ -44,6 +47,12 @@ struct ImportResult {
   CsvDialect dialect;
   std::string timeUnit;
   std::string referenceUnit;
+  // Whether each unit was taken from the header (such as "time [s]") rather than given or the
+  // default.
+  bool timeUnitFromHeader = false;
+  bool referenceUnitFromHeader = false;
+  // The column, counted from 1, that was skipped as a row index; 0 for none.
+  std::size_t indexColumn = 0;
   std::size_t points = 0;
   std::size_t linesRead = 0;
   std::size_t headerLines = 0;
@@ -56,9 +65,14 @@ struct ImportResult {
 };
 
 // Turns CSV text into the parameter text of a contouring motion for the setup, written by the
-// module's own record. Each value passes through the clamp-and-round rule after a test against
-// its variable's limits (a value beyond them is refused, not cut); times that round to the same
-// unit or go backward are refused, as is a first point that is not the start without relative.
+// module's own record. The units not given are taken from the header where it names them
+// ("time [s]", "position (deg)", "time_s": HeaderUnit, as compare takes them), and a unit in
+// brackets that the variable lacks is refused; a first column that the header leaves without a name
+// (or names "Unnamed: 0"), as pandas writes a row index, is skipped when the columns were not
+// chosen, and refused when they choose it. Each value passes through the clamp-and-round rule
+// after a test against its variable's limits (a value beyond them is refused, not cut); times
+// that round to the same unit or go backward are refused, as is a first sample that is not the
+// start without relative, once, and under skipBad too.
 [[nodiscard]] ImportResult ImportCsv(CQX_Setup& setup, std::string_view text,
                                      const ImportOptions& options);
 

@@ -13,6 +13,7 @@
 #include "host/setup.h"
 #include "model/fixed_point.h"
 #include "model/internal_data.h"
+#include "workbench/reading_detail.h"
 #include "workbench/record_code.h"
 #include "workbench/record_points.h"
 
@@ -49,6 +50,19 @@ class Converted {
   const Convert* m_pConvert;
   int m_nAt;
 };
+
+// Returns whether a unit's factor is a whole number of 2^-16 steps: a quotient of whole steps by
+// it is then rounded once, and is the double nearest the true value.
+bool ExactFactor(double toIU) {
+  const double steps = std::ldexp(toIU, 16);
+  return std::isfinite(steps) && steps == std::floor(steps);
+}
+
+// Returns a converted value as the reports give it: as it is where every factor is exact, else
+// without the rounding noise that an inexact factor (counts per degree) leaves.
+double Reported(double quotient, bool exact) {
+  return exact ? quotient : WithoutRoundingNoise(quotient);
+}
 
 // The largest 16.16 magnitude a range bound takes: far beyond any variable, and far inside the
 // 64-bit integers, so that the conversion of a bound is always defined.
@@ -91,26 +105,45 @@ ReferenceRange RangeOf(const CQX_ArrayParameter& reference, const MotionPoints& 
 }  // namespace
 
 double MotionPoints::TimeInUnit(std::int64_t units) const {
-  return static_cast<double>(units) / timeToIU;
+  return Reported(static_cast<double>(units) / timeToIU, ExactFactor(timeToIU));
 }
 
 double MotionPoints::ReferenceInUnit(std::int64_t fixedReference) const {
-  return static_cast<double>(fixedReference) / 65536.0 / referenceToIU;
+  // Scaling by 65536 is exact, so the quotient is rounded once.
+  return Reported(static_cast<double>(fixedReference) / (65536.0 * referenceToIU),
+                  ExactFactor(referenceToIU));
+}
+
+double MotionPoints::RateInUnit(std::int64_t fixedRate, int power) const {
+  // The numerator and the denominator are exact in the wider type for every rate a replay
+  // reaches, so the quotient is rounded once there and once more to a double.
+  long double numerator = static_cast<long double>(fixedRate);
+  for (int i = 0; i < power; ++i) {
+    numerator *= static_cast<long double>(timeToIU);
+  }
+  const long double denominator = 65536.0L * static_cast<long double>(referenceToIU);
+  return Reported(static_cast<double>(numerator / denominator),
+                  ExactFactor(referenceToIU) && ExactFactor(timeToIU));
 }
 
 LoadedMotion LoadMotion(CQX_Setup& setup, std::string parameterText, const LoadOptions& options) {
   CQX_Motion motion;
   CInternalData data(setup, motion);
   CString errors;
-  if (data.ReadParameters(CString(std::move(parameterText)), errors) != 1) {
+  const CString text(std::move(parameterText));
+  if (data.ReadParameters(text, errors) != 1) {
     LoadedMotion loaded;
-    loaded.readError = errors.Str();
+    loaded.readFaults = ReadingFaults(setup, text, errors.View());
+    for (const std::string& fault : loaded.readFaults) {
+      loaded.readError += fault + "\n";
+    }
     while (!loaded.readError.empty() &&
            (loaded.readError.back() == '\n' || loaded.readError.back() == '\r')) {
       loaded.readError.pop_back();
     }
     if (loaded.readError.empty()) {
       loaded.readError = "the parameter text cannot be read";
+      loaded.readFaults = {loaded.readError};
     }
     return loaded;
   }

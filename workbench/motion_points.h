@@ -39,16 +39,26 @@ struct MotionPoints {
   // leave between the points either.
   ReferenceRange range;
 
-  // Converts whole time units (from time 0 of the drive) to the motion's time unit.
+  // Converts whole time units (from time 0 of the drive) to the motion's time unit, as every
+  // report gives it: where the unit's factor is not exact in binary, without the rounding noise
+  // that it leaves (WithoutRoundingNoise).
   [[nodiscard]] double TimeInUnit(std::int64_t units) const;
-  // Converts a signed 16.16 reference in internal units to the motion's reference unit.
+  // Converts a signed 16.16 reference in internal units to the motion's reference unit, in the
+  // same way.
   [[nodiscard]] double ReferenceInUnit(std::int64_t fixedReference) const;
+  // Converts a signed 16.16 increment per time unit (power 1), or its change per time unit
+  // (power 2), to the motion's reference unit per time unit (or per time unit squared), in the
+  // same way.
+  [[nodiscard]] double RateInUnit(std::int64_t fixedRate, int power) const;
 };
 
 // A motion read from its parameter text for a setup, checked, and translated when it passes.
 struct LoadedMotion {
   // The reading's error text; empty when the parameter text was read.
   std::string readError;
+  // The same refusals one a message, each with the lines that say which rule it breaks
+  // (ReadingFaults, workbench/reading_detail.h).
+  std::vector<std::string> readFaults;
   // The point check's message and the index of the point at fault; empty when the points pass.
   std::string checkError;
   int checkIndex = 0;

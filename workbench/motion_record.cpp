@@ -12,6 +12,7 @@
 #include "host/parameter_text.h"
 #include "model/contouring_type.h"
 #include "model/point_lists.h"
+#include "workbench/reading_detail.h"
 
 namespace contour::workbench {
 
@@ -59,6 +60,14 @@ std::string FillArray(MotionRecord& record, CQX_ArrayParameter& array, const cha
   return "";
 }
 
+// Returns the reading's refusal of the entry name, and the line that says which rule the record
+// breaks, as the reading of the same text says it.
+std::string BadParameter(const CInternalData& data, const char* name) {
+  std::string message = PlainLines(FormatHostMessage(IDS_BAD_PARAMETER, name).Str());
+  const std::string detail = BadParameterDetail(data, name);
+  return detail.empty() ? message : message + "\n" + detail;
+}
+
 // Returns what is wrong with the first point of lists of the same length: a time other than 0,
 // or a reference other than 0 where the type's points are relative; empty when nothing is.
 std::string FirstPointProblem(const CInternalData& data) {
@@ -82,8 +91,12 @@ std::string FirstPointProblem(const CInternalData& data) {
 MotionRecord::MotionRecord(const std::string& name)
     : setupName(name), setup(CQX_Setup::Load(name)) {}
 
+MotionRecord::MotionRecord(std::string name, CQX_Setup loaded)
+    : setupName(std::move(name)), setup(std::move(loaded)) {}
+
 std::unique_ptr<MotionRecord> CopyRecord(const MotionRecord& record) {
-  auto copy = std::make_unique<MotionRecord>(record.setupName);
+  // The copy holds the same setup, not one read again from its file, which may have changed.
+  auto copy = std::make_unique<MotionRecord>(record.setupName, record.setup);
   const CInternalData& from = record.data;
   CInternalData& to = copy->data;
   to.m_nType = from.m_nType;
@@ -138,9 +151,7 @@ std::string FillFromArrays(MotionRecord& record, const PointArrays& points) {
     message = FirstPointProblem(data);
   }
   if (message.empty() && !ListsMakePoints(data)) {
-    // The rule of the lists holds nothing that the tests above do not; should it ever, its
-    // refusal keeps the reading's words.
-    message = PlainLines(FormatHostMessage(IDS_BAD_PARAMETER, variable).Str());
+    message = BadParameter(data, variable);
   }
   if (!message.empty()) {
     data.ResetPoints();
@@ -154,8 +165,9 @@ std::string FillFromText(MotionRecord& record, std::string text) {
     return problem;
   }
   CString errors;
-  if (record.data.ReadParameters(CString(std::move(text)), errors) != 1) {
-    problem = PlainLines(errors.Str());
+  const CString whole(std::move(text));
+  if (record.data.ReadParameters(whole, errors) != 1) {
+    problem = PlainLines(ExplainReading(record.setup, whole, errors.View()));
     return problem.empty() ? "the parameter text cannot be read" : problem;
   }
   return "";

@@ -16,6 +16,8 @@ namespace contour::workbench {
 struct MotionRecord {
   // Loads the setup by built-in name or file path; throws CSetupError when it cannot be read.
   explicit MotionRecord(const std::string& setupName);
+  // Takes a setup that is already read, under the name it was loaded by.
+  MotionRecord(std::string setupName, CQX_Setup loaded);
   MotionRecord(const MotionRecord&) = delete;
   MotionRecord& operator=(const MotionRecord&) = delete;
 

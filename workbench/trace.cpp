@@ -8,6 +8,7 @@
 #include "host/array_parameter.h"
 #include "host/setup.h"
 #include "model/contouring_type.h"
+#include "workbench/header_unit.h"
 #include "workbench/record_points.h"
 
 namespace contour::workbench {
@@ -22,15 +23,6 @@ std::string Number(double value) {
   std::string text;
   AppendShortest(text, value);
   return text;
-}
-
-// Returns the names of a variable's units.
-std::vector<std::string> UnitNames(const CQX_Variable& variable) {
-  std::vector<std::string> names;
-  for (const CQX_Unit& unit : variable.GetUnits()) {
-    names.push_back(unit.m_strName);
-  }
-  return names;
 }
 
 // Makes values of the array be in the unit given, else the header's, else the variable's
@@ -134,44 +126,6 @@ std::string_view LineOf(std::string_view text, std::size_t line) {
 }
 
 }  // namespace
-
-std::string HeaderUnit(std::string_view name, const std::vector<std::string>& units) {
-  const auto known = [&units](std::string_view candidate) {
-    for (const std::string& unit : units) {
-      if (candidate == unit) {
-        return true;
-      }
-    }
-    return false;
-  };
-  std::vector<std::string_view> candidates;
-  for (const auto& [open, close] : {std::pair{'[', ']'}, std::pair{'(', ')'}}) {
-    const auto start = name.rfind(open);
-    const auto end = name.rfind(close);
-    if (start != std::string_view::npos && end != std::string_view::npos && end > start) {
-      candidates.push_back(name.substr(start + 1, end - start - 1));
-    }
-  }
-  for (const char mark : {'_', ' '}) {
-    const auto at = name.rfind(mark);
-    if (at != std::string_view::npos) {
-      candidates.push_back(name.substr(at + 1));
-    }
-  }
-  candidates.push_back(name);
-  for (std::string_view candidate : candidates) {
-    while (!candidate.empty() && (candidate.front() == ' ' || candidate.front() == '\t')) {
-      candidate.remove_prefix(1);
-    }
-    while (!candidate.empty() && (candidate.back() == ' ' || candidate.back() == '\t')) {
-      candidate.remove_suffix(1);
-    }
-    if (known(candidate)) {
-      return std::string(candidate);
-    }
-  }
-  return "";
-}
 
 TraceReading ReadTrace(CQX_Setup& setup, std::string_view text, const TraceOptions& options) {
   TraceReading reading;

@@ -30,10 +30,6 @@ struct TraceReading {
   [[nodiscard]] bool ok() const { return faults.empty(); }
 };
 
-// Returns the unit that a header's column name gives among units ("time [ms]", "time (ms)",
-// "time_ms", "time ms" or "ms"), empty when it gives none of them.
-[[nodiscard]] std::string HeaderUnit(std::string_view name, const std::vector<std::string>& units);
-
 // Reads a trace from CSV text as import reads a file (a header, the delimiter and the decimal
 // comma detected or given), with the times and values in the units given, or named by the
 // header, or the variables' defaults; every line that is not a sample, and a time that goes

@@ -46,4 +46,13 @@ int ContouringTypeOfMode(ReplayMode mode) {
   return CONTOURING_NONE;
 }
 
+std::string ModeMismatch(ReplayMode mode, int type) {
+  const int driven = ContouringTypeOfMode(mode);
+  if (driven == type) {
+    return "";
+  }
+  return std::string("the code drives ") + (driven < 0 ? "no" : ContouringTypeName(driven)) +
+         " contouring, the motion is " + ContouringTypeName(type);
+}
+
 }  // namespace contour::workbench

@@ -1,6 +1,7 @@
 // The names of the contouring types: as options take them and as reports print them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "workbench/replay.h"
@@ -20,5 +21,10 @@ namespace contour::workbench {
 
 // Returns the contouring type that a MODE line's mode drives, -1 (CONTOURING_NONE) for none.
 [[nodiscard]] int ContouringTypeOfMode(ReplayMode mode);
+
+// Returns why code that drives the mode cannot be replayed against a motion of the type, as
+// "the code drives Speed contouring, the motion is Position" ("no contouring" for code without
+// a MODE line); empty when the mode is the motion's.
+[[nodiscard]] std::string ModeMismatch(ReplayMode mode, int type);
 
 }  // namespace contour::workbench

@@ -7,16 +7,6 @@ namespace contour::workbench {
 
 namespace {
 
-// The commanded profile in the motion's units: a 16.16 increment per time unit, or its change
-// per time unit, as the reference unit per time unit (or per time unit squared).
-double PerTime(const MotionPoints& m, std::int64_t value, int power) {
-  double result = m.ReferenceInUnit(value);
-  for (int i = 0; i < power; ++i) {
-    result *= m.timeToIU;
-  }
-  return result;
-}
-
 // Returns the first point's time in units, from which the replay counts.
 std::int64_t Start(const MotionPoints& m) {
   return m.unitTimes.empty() ? 0 : m.unitTimes.front();
@@ -26,7 +16,7 @@ PeakReport ReportPeak(const MotionPoints& m, const Peak& peak, int power, std::s
   PeakReport report;
   report.fixed = peak.value;
   report.iu = static_cast<double>(peak.value) / 65536.0;
-  report.value = PerTime(m, peak.value, power);
+  report.value = m.RateInUnit(peak.value, power);
   report.unit = std::move(unit);
   report.atUnit = peak.time;
   report.time = m.TimeInUnit(peak.time + Start(m));
@@ -78,7 +68,7 @@ std::vector<BreakpointRow> BreakpointRows(const MotionPoints& m, const Replay& r
   rows.reserve(replay.breakpoints.size());
   for (const Breakpoint& point : replay.breakpoints) {
     rows.push_back({m.TimeInUnit(point.time + start), m.ReferenceInUnit(point.reference),
-                    PerTime(m, point.increment, 1)});
+                    m.RateInUnit(point.increment, 1)});
   }
   return rows;
 }

@@ -19,6 +19,7 @@ from ._contouring import (  # noqa: E402
     LimitFault,
     Motion,
     Verification,
+    __version__,
     compare,
     compress,
     decode,
@@ -26,12 +27,26 @@ from ._contouring import (  # noqa: E402
     replay,
     verify,
 )
+from ._contouring import _motion_from_saved  # noqa: E402
+
+
+# The classes are the package's, as users name them.
+Motion.__module__ = __name__
+Verification.__module__ = __name__
+
+
+def _motion_from_state(state):
+    """Remakes a pickled Motion from what it keeps: a function of the package, which pickle
+    finds again by its name in every protocol."""
+    return _motion_from_saved(state)
+
 
 __all__ = [
     "LimitFault",
     "Motion",
     "MotionError",
     "Verification",
+    "__version__",
     "compare",
     "compress",
     "decode",

@@ -7,12 +7,19 @@ import numpy as np
 import numpy.typing as npt
 
 ArrayLike = Union[npt.ArrayLike, Sequence[float]]
+# A path as open() takes one.
+Path = Union[str, bytes, "PathLike[str]", "PathLike[bytes]"]
+# A setup: a built-in one by name, or a setup file by its path (a path object always names a file).
+Setup = Union[str, "PathLike[str]"]
 TypeName = Literal["position", "speed", "torque", "voltage"]
 Rule = Literal["default", "two-rate"]
 EventKind = Literal["delay", "input", "position"]
 # The event's settings: type (a kind or 0 to 2), delay (time units), input (0 to 15), level
 # (0 or 1), position and direction (0 or 1), each taken as the parameter text's Event entry.
 EventSettings = dict[str, Union[EventKind, int]]
+
+#: The version of the module, the one that contour --version prints.
+__version__: str
 
 # A limit: a number in the reference's unit per s, s^2 or s^3 (one power less for a reference that
 # is not a position), or a str with a unit of the setup ("2000rot/s2", "3000rpm").
@@ -43,35 +50,37 @@ class Motion:
         refs: ArrayLike,
         time_unit: Optional[str] = ...,
         ref_unit: Optional[str] = ...,
-        setup: str = ...,
+        setup: Setup = ...,
         start_point: int = ...,
         execute: int = ...,
         event: Optional[EventSettings] = ...,
     ) -> None:
-        """Makes a motion from two arrays of the same length; raises ValueError for a bad value.
+        """Makes a motion from two arrays of the same length; raises ValueError for a bad value,
+        TypeError for values that are not numbers.
 
         With execute=1 the motion waits for the event given (by default a delay of 1000 time
         units), and its text and code are those of the same motion read from a file."""
     @staticmethod
-    def read(path: str, setup: str = ...) -> "Motion":
-        """Reads a motion file's parameter text; raises ValueError when it is refused."""
+    def read(path: Path, setup: Setup = ...) -> "Motion":
+        """Reads a motion file's parameter text; raises FileNotFoundError (or another OSError)
+        when it cannot be read, ValueError when it is refused."""
     @staticmethod
-    def from_text(text: str, setup: str = ...) -> "Motion":
+    def from_text(text: str, setup: Setup = ...) -> "Motion":
         """Reads a motion from parameter text; raises ValueError when it is refused."""
     @staticmethod
     def from_csv(
-        path: str,
+        path: Path,
         type: Union[TypeName, int],
         time_unit: Optional[str] = ...,
         ref_unit: Optional[str] = ...,
-        columns: Tuple[int, int] = ...,
+        columns: Optional[Tuple[int, int]] = ...,
         delimiter: str = ...,
         decimal_comma: bool = ...,
         skip_bad: bool = ...,
         relative: bool = ...,
         start_point: int = ...,
         execute: int = ...,
-        setup: str = ...,
+        setup: Setup = ...,
         event: Optional[EventSettings] = ...,
     ) -> "Motion":
         """Imports a CSV file as contour import does; raises ValueError with every refusal."""
@@ -94,8 +103,25 @@ class Motion:
         raises MotionError with .point and contour repair's message for what cannot be repaired."""
     def text(self) -> str:
         """Returns the motion's parameter text, as contour writes it."""
-    def write(self, path: str) -> None:
+    def write(self, path: Path) -> None:
         """Writes the parameter text to path, whole or not at all."""
+    def plot(
+        self,
+        path: Optional[Path] = ...,
+        *,
+        code: Optional[str] = ...,
+        rule: Rule = ...,
+        format: Optional[Literal["png", "svg", "pdf"]] = ...,
+        size: Tuple[int, int] = ...,
+        title: str = ...,
+    ) -> Optional[bytes]:
+        """Draws the report figure of contour plot: its bytes without path, else the file."""
+    def _repr_png_(self) -> Optional[bytes]: ...
+    def _repr_svg_(self) -> Optional[str]: ...
+    def __eq__(self, other: object) -> bool: ...
+    __hash__: None  # type: ignore[assignment]
+    def __copy__(self) -> "Motion": ...
+    def __deepcopy__(self, memo: dict[int, Any]) -> "Motion": ...
     def translate(self, rule: Rule = ...) -> str:
         """Returns the drive code; raises MotionError with .point when the points fail."""
     def check(
@@ -188,7 +214,7 @@ def compress(
 def replay(code: str, motion: Motion) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
     """Returns the replayed breakpoints' times and references in the motion's units."""
 
-def decode(code: str, rule: Rule = ..., setup: str = ...) -> Motion:
+def decode(code: str, rule: Rule = ..., setup: Setup = ...) -> Motion:
     """Decodes drive code into the motion of the fewest points that translate makes it from;
     raises ValueError ("line N: ...") for code that cannot be read or that no motion makes."""
 

@@ -1,4 +1,5 @@
-// Fixed-point text with five decimals, against printf.
+// Number text: fixed-point values with five decimals against printf, whole numbers against
+// std::to_chars, and the rounding noise of a conversion taken off.
 #include "framework/fixed_text.h"
 #include "tests/support/random_run.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -73,6 +75,48 @@ TEST_P(DecimalWriterTest, WritesWhatToCharsWrites) {
 INSTANTIATE_TEST_SUITE_P(DigitCounts, DecimalWriterTest,
                          ::testing::Values(0u, 7u, 9u, 10u, 42u, 99u, 100u, 999u, 1000u, 65535u,
                                            4294967295u, 10000000000000000000u, UINT64_MAX));
+
+// A conversion's quotient a step or two beside a shorter decimal is that decimal; a value that
+// has no shorter decimal so near (a repeating fraction, an exact 16.16 value) keeps every digit.
+struct NoiseCase {
+  const char* name;
+  double value;
+  const char* shortest;
+};
+
+class RoundingNoiseTest : public ::testing::TestWithParam<NoiseCase> {};
+
+TEST_P(RoundingNoiseTest, TakesAQuotientBesideADecimalAsTheDecimal) {
+  std::string out;
+  contour::AppendShortest(out, contour::WithoutRoundingNoise(GetParam().value));
+  EXPECT_EQ(out, GetParam().shortest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RoundingNoiseTest,
+    ::testing::Values(NoiseCase{"counts_in_degrees", 185 * (360.0 / 2000.0), "33.3"},
+                      NoiseCase{"counts_divided", 185 / (2000.0 / 360.0), "33.3"},
+                      NoiseCase{"a_sum", 0.1 + 0.2, "0.3"},
+                      NoiseCase{"negative", -(0.1 + 0.2), "-0.3"},
+                      NoiseCase{"two_steps_above", 0.30000000000000010, "0.3"},
+                      NoiseCase{"three_steps_above_to_the_nearer_decimal", 0.30000000000000016,
+                                "0.3000000000000002"},
+                      NoiseCase{"exact_dyadic_value", 40374 * 180.0 / 65536.0, "110.8905029296875"},
+                      NoiseCase{"the_same_divided_by_counts_per_degree",
+                                40374 / 65536.0 / (2000.0 / 360.0) * 1000, "110.8905029296875"},
+                      NoiseCase{"decimal_itself", 0.097, "0.097"},
+                      NoiseCase{"a_third", 1.0 / 3.0, "0.3333333333333333"},
+                      NoiseCase{"exact_fixed_point", 12345.0 / 65536.0, "0.1883697509765625"},
+                      NoiseCase{"limit_of_the_slope", 2147483647 / 65536.0, "32767.99998474121"},
+                      NoiseCase{"large", 1e20 * (1 + 0x1p-52), "1e+20"},
+                      NoiseCase{"tiny", 3e-300 * (1 + 0x1p-52), "3e-300"},
+                      NoiseCase{"zero", 0.0, "0"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(RoundingNoise, LeavesNumbersThatAreNotFiniteAsTheyAre) {
+  EXPECT_TRUE(std::isnan(contour::WithoutRoundingNoise(std::nan(""))));
+  EXPECT_EQ(contour::WithoutRoundingNoise(HUGE_VAL), HUGE_VAL);
+}
 
 }  // namespace
 

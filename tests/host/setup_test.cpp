@@ -270,4 +270,35 @@ TEST(SetupTest, OptionsMergeOverTheDefaultsAndVariablesReplaceThem) {
 
 // Physical units convert through the scaling; a value within rounding noise of a whole time
 // unit is taken as that unit, so that truncation does not lose one.
+// The JSON text of a setup reads back as the same setup: every option, variable and unit, the
+// scaling to the last bit, whatever the setup was made from.
+TEST(SetupTest, ItsJsonTextReadsBackAsTheSameSetup) {
+  std::vector<CQX_Setup> setups;
+  for (const std::string& name : CQX_Setup::PresetNames()) {
+    setups.push_back(CQX_Setup::Load(name));
+  }
+  setups.push_back(CQX_Setup::FromJson(
+      R"({"motionController": true, "options": {"IsClosedSpeed": 0}, "variables": ["IQ", "ATIME"],
+          "scaling": {"samplingPeriod": 0.000333, "encoderCounts": 4096.5,
+                      "currentPerIU": 0.1, "voltagePerIU": 3e-7}})",
+      "drive.json"));
+  for (const CQX_Setup& setup : setups) {
+    const CQX_Setup again = CQX_Setup::FromJson(setup.ToJson(), "again.json");
+    EXPECT_EQ(again.ToJson(), setup.ToJson());
+    EXPECT_EQ(again.IsMotionController(), setup.IsMotionController());
+    EXPECT_EQ(again.GetOptions(), setup.GetOptions());
+    ASSERT_EQ(again.GetVariables().size(), setup.GetVariables().size());
+    for (std::size_t i = 0; i < setup.GetVariables().size(); ++i) {
+      const CQX_Variable& a = again.GetVariables()[i];
+      const CQX_Variable& b = setup.GetVariables()[i];
+      EXPECT_EQ(a.GetName(), b.GetName());
+      ASSERT_EQ(a.GetUnits().size(), b.GetUnits().size());
+      for (std::size_t u = 0; u < b.GetUnits().size(); ++u) {
+        EXPECT_EQ(a.GetUnits()[u].m_strName, b.GetUnits()[u].m_strName);
+        EXPECT_EQ(a.GetUnits()[u].m_dToIU, b.GetUnits()[u].m_dToIU) << b.GetName();
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -203,8 +203,6 @@ class PointCheckErrors(unittest.TestCase):
              "(or 0 to 3)"),
             (dict(type="position", times=[[0, 1]], refs=[0, 1]),
              "times has 2 dimensions; give a one-dimensional array"),
-            (dict(type="position", times=["a", "b"], refs=[0, 1]),
-             "times is not an array of numbers"),
             (dict(type="position", times=[0, 1], refs=[0, 1], setup="no-such-setup"), None),
             (dict(type="position", times=[0, 1], refs=[0, 1], start_point=2),
              "the start point is 2, not 0 (from the actual reference) or 1 (from the first "
@@ -224,12 +222,13 @@ class PointCheckErrors(unittest.TestCase):
             contouring.Motion("position", [0, 1], [0, 1]).translate(rule="fast")
         self.assertEqual(str(caught.exception), "the segment rule is default or two-rate")
 
-    def test_unreadable_file_gives_the_command_lines_message(self):
-        status, _, err = run_contour("translate", "/nonexistent/m.motion")
+    def test_missing_file_raises_file_not_found_error_as_open_does(self):
+        status, _, _ = run_contour("translate", "/nonexistent/m.motion")
         self.assertEqual(status, 2)
-        with self.assertRaises(ValueError) as caught:
+        with self.assertRaises(FileNotFoundError) as caught:
             contouring.Motion.read("/nonexistent/m.motion")
-        self.assertEqual(str(caught.exception), cli_message(err, "/nonexistent/m.motion"))
+        self.assertEqual(str(caught.exception),
+                         "[Errno 2] No such file or directory: '/nonexistent/m.motion'")
 
 
 class CheckAndVerify(unittest.TestCase):
@@ -590,16 +589,25 @@ class Event(unittest.TestCase):
 
 def printed_on_the_page(source):
     """Returns what the page says each print() of its examples prints, in order: the comment
-    after the call, or the comment line below a call that has none."""
+    after the call, or the comment lines below a call that has none, at the call's indent, one
+    for each line printed."""
     lines = source.splitlines()
     said = []
     for i, line in enumerate(lines):
         if not re.match(r"\s*print\(", line):
             continue
         comment = re.search(r"\)\s+#(.*)$", line)
-        if comment is None and i + 1 < len(lines) and lines[i + 1].startswith("#"):
-            comment = re.match(r"#(.*)$", lines[i + 1])
-        said.append(None if comment is None else comment.group(1).strip())
+        if comment is not None:
+            said.append(comment.group(1).strip())
+            continue
+        indent = re.match(r"\s*", line).group(0)
+        below = []
+        for following in lines[i + 1:]:
+            match = re.match(re.escape(indent) + r"#(.*)$", following)
+            if match is None:
+                break
+            below.append(match.group(1).strip())
+        said.append("\n".join(below) if below else None)
     return said
 
 

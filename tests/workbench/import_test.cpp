@@ -109,15 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "0,0\n-1,5\n1,5\n",
                 false,
                 {{2, "the time -1 ms is beyond the limits 0 to 2147483647 ms"}}},
+        // The first sample is refused once; the samples after it are not each the first.
         Refused{"FirstTimeNotZero",
                 2,
-                "0.5,1\n1.5,2\n",
+                "0.5,1\n1.5,2\n2.5,3\n",
                 false,
                 {{1,
                   "the first time is 0.5 ms, not 0; --relative starts the motion from the first "
-                  "sample"},
-                 {2,
-                  "the first time is 1.5 ms, not 0; --relative starts the motion from the first "
                   "sample"}}},
         Refused{"FirstPositionNotZero",
                 0,
@@ -125,10 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {{1,
                   "the first reference is 7 IU, not 0; --relative starts the motion from the "
-                  "first sample"},
-                 {2,
-                  "the first time is 1 ms, not 0; --relative starts the motion from the first "
-                  "sample"}}},
+                  "first sample"}}},
+        // The samples after a refused first one are still held to their order.
+        Refused{"FirstTimeNotZeroThenBackward",
+                0,
+                "5,0\nx,1\n3,1\n6,2\n",
+                false,
+                {{1,
+                  "the first time is 5 ms, not 0; --relative starts the motion from the first "
+                  "sample"},
+                 {2, "the time \"x\" in column 1 is not a number"},
+                 {3, "the time 3 ms goes back from line 1"}}},
         Refused{"SkipBadLeavesLinesOut",
                 0,
                 "0,0\n1,y\n1,1\n1,2\n2,2\n",
@@ -142,6 +147,189 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, "a motion needs at least 2 points, the file gives 1"}}},
         Refused{"NoNumbers", 0, "a,b\n", false, {{0, "no line holds 2 numbers"}}}),
     [](const testing::TestParamInfo<Refused>& c) { return std::string(c.param.name); });
+
+// A first sample that is not the start is about the file: skipping lines cannot mend it.
+TEST(Import, AFirstSampleNotAtTheStartIsRefusedOnceUnderSkipBadToo) {
+  CQX_Setup setup;
+  ImportOptions options = Options(0, "s", "IU");
+  options.skipBad = true;
+  const ImportResult result = ImportCsv(setup, "0.5,0\n0.501,1\nx,2\n0.502,3\n", options);
+  ASSERT_EQ(result.faults.size(), 1U);
+  EXPECT_EQ(result.faults[0].line, 1U);
+  EXPECT_EQ(result.faults[0].text,
+            "the first time is 0.5 s, not 0; --relative starts the motion from the first sample");
+  ASSERT_EQ(result.warnings.size(), 1U);
+  EXPECT_EQ(result.warnings[0].text, "the time \"x\" in column 1 is not a number (line left out)");
+  EXPECT_TRUE(result.parameters.empty());
+}
+
+// What the header says: the units of its columns, and a first column that is a row index.
+struct HeaderCase {
+  const char* name;
+  std::string text;
+  // The units given, and the columns given (counted from 1), empty and 0 for none.
+  const char* timeUnit;
+  const char* referenceUnit;
+  std::size_t timeColumn;
+  std::size_t referenceColumn;
+  // What comes out: the parameter text, else the faults; and the warnings.
+  std::string parameters;
+  std::vector<std::string> faults;
+  std::vector<std::string> warnings;
+  std::size_t indexColumn;
+  bool timeUnitFromHeader;
+};
+
+class ImportHeader : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(ImportHeader, TakesUnitsAndSkipsARowIndex) {
+  const HeaderCase& c = GetParam();
+  CQX_Setup setup;
+  ImportOptions options = Options(0, c.timeUnit, c.referenceUnit);
+  if (c.timeColumn != 0) {
+    options.columnsGiven = true;
+    options.csv.timeColumn = c.timeColumn - 1;
+    options.csv.referenceColumn = c.referenceColumn - 1;
+  }
+  const ImportResult result = ImportCsv(setup, c.text, options);
+  std::vector<std::string> faults;
+  for (const ImportMessage& fault : result.faults) {
+    faults.push_back(fault.text);
+  }
+  std::vector<std::string> warnings;
+  for (const ImportMessage& warning : result.warnings) {
+    warnings.push_back(warning.text);
+  }
+  EXPECT_EQ(result.parameters, c.parameters);
+  EXPECT_EQ(faults, c.faults);
+  EXPECT_EQ(warnings, c.warnings);
+  EXPECT_EQ(result.indexColumn, c.indexColumn);
+  EXPECT_EQ(result.timeUnitFromHeader, c.timeUnitFromHeader);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ImportHeader,
+    testing::Values(
+        HeaderCase{
+            "units_in_brackets",
+            "time [s],position [deg]\n0,0\n0.001,0.18\n",
+            "",
+            "",
+            0,
+            0,
+            "Type=0\r\nStartPoint=0\r\nATIME[s]=0 0.001\r\nTPOS[deg]=0 0.18\r\nExecute=0\r\n",
+            {},
+            {},
+            0,
+            true},
+        HeaderCase{"units_in_parentheses_quoted_and_semicolons",
+                   "\"Zeit (ms)\";\"Lage ( rot )\"\n0;0\n5;0,5\n",
+                   "",
+                   "",
+                   0,
+                   0,
+                   "Type=0\r\nStartPoint=0\r\nATIME[ms]=0 5\r\nTPOS[rot]=0 0.5\r\nExecute=0\r\n",
+                   {},
+                   {},
+                   0,
+                   true},
+        HeaderCase{
+            "units_after_an_underscore_as_compare_takes_them",
+            "time_s,position_deg\n0,0\n0.001,0.18\n",
+            "",
+            "",
+            0,
+            0,
+            "Type=0\r\nStartPoint=0\r\nATIME[s]=0 0.001\r\nTPOS[deg]=0 0.18\r\nExecute=0\r\n",
+            {},
+            {},
+            0,
+            true},
+        HeaderCase{"a_given_unit_wins_with_a_warning",
+                   "time [s],position [deg]\n0,0\n2,0.18\n",
+                   "ms",
+                   "",
+                   0,
+                   0,
+                   "Type=0\r\nStartPoint=0\r\nATIME[ms]=0 2\r\nTPOS[deg]=0 0.18\r\nExecute=0\r\n",
+                   {},
+                   {"the header gives the time unit \"s\" in column 1 (\"time [s]\"); --time-unit "
+                    "ms is used"},
+                   0,
+                   false},
+        HeaderCase{"a_unit_not_of_the_variable",
+                   "time [min],position [deg]\n0,0\n1,0.18\n",
+                   "",
+                   "",
+                   0,
+                   0,
+                   "",
+                   {"the header gives the time unit \"min\" in column 1 (\"time [min]\"), which is "
+                    "not one of IU, ms, s; give --time-unit"},
+                   {},
+                   0,
+                   false},
+        HeaderCase{"row_index_skipped",
+                   ",time [s],position [deg]\n0,0,0\n1,0.001,0.18\n2,0.002,0.36\n",
+                   "",
+                   "",
+                   0,
+                   0,
+                   "Type=0\r\nStartPoint=0\r\nATIME[s]=0 0.001 0.002\r\nTPOS[deg]=0 0.18 "
+                   "0.36\r\nExecute=0\r\n",
+                   {},
+                   {},
+                   1,
+                   true},
+        HeaderCase{"row_index_read_back_by_pandas_skipped",
+                   "Unnamed: 0,t,x\n0,0,0\n1,10,5\n",
+                   "IU",
+                   "IU",
+                   0,
+                   0,
+                   "Type=0\r\nStartPoint=0\r\nATIME[IU]=0 10\r\nTPOS[IU]=0 5\r\nExecute=0\r\n",
+                   {},
+                   {},
+                   1,
+                   false},
+        HeaderCase{"row_index_chosen_as_the_times",
+                   ",time [s],position [deg]\n0,0,0\n1,0.001,0.18\n",
+                   "",
+                   "",
+                   1,
+                   2,
+                   "",
+                   {"column 1 is a row index as pandas writes one (it has no name in the header), "
+                    "not the times; leave --columns out to skip it, or choose other columns"},
+                   {},
+                   0,
+                   false},
+        HeaderCase{"row_index_and_one_column",
+                   ",position\n0,0\n1,5\n",
+                   "",
+                   "",
+                   0,
+                   0,
+                   "",
+                   {"column 1 is a row index as pandas writes one (it has no name in the header), "
+                    "and only one column follows it; the file needs a column of times and one of "
+                    "references after it"},
+                   {},
+                   0,
+                   false},
+        HeaderCase{
+            "other_columns_chosen_past_a_row_index",
+            ",time [s],position [deg]\n0,0,0\n1,0.001,0.18\n",
+            "",
+            "",
+            2,
+            3,
+            "Type=0\r\nStartPoint=0\r\nATIME[s]=0 0.001\r\nTPOS[deg]=0 0.18\r\nExecute=0\r\n",
+            {},
+            {},
+            0,
+            true}),
+    [](const testing::TestParamInfo<HeaderCase>& c) { return std::string(c.param.name); });
 
 TEST(Import, TorqueFirstReferenceIsFree) {
   CQX_Setup setup;

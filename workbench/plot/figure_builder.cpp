@@ -324,4 +324,20 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   return stream.Finish();
 }
 
+FigureSource ReplayedFigureSource(const MotionPoints& points, const Replay& replay,
+                                  std::string fileName) {
+  FigureSource source;
+  source.m_strFileName = std::move(fileName);
+  source.m_nType = points.type;
+  source.m_strTimeUnit = points.timeUnit;
+  source.m_strReferenceUnit = points.referenceUnit;
+  source.m_dTimeScale = 1.0 / points.timeToIU;
+  source.m_dReferenceScale = 1.0 / points.referenceToIU;
+  source.m_PointTimes = points.times;
+  source.m_PointReferences = points.references;
+  source.m_nTimeOrigin = points.unitTimes.empty() ? 0 : points.unitTimes.front();
+  source.m_Breakpoints = replay.breakpoints;
+  return source;
+}
+
 }  // namespace contour::workbench

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "workbench/motion_limits.h"
+#include "workbench/motion_points.h"
 #include "workbench/plot/report_figure.h"
 #include "workbench/replay.h"
 
@@ -52,6 +53,11 @@ struct FigureSource {
 // Throws std::invalid_argument, naming the value, when the source cannot be drawn.
 [[nodiscard]] ReportFigure BuildReportFigure(const FigureSource& source, int width, int height,
                                              FigureFormat format);
+
+// Returns what the figure of a motion is made from: its points, loaded with their values kept,
+// and the replay of its code; fileName is the motion's name as the title shows it.
+[[nodiscard]] FigureSource ReplayedFigureSource(const MotionPoints& points, const Replay& replay,
+                                                std::string fileName);
 
 // The third pane of a figure, built as the points as the code reaches them arrive, in their
 // order: their acceleration by the definitions on points, the limits given, each in the pane of

@@ -9,6 +9,11 @@
 
 namespace contour::workbench {
 
+// The smallest and largest side of a figure, in pixels (points for SVG and PDF): below it the
+// labels crowd out the panes, above it the picture would take hundreds of megabytes to draw.
+inline constexpr int kMinFigureSide = 200;
+inline constexpr int kMaxFigureSide = 8000;
+
 // The file formats a report figure is written in.
 enum class FigureFormat { Png, Svg, Pdf };
 

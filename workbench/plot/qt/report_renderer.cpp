@@ -357,10 +357,15 @@ extern "C" int RenderReportFigure(const ReportFigure* figure, std::string* bytes
     return 0;
   }
   try {
-    // QApplication keeps argc and argv for its whole life, so they live as long as it does.
-    static int argc = 1;
-    static char name[] = "contour";
-    static char* argv[] = {name, nullptr};
+    // QApplication keeps argc and argv for its whole life, so they are declared before it and
+    // outlive it; it takes its own arguments out of them, so they are made anew for each. It
+    // draws offscreen whatever the environment says, so that drawing needs no display and
+    // changes no environment of the process that asks for a picture.
+    char name[] = "contour";
+    char platform[] = "-platform";
+    char offscreen[] = "offscreen";
+    char* argv[] = {name, platform, offscreen, nullptr};
+    int argc = 3;
     qInstallMessageHandler(Quiet);
     std::unique_ptr<QApplication> owned;
     if (QCoreApplication::instance() == nullptr) {

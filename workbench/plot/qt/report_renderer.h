@@ -12,9 +12,9 @@
 extern "C" {
 
 // Draws figure offscreen with QCustomPlot and puts the whole file, in the figure's format, into
-// bytes. It creates the QApplication that drawing needs unless one exists, on the platform that
-// QT_QPA_PLATFORM names (the caller sets "offscreen"). Returns 1 on success; on failure it
-// returns 0 and writes a message of at most errorSize - 1 bytes, zero-terminated, to error:
+// bytes. It creates the QApplication that drawing needs unless one exists, on the "offscreen"
+// platform whatever QT_QPA_PLATFORM says. Returns 1 on success; on failure it returns 0 and
+// writes a message of at most errorSize - 1 bytes, zero-terminated, to error:
 // "out of memory" when an allocation failed. Qt and the libraries under it do not all survive a
 // lack of memory, so a host under a memory limit draws in a process of its own.
 __attribute__((visibility("default"))) int RenderReportFigure(
