@@ -47,8 +47,7 @@ int RunCheck(const CheckOptions& o) {
     }
   }
   workbench::JudgeCheckLimits(report, workbench::SecondsPerUnit(setup), limits);
-  if (const int code =
-          WriteOutputOrReport(
+  if (const int code = WriteOutputOrReport(
           "-", o.json ? CheckJson(o.path, report) : CheckText(o.path, report, o.quiet));
       code != EXIT_DONE) {
     return code;
