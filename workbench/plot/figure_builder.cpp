@@ -56,14 +56,13 @@ double TimeOf(const FigureSource& source, std::int64_t replayTime) {
 constexpr std::size_t kPaneChunk = 8192;
 
 AccelerationPane::AccelerationPane(const FigureSource& source, double from, double to, int width,
-                                   std::size_t count, bool judge)
+                                   bool judge)
     : m_nType(source.m_nType),
       m_strReferenceUnit(source.m_strReferenceUnit),
       m_strTimeUnit(source.m_strTimeUnit),
       m_dSecondsPerTime(source.m_dSecondsPerTime),
       m_Limits(source.m_Limits),
       m_bJudge(judge),
-      m_nCount(count),
       m_Acceleration(from, to, width),
       m_Marks{ColumnReducer(from, to, width), ColumnReducer(from, to, width),
               ColumnReducer(from, to, width)} {
@@ -239,9 +238,9 @@ void FigureStream::OnEnd(const Breakpoint& end) {
   }
 }
 
-void FigureStream::SetAccelerationPane(const FigureSource& pane, std::size_t count, bool judge) {
+void FigureStream::SetAccelerationPane(const FigureSource& pane, bool judge) {
   m_Pane = std::make_unique<AccelerationPane>(pane, m_Figure.m_dTimeFrom, m_Figure.m_dTimeTo,
-                                              m_Figure.m_nWidth, count, judge);
+                                              m_Figure.m_nWidth, judge);
 }
 
 void FigureStream::AddReached(double seconds, double value, double time) {
@@ -307,7 +306,7 @@ ReportFigure BuildReportFigure(const FigureSource& source, int width, int height
   if (source.m_Reached) {
     // The points as reached are given whole, with their faults.
     const ReachedPoints& reached = *source.m_Reached;
-    stream.SetAccelerationPane(source, reached.times.size(), false);
+    stream.SetAccelerationPane(source, false);
     for (std::size_t i = 0; i < reached.times.size(); ++i) {
       stream.AddReached(reached.seconds[i], reached.values[i], reached.times[i]);
     }

@@ -65,11 +65,10 @@ struct FigureSource {
 // points over a limit, marked on the curve of that pane there.
 class AccelerationPane {
  public:
-  // Takes the type, units, limits and seconds per time unit of source, for count points drawn
-  // from from to to in width columns; with judge the limits are judged here, else the faults of
-  // source are marked.
-  AccelerationPane(const FigureSource& source, double from, double to, int width, std::size_t count,
-                   bool judge);
+  // Takes the type, units, limits and seconds per time unit of source, for the points drawn from
+  // from to to in width columns; with judge the limits are judged here, else the faults of source
+  // are marked.
+  AccelerationPane(const FigureSource& source, double from, double to, int width, bool judge);
   // Adds the next point: its time in seconds, its value in the reference's unit, its time in the
   // motion's time unit.
   void Add(double seconds, double value, double time);
@@ -89,7 +88,6 @@ class AccelerationPane {
   double m_dSecondsPerTime;
   MotionLimits m_Limits;
   bool m_bJudge;
-  std::size_t m_nCount;
   std::vector<LimitFault> m_Given;
   std::size_t m_nGiven = 0;
   // The chunk held, from the point of index m_nFirst; m_nNext is the next point to draw.
@@ -121,9 +119,9 @@ class FigureStream final : public SegmentObserver {
   void OnSegments(const ReplayedSegment* segments, std::size_t count) override;
   // Adds the end of the replay.
   void OnEnd(const Breakpoint& end) override;
-  // Gives the figure the acceleration pane of count points as reached, in the units and with the
+  // Gives the figure the acceleration pane of the points as reached, in the units and with the
   // limits of pane (with judge judged as they come, else with the faults of pane).
-  void SetAccelerationPane(const FigureSource& pane, std::size_t count, bool judge);
+  void SetAccelerationPane(const FigureSource& pane, bool judge);
   // Adds the next point as reached to the acceleration pane.
   void AddReached(double seconds, double value, double time);
   // Takes the points as reached from the replay: at each of the whole unit times given (from the

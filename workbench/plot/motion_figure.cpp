@@ -124,7 +124,7 @@ MotionFigure BuildMotionFigure(const CInternalData& data, const std::string& fil
     FigureSource pane = source;
     pane.m_dSecondsPerTime = limits->secondsPerUnit * timeToIU;
     pane.m_Limits = limits->limits;
-    stream.SetAccelerationPane(pane, count, true);
+    stream.SetAccelerationPane(pane, true);
     stream.SampleAt(std::move(at), limits->secondsPerUnit, timeToIU,
                     SelectedUnitToIU(data.m_Reference) * 65536.0);
   }
