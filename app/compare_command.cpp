@@ -285,14 +285,7 @@ void AddCompareCommand(CLI::App& program, CommandRun& run) {
       ->add_option("--columns", o->columns,
                    "The time and the value column, counted from 1 (default: 1,2)")
       ->type_name("I,J");
-  command
-      ->add_option("--delimiter", o->delimiter,
-                   "The field delimiter: , ; tab space or auto (default: auto, from the first "
-                   "line of numbers)")
-      ->type_name("DELIMITER");
-  command->add_flag("--decimal-comma", o->decimalComma,
-                    "Read a comma as the decimal mark (default: so where the delimiter is not a "
-                    "comma)");
+  AddCsvFormatOptions(*command, o->delimiter, o->decimalComma);
   AddArgument(*command, "MOTION", o->motion, "The motion's parameter text; - for standard input")
       ->required();
   AddArgument(*command, "TRACE", o->trace,

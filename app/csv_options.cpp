@@ -33,6 +33,17 @@ bool ParseColumns(const std::string& text, std::size_t& first, std::size_t& seco
 
 }  // namespace
 
+void AddCsvFormatOptions(CLI::App& command, std::string& delimiter, bool& decimalComma) {
+  command
+      .add_option("--delimiter", delimiter,
+                  "The field delimiter: , ; tab space or auto (default: auto, from the first "
+                  "line of numbers)")
+      ->type_name("DELIMITER");
+  command.add_flag("--decimal-comma", decimalComma,
+                   "Read a comma as the decimal mark (default: so where the delimiter is not a "
+                   "comma)");
+}
+
 int ParseCsvOptions(const std::string& columns, const std::string& delimiter, bool decimalComma,
                     CsvOptions& options) {
   if (!ParseColumns(columns, options.timeColumn, options.referenceColumn)) {

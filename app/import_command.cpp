@@ -207,14 +207,7 @@ void AddImportCommand(CLI::App& program, CommandRun& run) {
                                       "The time and the reference column, counted from 1 "
                                       "(default: 1,2, after a row index that pandas writes)")
                          ->type_name("I,J");
-  command
-      ->add_option("--delimiter", o->delimiter,
-                   "The field delimiter: , ; tab space or auto (default: auto, from the first "
-                   "line of numbers)")
-      ->type_name("DELIMITER");
-  command->add_flag("--decimal-comma", o->decimalComma,
-                    "Read a comma as the decimal mark (default: so where the delimiter is not a "
-                    "comma)");
+  AddCsvFormatOptions(*command, o->delimiter, o->decimalComma);
   command->add_flag("--skip-bad", o->skipBad,
                     "Leave bad lines out with a warning instead of refusing the file");
   command->add_flag("--relative", o->relative,
