@@ -182,17 +182,26 @@ std::vector<LimitFault> JudgeMotionLimits(const MotionPoints& m, double secondsP
                      limits);
 }
 
-std::string LimitTextProblem(std::string_view text) {
+namespace {
+
+// A limit's text quoted for a message.
+std::string QuotedLimit(std::string_view text) {
   // Built by appending: "\"" + a temporary string draws a false -Wrestrict from GCC 12 in Release
   // builds.
   std::string shown = "\"";
   shown += Excerpt(text);
   shown += '"';
-  const std::size_t length = PlainNumberLength(text);
+  return shown;
+}
+
+// Reads the plain decimal that starts a limit's text into number and its length into length;
+// returns the problem with it in words that quote the text, or "".
+std::string ReadLimitNumber(std::string_view text, std::size_t& length, double& number) {
+  const std::string shown = QuotedLimit(text);
+  length = PlainNumberLength(text);
   if (length == 0) {
     return shown + " is not a plain decimal number of 0 or more, with or without a unit";
   }
-  double number = 0;
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + length, number, std::chars_format::fixed);
   if (error != std::errc() || end != text.data() + length || !std::isfinite(number)) {
@@ -201,23 +210,22 @@ std::string LimitTextProblem(std::string_view text) {
   return "";
 }
 
+}  // namespace
+
+std::string LimitTextProblem(std::string_view text) {
+  std::size_t length = 0;
+  double number = 0;
+  return ReadLimitNumber(text, length, number);
+}
+
 std::string ParseLimit(std::string_view text, int order, const CQX_Setup& setup,
                        const MotionPoints& points, double& value) {
-  // Built by appending: "\"" + a temporary string draws a false -Wrestrict from GCC 12 in Release
-  // builds.
-  std::string shown = "\"";
-  shown += Excerpt(text);
-  shown += '"';
-  const std::size_t length = PlainNumberLength(text);
-  if (length == 0) {
-    return shown + " is not a plain decimal number of 0 or more, with or without a unit";
-  }
+  std::size_t length = 0;
   double number = 0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + length, number, std::chars_format::fixed);
-  if (error != std::errc() || end != text.data() + length || !std::isfinite(number)) {
-    return shown + " is beyond the range of numbers";
+  if (std::string problem = ReadLimitNumber(text, length, number); !problem.empty()) {
+    return problem;
   }
+  const std::string shown = QuotedLimit(text);
   const std::string_view unit = text.substr(length);
   if (unit.empty()) {
     value = number;
